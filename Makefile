@@ -1,0 +1,40 @@
+# The two commands of this project:
+#   make run   build, prepare build/run with copies of data/, start handicap there
+#   make test  build and run every test, then again under ASan + UBSan
+BUILD      ?= build
+BUILD_ASAN ?= build-asan
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: run test build build-asan deps format bench pictures clean
+
+run: deps build
+	cd $(BUILD)/run && ./handicap
+
+test: deps build build-asan
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	    ctest --output-on-failure -j$(JOBS)
+
+build:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD) -j$(JOBS)
+
+build-asan:
+	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON >/dev/null
+	cmake --build $(BUILD_ASAN) -j$(JOBS)
+
+# Checks for what the build needs; installs it with apt-get when run as root.
+deps:
+	@tools/check-deps
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+bench: build
+	$(BUILD)/tools/bench_rating
+
+pictures: build
+	tools/make-pictures $(BUILD)
+
+clean:
+	rm -rf $(BUILD) $(BUILD_ASAN)

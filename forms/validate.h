@@ -1,0 +1,17 @@
+// Field validation: character checks, field checks and the row-25 message.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+extern int16_t error_flag;
+extern std::string message_text;
+
+// The key, possibly case-converted; on a rejected key FLDERROR is called
+// and error_flag is set (the key is then not stored).
+char CHKCHAR(int16_t k, char key);
+void VALIDFLD(int16_t k);
+void FLDERROR(std::string_view text);
+
+// A YYMMDD bound as MM/DD/YYYY under the century window (870101 -> 01/01/1987).
+std::string bound_date_text(float bound);

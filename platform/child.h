@@ -1,0 +1,22 @@
+// Running a program file as a child: looked for in the folder of the
+// running executable, started with an argument vector, given the terminal,
+// waited for, and the terminal taken back.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+struct ChildResult {
+    bool started = false;
+    int status = 0;          // exit status when started
+    std::string error;       // why it could not be started
+};
+
+// Tests replace the runner to record a start instead of running it.
+extern std::function<ChildResult(const std::string& path, const std::vector<std::string>& args)> child_runner;
+
+// Run program (a file name in the folder of the running executable).
+ChildResult run_child(const std::string& program, const std::vector<std::string>& args = {});
+
+// The real runner: fork, exec, wait.
+ChildResult spawn_and_wait(const std::string& path, const std::vector<std::string>& args);

@@ -1,0 +1,141 @@
+#include "dosfile.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sys/stat.h>
+
+#include "fatal.h"
+
+std::vector<std::string> data_folders;
+
+std::string strip_drive(std::string_view dos_name) {
+    if (dos_name.size() >= 2 && dos_name[1] == ':' &&
+        ((dos_name[0] >= 'A' && dos_name[0] <= 'Z') || (dos_name[0] >= 'a' && dos_name[0] <= 'z')))
+        dos_name.remove_prefix(2);
+    return std::string(dos_name);
+}
+
+static char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+bool dos_match(std::string_view p, std::string_view n) {
+    if (p.empty()) return n.empty();
+    if (p[0] == '*') {
+        for (std::size_t i = 0; i <= n.size(); ++i)
+            if (dos_match(p.substr(1), n.substr(i))) return true;
+        return false;
+    }
+    if (n.empty()) return false;
+    if (p[0] == '?' || fold(p[0]) == fold(n[0])) return dos_match(p.substr(1), n.substr(1));
+    return false;
+}
+
+static std::string join(const std::string& folder, std::string_view name) {
+    if (folder.empty() || folder == ".") return std::string(name);
+    if (folder.back() == '/') return folder + std::string(name);
+    return folder + "/" + std::string(name);
+}
+
+static bool has_wildcards(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
+
+std::string resolve_in(const std::string& folder, std::string_view dos_name) {
+    std::string name = strip_drive(dos_name);
+    while (!name.empty() && name.back() == '/') name.pop_back();
+    std::string exact = join(folder, name);
+    struct stat st;
+    if (!has_wildcards(name) && ::stat(exact.c_str(), &st) == 0) return exact;
+    DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!d) return exact;
+    std::string found;
+    while (dirent* e = ::readdir(d)) {
+        std::string_view en = e->d_name;
+        if (en == "." || en == "..") continue;
+        if (dos_match(name, en)) {
+            found = join(folder, en);
+            break;
+        }
+    }
+    ::closedir(d);
+    return found.empty() ? exact : found;
+}
+
+std::string dos_path(std::string_view dos_name) { return resolve_in(".", dos_name); }
+
+static bool exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string data_path(std::string_view dos_name) {
+    std::string here = dos_path(dos_name);
+    if (exists(here)) return here;
+    for (const auto& folder : data_folders) {
+        std::string p = resolve_in(folder, dos_name);
+        if (exists(p)) return p;
+    }
+    return here;
+}
+
+int dos_find_first(std::string_view pattern) {
+    std::string name = strip_drive(pattern);
+    DIR* d = ::opendir(".");
+    if (!d) return 0;
+    int len = 0;
+    while (dirent* e = ::readdir(d)) {
+        std::string_view en = e->d_name;
+        if (en == "." || en == "..") continue;
+        if (dos_match(name, en)) {
+            len = static_cast<int>(en.size());
+            break;
+        }
+    }
+    ::closedir(d);
+    return len;
+}
+
+bool dos_exists(std::string_view dos_name) { return exists(dos_path(dos_name)); }
+
+std::vector<std::string> read_text_lines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) fatal(path + ": cannot open for reading: " + std::strerror(errno));
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    if (in.bad()) fatal(path + ": read error");
+    // A DOS text file may end in the end-of-file mark Ctrl-Z.
+    if (!lines.empty() && lines.back() == "\x1a") lines.pop_back();
+    return lines;
+}
+
+void write_text_lines(const std::string& path, const std::vector<std::string>& lines) {
+    errno = 0;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        std::string folder = ".";
+        char cwd[4096];
+        if (::getcwd(cwd, sizeof cwd)) folder = cwd;
+        fatal(path + ": cannot create in folder " + folder + ": " + std::strerror(errno ? errno : EACCES));
+    }
+    for (const auto& l : lines) out << l << "\r\n";
+    out.close();
+    if (!out) fatal(path + ": write error");
+}
+
+void delete_file(const std::string& path) {
+    if (::unlink(path.c_str()) != 0) fatal(path + ": cannot delete: " + std::strerror(errno));
+}
+
+std::string program_folder() {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    std::string p(buf, static_cast<std::size_t>(n));
+    auto slash = p.rfind('/');
+    return slash == std::string::npos ? "." : p.substr(0, slash);
+}

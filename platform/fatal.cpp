@@ -1,0 +1,3 @@
+#include "fatal.h"
+
+void fatal(const std::string& message) { throw FatalError(message); }

@@ -1,0 +1,49 @@
+#include "keyboard.h"
+
+#include "backend.h"
+#include "printer.h"
+
+int16_t last_key = 0;
+
+Key read_key() {
+    for (;;) {
+        Key k = backend_read_key();
+        if (k.ch == 0 && k.scan == SCAN_F12) {
+            print_screen();
+            continue;
+        }
+        return k;
+    }
+}
+
+bool poll_key(Key& key) {
+    for (;;) {
+        if (!backend_poll_key(key)) return false;
+        if (key.ch == 0 && key.scan == SCAN_F12) {
+            print_screen();
+            continue;
+        }
+        return true;
+    }
+}
+
+void flush_keys() {
+    Key k;
+    while (backend_poll_key(k)) {
+    }
+}
+
+int16_t GETKEY() {
+    Key k = read_key();
+    int16_t code;
+    if (k.ch == 0)
+        code = static_cast<int16_t>(-k.scan);
+    else if (k.ch >= 'a' && k.ch <= 'z')
+        code = static_cast<int16_t>(k.ch - 32);
+    else
+        code = k.ch;
+    last_key = code;
+    return code;
+}
+
+void CURDRIVE(int16_t& drive) { drive = 3; }

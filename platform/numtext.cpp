@@ -1,0 +1,106 @@
+#include "numtext.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+std::string num_text(double value) {
+    float v = static_cast<float>(value);
+    if (v == 0.0f || std::isnan(v)) return " 0";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(v));
+    std::string s = buf;
+    std::string sign = (v < 0) ? "-" : " ";
+    if (s[0] == '-') s.erase(0, 1);
+    std::string mant = s, expo;
+    auto epos = s.find('E');
+    if (epos != std::string::npos) {
+        mant = s.substr(0, epos);
+        expo = s.substr(epos + 1);
+    }
+    if (mant.find('.') != std::string::npos) {
+        while (!mant.empty() && mant.back() == '0') mant.pop_back();
+        if (!mant.empty() && mant.back() == '.') mant.pop_back();
+    }
+    if (mant.size() > 1 && mant[0] == '0' && mant[1] == '.') mant.erase(0, 1);
+    if (!expo.empty()) {
+        char esign = '+';
+        if (expo[0] == '+' || expo[0] == '-') {
+            esign = expo[0];
+            expo.erase(0, 1);
+        }
+        while (expo.size() > 2 && expo[0] == '0') expo.erase(0, 1);
+        if (expo.size() < 2) expo = std::string(2 - expo.size(), '0') + expo;
+        return sign + mant + "E" + esign + expo;
+    }
+    return sign + mant;
+}
+
+double num_value(std::string_view text) {
+    std::size_t i = 0, n = text.size();
+    while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
+    std::string num;
+    if (i < n && (text[i] == '+' || text[i] == '-')) num += text[i++];
+    bool digits = false, point = false;
+    while (i < n) {
+        char c = text[i];
+        if (c >= '0' && c <= '9') {
+            num += c;
+            digits = true;
+        } else if (c == '.' && !point) {
+            num += c;
+            point = true;
+        } else {
+            break;
+        }
+        ++i;
+    }
+    if (!digits) return 0.0;
+    if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+        std::size_t j = i + 1;
+        std::string ex = "e";
+        if (j < n && (text[j] == '+' || text[j] == '-')) ex += text[j++];
+        std::size_t start = j;
+        while (j < n && text[j] >= '0' && text[j] <= '9') ex += text[j++];
+        if (j > start) num += ex;
+    }
+    return std::strtod(num.c_str(), nullptr);
+}
+
+int16_t clamp16(long long value) {
+    if (value > 32767) return 32767;
+    if (value < -32768) return -32768;
+    return static_cast<int16_t>(value);
+}
+
+int16_t cint(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 32767.0) return 32767;
+    if (value <= -32768.0) return -32768;
+    return clamp16(static_cast<long long>(std::nearbyint(value)));  // default mode: half to even
+}
+
+std::string fixed_text(std::string_view text, std::size_t width) {
+    std::string s(text.substr(0, width));
+    s.resize(width, ' ');
+    return s;
+}
+
+std::string rtrim(std::string_view text) {
+    auto end = text.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
+}
+
+std::string ltrim(std::string_view text) {
+    auto start = text.find_first_not_of(' ');
+    return start == std::string_view::npos ? std::string() : std::string(text.substr(start));
+}
+
+std::string trim(std::string_view text) { return ltrim(rtrim(text)); }
+
+std::string upper(std::string_view text) {
+    std::string s(text);
+    for (auto& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return s;
+}

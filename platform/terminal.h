@@ -1,0 +1,10 @@
+// The terminal backend: ncursesw drawing the cell array, keys decoded to
+// BIOS codes, the terminal restored on every way out.
+#pragma once
+
+// Take over the terminal and install the terminal backend.
+void terminal_start();
+// Restore the terminal; the last screen stays visible in the normal screen.
+void terminal_stop();
+// Replay what the program wrote to standard error while the screen was up.
+void terminal_replay_stderr();

@@ -1,0 +1,15 @@
+// The main program's prompt and message helpers.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+extern std::string yn_answer;   // "Y", "N" or the ESC character
+
+void CENTER(int16_t row, std::string_view text);
+void MSGLINE(int16_t row, int16_t fg, int16_t bg, std::string_view text);
+void NOTICE(std::string_view text, int16_t row, int16_t col);
+void WAITKEY();
+void GETYN();
+void ASKYN(std::string_view prompt, int16_t& row);
+void ASKYN(std::string_view prompt, int16_t&& row);

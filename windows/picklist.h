@@ -1,0 +1,18 @@
+// The scrolling pick list and the one-key prompt.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// items[1..count] (items[0] unused).  options "S" marker mode, "A" select on
+// first letter, anything else a plain list.  selection: in the first item,
+// out the chosen one, 0 after ESC, -1 after TAB in marker mode with one item.
+void SCRLWIND(const std::vector<std::string>& items, int16_t count, std::string& options, int16_t& selection,
+              int16_t hot_colour);
+
+// One-key prompt in window 21; answer is the key upper-cased, the ESC
+// character, or empty when allowed is empty.  Extended keys are never taken
+// for an allowed key.
+void GETANS(std::string_view prompt, std::string_view allowed, std::string& answer, int16_t& row, int16_t& col,
+            int16_t colour, int16_t style_code);
