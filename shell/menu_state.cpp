@@ -1,1 +1,3 @@
-// Implemented with its subsystem.
+#include "menu_state.h"
+
+MenuState menu;

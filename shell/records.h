@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "../platform/dates.h"   // the century window, date_entered
+
 constexpr int MAX_DOGS = 16;      // the program accepts at most 16 dogs
 constexpr int TABLE_SIZE = 31;    // dog_table positions 0..30 (0 unused)
 
@@ -80,20 +82,9 @@ void records_reset();
 // Two-digit years 00-79 mean 2000-2079, 80-99 mean 1980-1999.
 int16_t DAYNUM(std::string_view key);
 
-// The four-digit year of a two-digit year under the century window.
-int windowed_year(int yy);
-
 // Keys of an MM/DD/YY date.
 std::string key_mmddyy(std::string_view date);  // characters 1-2, 4-5, 7-8
 std::string key_yymmdd(std::string_view date);  // characters 7-8, 1-2, 4-5
-
-// A date counts as entered when all six digit positions hold digits and it
-// falls after 10/01/1987.
-bool date_entered(std::string_view date);
-
-// A YYMMDD number (as in field bounds) as a comparable YYYYMMDD under the
-// century window: 870101 -> 19870101, 791231 -> 20791231.
-long windowed_yymmdd(long yymmdd);
 
 void LOADDOG();                   // dog_table[race.current_dog] -> work_dog
 void STOREDOG(int16_t position);  // work_dog -> dog_table[position], scored
