@@ -16,7 +16,7 @@ static Key script_read() {
 }
 
 static bool script_poll(Key& key) {
-    if (script.keys.empty()) return false;
+    if (!script.typeahead || script.keys.empty()) return false;
     key = script.keys.front();
     script.keys.pop_front();
     return true;

@@ -37,6 +37,11 @@ struct Script {
     std::deque<Key> keys;
     long reads = 0;                          // blocking reads served
     std::function<void()> on_wait;           // called before each blocking read (tests may inspect the screen)
+    // false: the queued keys are typed at a person's pace, each one only
+    // when the program waits for it, so non-waiting reads and flushes see
+    // no key.  true: every queued key was typed ahead and waits in the
+    // keyboard buffer.
+    bool typeahead = false;
 };
 
 extern Script script;
