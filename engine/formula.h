@@ -39,6 +39,8 @@ struct FormulaSet {
     std::string numeric_name[4];
     float numeric_range[4][4][3] = {};  // [var 1..3][range 1..3][low, high, mult]
     float custom_total = 0;             // derived by READFORM
+
+    bool operator==(const FormulaSet&) const = default;
 };
 
 extern FormulaSet formula;
@@ -54,3 +56,17 @@ void READFORM(std::string_view name);
 
 // Start-up: write the defaults to SHARWARE.DML, read it back, delete it.
 void load_default_formula();
+
+// The formula set held in the lines of a formula file, as READFORM reads
+// it; `name` names the file in messages and `previous` supplies the stamp
+// when line 1 carries none.  A text that does not follow the layout is
+// fatal with a message naming the file and line.
+FormulaSet parse_formula(const std::vector<std::string>& lines, std::string_view name, const FormulaSet& previous);
+
+// The built-in default formula set, made in memory: WRITEDEF's lines read
+// back through parse_formula, without a file.
+FormulaSet default_formula_set();
+
+// Load the formula file at a path of any folder, as READFORM does; the path
+// names the file in messages.
+void read_formula_path(const std::string& path);

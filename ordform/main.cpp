@@ -1,15 +1,7 @@
 // ordform: the registration form program.
+#include "ordform.h"
 #include "platform/program.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
 
-static int placeholder() {
-    set_colour(15, 0, 0);
-    cls();
-    locate(12, 30);
-    print_text("Registration Form");
-    read_key();
-    return 0;
+int main() {
+    return run_program("ordform", ordform_main);
 }
-
-int main() { return run_program("ordform", placeholder); }

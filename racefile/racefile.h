@@ -1,6 +1,7 @@
 // Race files (.RA2): the loader and the file-existence test.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 extern int16_t file_found;
@@ -13,3 +14,7 @@ void FEXISTS(std::string_view pattern);
 // count outside 0-16) is fatal with a message naming the file and line, and
 // the race in memory stays exactly as it was.
 void READRACE(std::string_view name);
+
+// READRACE of the race file at a path of any folder (the extension given);
+// the path names the file in messages.
+void read_race_path(const std::string& path);

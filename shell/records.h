@@ -34,6 +34,8 @@ struct DogRecord {
     // 1 = this dog was scored with the formula set now loaded.  Kept with
     // the dog so that sorting and deleting carry it along.
     int16_t scored_flag = 0;
+
+    bool operator==(const DogRecord&) const = default;
 };
 
 // The working dog: the dog form's and the rating's copy of one dog.
@@ -68,6 +70,8 @@ struct Race {
     int16_t demo_loaded = 0;
     int16_t race_day = 0;
     int16_t current_dog = 0;
+
+    bool operator==(const Race&) const = default;
 };
 
 extern Race race;
@@ -79,12 +83,19 @@ extern int16_t days_before[14];   // [0..13]: 0, then cumulative days before mon
 void records_reset();
 
 // Day number of a date key MMDDYY (or MMDDYYYY); 1 January 1980 is day 1.
-// Two-digit years 00-79 mean 2000-2079, 80-99 mean 1980-1999.
+// Two-digit years 00-79 mean 2000-2079, 80-99 mean 1980-1999; a year with no
+// digits (a blank date) counts as 1900, far in the past.  Day numbers beyond
+// the 16-bit range (dates after mid-September 2069) stay at its end.
 int16_t DAYNUM(std::string_view key);
 
 // Keys of an MM/DD/YY date.
 std::string key_mmddyy(std::string_view date);  // characters 1-2, 4-5, 7-8
 std::string key_yymmdd(std::string_view date);  // characters 7-8, 1-2, 4-5
+
+// A text that is one number and nothing else (blanks around it allowed):
+// decimal with an optional sign, point and exponent, as the data files of
+// the program write numbers.  False for an empty text or any other text.
+bool number_text(std::string_view text, double& value);
 
 void LOADDOG();                   // dog_table[race.current_dog] -> work_dog
 void STOREDOG(int16_t position);  // work_dog -> dog_table[position], scored

@@ -1,0 +1,165 @@
+#include "rating.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "../platform/numtext.h"
+#include "../shell/records.h"
+#include "formula.h"
+
+// Every named intermediate is a single-precision variable: a value is
+// rounded to float where it is stored (sng), while the arithmetic between
+// two stores runs in double.
+
+namespace {
+
+// Table lookups never leave their tables: the dog form keeps class codes in
+// 1-7, boxes in 1-8 and counts in 0-6, but a race file may hold anything.
+bool class_code(int c) {
+    return c >= 1 && c <= 7;
+}
+bool box_number(int b) {
+    return b >= 1 && b <= 8;
+}
+int capped_count(int n) {
+    return n < 0 ? 0 : (n > 3 ? 3 : n);
+}
+
+}  // namespace
+
+void RATEDOG() {
+    WorkingDog& w = work_dog;
+    FormulaSet& f = formula;
+    w.rating1 = 0;
+
+    float sex_pts = 0;
+    if (w.sex == "M")
+        sex_pts = f.male_add;
+    else if (w.sex == "F")
+        sex_pts = f.female_add;
+
+    float weight_pts = 0;
+    if (w.sex == "M") {
+        if (w.weight > f.male_heavy_gt) weight_pts = f.male_heavy_add;
+        if (w.weight < f.male_light_lt) weight_pts = -f.male_light_sub;
+    } else if (w.sex == "F") {
+        if (w.weight > f.female_heavy_gt) weight_pts = f.female_heavy_add;
+        if (w.weight < f.female_light_lt) weight_pts = -f.female_light_sub;
+    }
+
+    float avg_time = w.times[1];
+    if (f.time_weighting == "Y") {
+        float product[5];
+        for (int k = 1; k <= 4; ++k) product[k] = sng(double(w.times[k]) * f.time_weight[k]);
+        float sum = sng(double(product[1]) + product[2] + product[3] + product[4]);
+        float weights = sng(double(f.time_weight[1]) + f.time_weight[2] + f.time_weight[3] + f.time_weight[4]);
+        // Weights that cancel out leave no average: the most recent time counts alone.
+        if (weights != 0) avg_time = sng(double(sum) / weights);
+    }
+
+    float speed_pts = sng(std::floor(double(f.speed_baseline) - avg_time) * f.speed_mult);
+
+    float class_pts = 0;
+    if (class_code(w.race_class) && class_code(w.high_class)) {
+        int d = std::abs(f.class_race_points[w.race_class] - f.class_high_points[w.high_class]);
+        if (w.race_class > w.high_class) {
+            if (d > f.class_down_gt[1]) class_pts = f.class_down_add[1];
+            if (d > f.class_down_gt[2]) class_pts = f.class_down_add[2];
+        } else if (w.race_class < w.high_class) {
+            if (d > f.class_up_gt[1]) class_pts = -f.class_up_sub[1];
+            if (d > f.class_up_gt[2]) class_pts = -f.class_up_sub[2];
+        }
+    }
+
+    float box_pts = 0, box_factor = 1, io_pts = 0;
+    if (box_number(w.box)) {
+        box_pts = f.box_add[w.box];
+        box_factor = f.box_mult[w.box];
+        io_pts = f.inside_outside[w.box][capped_count(w.outside_count)][capped_count(w.inside_count)];
+    }
+
+    int worst = 1;
+    for (int k = 1; k <= 4; ++k)
+        if (w.turns[k] > worst) worst = w.turns[k];
+    int turn_sum = w.turns[1] + w.turns[2] + w.turns[3] + w.turns[4] - worst;
+    float turn_pts = f.turn_baseline - turn_sum;
+
+    float fav_pts = 0, fav_factor = 1;
+    if (w.beaten_fav == "Y") {
+        fav_pts = f.beaten_fav_add;
+        fav_factor = f.beaten_fav_mult;
+    }
+
+    float kennel_pts = 0, kennel_factor = 1;
+    if (w.top_kennel == "Y") {
+        kennel_pts = f.kennel_yes_add;
+        kennel_factor = f.kennel_yes_mult;
+    } else if (w.top_kennel == "N") {
+        kennel_pts = -f.kennel_no_sub;
+        kennel_factor = f.kennel_no_mult;
+    }
+
+    float base_score = sng(double(f.base_points) + sex_pts + weight_pts + speed_pts + class_pts + box_pts + io_pts +
+                           turn_pts + fav_pts + kennel_pts);
+
+    float custom_score = 0;
+    if (f.custom_total != 0) {
+        bool yesno_active = double(f.yesno_in_use[1]) + f.yesno_in_use[2] + f.yesno_in_use[3] != 0;
+        float yn_pts = 0;
+        if (yesno_active) {
+            double sum = 0;
+            for (int k = 1; k <= 3; ++k) {
+                if (w.custom_yn[k] == "Y")
+                    sum += f.yesno_add[k];
+                else if (w.custom_yn[k] == "N")
+                    sum -= f.yesno_sub[k];
+            }
+            yn_pts = sng(sum);
+        }
+
+        float num_pts[4] = {0, 0, 0, 0};
+        if (double(f.numeric_in_use[1]) + f.numeric_in_use[2] + f.numeric_in_use[3] != 0) {
+            for (int k = 1; k <= 3; ++k) {
+                if (f.numeric_in_use[k] == 0) continue;
+                const float(&range)[4][3] = f.numeric_range[k];
+                int16_t v = w.custom_num[k];
+                if (v < range[1][0]) v = cint(range[1][0]);
+                if (v > range[3][1]) v = cint(range[3][1]);
+                w.custom_num[k] = v;  // the dog keeps the clamped value
+                for (int r = 1; r <= 3; ++r)
+                    if (range[r][0] <= v && v <= range[r][1]) num_pts[k] = sng(double(v) * range[r][2]);
+            }
+        }
+
+        custom_score = sng(double(num_pts[1]) + base_score + num_pts[2] + num_pts[3]);
+        custom_score = sng(double(yn_pts) + custom_score);
+
+        if (yesno_active) {
+            // A multiplier of 0 means "no change"; the formula set keeps the 1.
+            for (int k = 1; k <= 3; ++k) {
+                if (f.yesno_mult_yes[k] == 0) f.yesno_mult_yes[k] = 1;
+                if (f.yesno_mult_no[k] == 0) f.yesno_mult_no[k] = 1;
+            }
+            for (int k = 1; k <= 3; ++k) {
+                if (w.custom_yn[k] == "Y")
+                    custom_score = sng(double(custom_score) * f.yesno_mult_yes[k]);
+                else if (w.custom_yn[k] == "N")
+                    custom_score = sng(double(custom_score) * f.yesno_mult_no[k]);
+            }
+        }
+
+        custom_score = sng(double(custom_score) * box_factor);
+        custom_score = sng(double(custom_score) * fav_factor);
+        custom_score = sng(double(custom_score) * kennel_factor);
+    }
+
+    // Without the custom variables the score is rounded before each multiplier.
+    // cint keeps every result inside the 16-bit range.
+    int16_t plain_rating = cint(base_score);
+    plain_rating = cint(double(plain_rating) * box_factor);
+    plain_rating = cint(double(plain_rating) * fav_factor);
+    plain_rating = cint(double(plain_rating) * kennel_factor);
+
+    w.rating1 = f.custom_total > 0 ? cint(custom_score) : plain_rating;
+    w.rating2 = clamp16(static_cast<long long>(plain_rating) - std::llround(double(weight_pts) + sex_pts));
+}

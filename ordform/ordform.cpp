@@ -1,0 +1,242 @@
+// The order program's record, hooks and checks, the fee, and the flow of
+// questions around the form.
+#include "ordform.h"
+
+#include "forms/editor.h"
+#include "forms/fields.h"
+#include "forms/validate.h"
+#include "platform/dates.h"
+#include "platform/numtext.h"
+#include "platform/screen.h"
+#include "platform/speaker.h"
+
+OrderRecord order;
+OrderTables order_tables;
+OrderState order_state;
+
+namespace {
+
+struct Product {
+    const char* label;
+    float price;
+};
+
+constexpr Product product_table[PRODUCTS] = {
+    {"Kestrel 2.0", 30}, {"Kestrel Pro", 75},   {"Tamarind 2.0", 30}, {"Tamarind Pro", 75},
+    {"Quillon", 30},     {"Sextant Stats", 30}, {"Card Parlor", 30},
+};
+
+constexpr float PRODUCT_DISCOUNT = 10;  // every product after the first costs this much less
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A card expiry MM/YY that may be accepted: a month 1-12 and a year not
+// before 1991 under the century window.  The year must be typed in full:
+// a blank year would read as 00, which the window makes 2000.
+bool expiry_valid(const std::string& expiry) {
+    const std::string text = fixed_text(expiry, 5);
+    const double month = num_value(text.substr(0, 2));
+    if (month < 1 || month > 12) return false;
+    const std::string year = text.substr(3, 2);
+    if (!is_digit(year[0]) || !is_digit(year[1])) return false;
+    return windowed_year(static_cast<int>(num_value(year))) >= 1991;
+}
+
+// An order check failed: the message, a key, and the cursor to a field.
+void check_failed(std::string_view first, std::string_view second, int16_t field) {
+    ORDMSG(first, second);
+    WAITKEY();
+    CLRMSG();
+    editor.cur_field = field;
+}
+
+}  // namespace
+
+void SETTABLE() {
+    for (int k = 1; k <= PRODUCTS; ++k) {
+        order_tables.product_label[k] = product_table[k - 1].label;
+        order_tables.product_price[k] = product_table[k - 1].price;
+    }
+    order_tables.rule_line = std::string(60, '=');
+    order_tables.blank_line = std::string(78, ' ');
+}
+
+void ordform_reset() {
+    order = OrderRecord{};
+    order_tables = OrderTables{};
+    order_state = OrderState{};
+    print_job.clear();
+    SETTABLE();
+    form_reset_all();
+    editor_reset();
+    editor_program = EditorProgram{};
+    editor_program.hooks[1] = FormHooks{SETORDF, ORDDEF, ORDTOF, ORDTOTAL, ORDFRF};
+    editor_program.background = DRAWORD;
+    editor_program.after_field = ORDCHECK;
+    editor_program.before_check = ORDWAIT;
+}
+
+bool marked(const std::string& box) {
+    return box > " ";
+}
+
+void ORDDEF() {
+    for (auto& text : order.entry) text.clear();
+    order.entry[F_COUNTRY] = "USA";
+    order.entry[F_CARD_NO] = "    -    -    -";
+    order.entry[F_CARD_EXP] = "  /";
+}
+
+void ORDTOF() {
+    for (int k = 1; k <= ORDER_FIELDS; ++k) form.field_value[k] = order.entry[k];
+}
+
+void ORDFRF() {
+    for (int k = 1; k <= ORDER_FIELDS; ++k) order.entry[k] = form.field_value[k];
+}
+
+void ORDCHECK() {
+    const int16_t p = editor.prev_field;
+    if (p == F_DISK_35) {
+        if (marked(form.field_value[F_DISK_525]) && marked(form.field_value[F_DISK_35]))
+            check_failed("Check only One Disk Type.", "Strike Any Key To Continue.", F_DISK_525);
+    } else if (p == F_MC) {
+        int count = 0;
+        for (int16_t k = F_CHECK; k <= F_MC; ++k)
+            if (marked(form.field_value[k])) ++count;
+        if (count > 1)
+            check_failed("Check Only One Payment Type.", "Strike Any Key To Continue.", F_CHECK);
+        else
+            order_state.card_due = marked(form.field_value[F_VISA]) || marked(form.field_value[F_MC]) ? 1 : 0;
+    } else if (p == F_CARD_NO && order_state.card_due == 1) {
+        const std::string number = trim(form.field_value[F_CARD_NO]);
+        if (number.empty() || (number[0] != '4' && number[0] != '5'))
+            check_failed("Not a Valid VISA/MC Number", "Strike Any Key to Continue", F_VISA);
+    } else if (p == F_CARD_EXP && order_state.card_due == 1) {
+        if (!expiry_valid(form.field_value[F_CARD_EXP]))
+            check_failed("Invalid Expiration Date", "Press Any Key to Continue", F_VISA);
+    }
+}
+
+void ORDSUM() {
+    OrderState& s = order_state;
+    for (int k = 1; k <= PRODUCTS; ++k) s.selected[k] = marked(order.entry[F_PRODUCT_1 + k - 1]) ? -1 : 0;
+    s.order_total = 0;
+    int n = 0;
+    for (int k = 1; k <= PRODUCTS; ++k) {
+        if (!s.selected[k]) continue;
+        ++n;
+        s.order_total += order_tables.product_price[k];
+        s.line_price[k] = order_tables.product_price[k];
+        if (n > 1) {
+            s.order_total -= PRODUCT_DISCOUNT;
+            s.line_price[k] -= PRODUCT_DISCOUNT;
+        }
+    }
+    ORDTOTAL();
+    s.medium_text = marked(order.entry[F_DISK_525]) ? "5.25 inch" : "3.5 inch";
+    s.payment_text.clear();
+    s.card_shown = 0;
+    if (marked(order.entry[F_CHECK])) s.payment_text = "Check/Money Order";
+    if (marked(order.entry[F_VISA])) {
+        s.payment_text = "VISA";
+        s.card_shown = 1;
+    }
+    if (marked(order.entry[F_MC])) {
+        s.payment_text = "Master Card";
+        s.card_shown = 1;
+    }
+}
+
+namespace {
+
+enum class Stage { form, confirm, print, exit_question, done };
+
+bool yes() {
+    return order_state.yes_answer != 0;
+}
+
+// The form, then the fee.
+Stage fill_form() {
+    SHOWFORM();
+    ORDSUM();
+    CLRSTAT();
+    ORDSUM();
+    return Stage::confirm;
+}
+
+Stage confirm() {
+    ORDMSG("Is This Correct? (Y/N)", " ");
+    ORDYN();
+    if (yes()) return Stage::print;
+    ORDMSG("Fix It Now? (Y/N)", " ");
+    ORDYN();
+    if (!yes()) return Stage::exit_question;
+    editor.form_reset = 0;
+    return Stage::form;
+}
+
+// Printing, as often as copies are wanted.  A print that fails says why and
+// offers to try again; it never reports the form as printed.
+Stage print() {
+    ORDMSG("Print The Registration Form? (Y/N)", " ");
+    ORDYN();
+    if (!yes()) return Stage::exit_question;
+    for (;;) {
+        ORDMSG("Be Sure Printer Is On Line.", "Strike Any Key to Print.");
+        WAITKEY();
+        PrintResult result = PRTORDER();
+        if (result.ok) break;
+        beep();
+        ORDMSG(fitted_reason(result.error), NOT_PRINTED_QUESTION);
+        ORDYN();
+        if (!yes()) return Stage::exit_question;
+    }
+    ORDMSG("Registration Form Printed!", "Print Another Copy? (Y/N)");
+    ORDYN();
+    return yes() ? Stage::print : Stage::exit_question;
+}
+
+Stage exit_question() {
+    ORDMSG("Exit From Registration Form? (Y/N)", " ");
+    ORDYN();
+    if (yes()) return Stage::done;
+    editor.form_reset = 0;
+    return Stage::form;
+}
+
+}  // namespace
+
+int ordform_main() {
+    ordform_reset();
+    cls();
+    show_cursor(false);
+    locate(1, 1);
+    form.form_no = 1;
+    editor.form_reset = -1;
+    Stage stage = Stage::form;
+    while (stage != Stage::done) {
+        switch (stage) {
+            case Stage::form:
+                stage = fill_form();
+                break;
+            case Stage::confirm:
+                stage = confirm();
+                break;
+            case Stage::print:
+                stage = print();
+                break;
+            case Stage::exit_question:
+                stage = exit_question();
+                break;
+            case Stage::done:
+                break;
+        }
+    }
+    cls();
+    show_cursor(false);
+    locate(1, 1);
+    return 0;
+}

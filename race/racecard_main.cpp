@@ -1,0 +1,123 @@
+// racecard: scores a race file with the handicapping engine and prints its
+// ranked card, the lines of the rankings screen, to standard output.
+//
+//   racecard [--formula FILE.DML] [--stored] RACEFILE
+//
+// Every dog is scored again with the default formula set (or the formula
+// file given); --stored keeps the ratings stored in the race file.  Errors go
+// to standard error as one line, with exit status 1.  No terminal is used and
+// no file is written.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "../engine/formula.h"
+#include "../engine/rating.h"
+#include "../platform/cp437.h"
+#include "../platform/dosfile.h"
+#include "../platform/fatal.h"
+#include "../platform/numtext.h"
+#include "../racefile/racefile.h"
+#include "../shell/records.h"
+#include "rankings.h"
+
+namespace {
+
+const char* const usage = "usage: racecard [--formula FILE.DML] [--stored] RACEFILE";
+
+bool is_file(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool ends_with_ra2(std::string_view name) {
+    return name.size() >= 4 && upper(name.substr(name.size() - 4)) == ".RA2";
+}
+
+// A file named on the command line, found case-insensitively in its folder.
+std::string locate(const std::string& arg, bool race_file) {
+    auto slash = arg.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : arg.substr(0, slash));
+    std::string base = slash == std::string::npos ? arg : arg.substr(slash + 1);
+    std::string found = resolve_in(folder, base);
+    if (is_file(found) || !race_file || ends_with_ra2(base)) return found;
+    std::string with_extension = resolve_in(folder, base + ".RA2");
+    return is_file(with_extension) ? with_extension : found;
+}
+
+void write_line(const std::string& cp437) {
+    std::string s = cp437_to_utf8(cp437) + "\n";
+    std::fwrite(s.data(), 1, s.size(), stdout);
+}
+
+int card(int argc, char** argv) {
+    std::string formula_arg, race_arg;
+    bool stored = false;
+    for (int a = 1; a < argc; ++a) {
+        std::string_view arg = argv[a];
+        if (arg == "--stored") {
+            stored = true;
+        } else if (arg == "--formula") {
+            if (a + 1 >= argc) fatal(std::string(usage) + " (--formula needs a file)");
+            formula_arg = argv[++a];
+        } else if (arg.substr(0, 10) == "--formula=") {
+            formula_arg = std::string(arg.substr(10));
+        } else if (arg == "--help" || arg == "-h") {
+            std::printf("%s\n", usage);
+            return 0;
+        } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
+            fatal(std::string(usage) + " (unknown option " + std::string(arg) + ")");
+        } else if (race_arg.empty()) {
+            race_arg = std::string(arg);
+        } else {
+            fatal(std::string(usage) + " (one race file only)");
+        }
+    }
+    if (race_arg.empty()) fatal(usage);
+
+    records_reset();
+    if (formula_arg.empty())
+        formula = default_formula_set();
+    else
+        read_formula_path(locate(formula_arg, false));
+    read_race_path(locate(race_arg, true));
+
+    for (int k = 1; k <= race.dog_count; ++k) {
+        DogRecord& dog = dog_table[k];
+        if (stored) {
+            // The stored ratings count as scored when the race was scored
+            // with the formula set now loaded, as after loading a race.
+            dog.scored_flag = race.race_stamp == formula.formula_stamp ? 1 : 0;
+            continue;
+        }
+        race.current_dog = static_cast<int16_t>(k);
+        LOADDOG();
+        work_dog.rating1 = work_dog.rating2 = 0;
+        RATEDOG();
+        dog.rating1 = work_dog.rating1;
+        dog.rating2 = work_dog.rating2;
+        dog.scored_flag = 1;
+    }
+    SORTDOGS();
+    BUILDRNK();
+
+    write_line("Dog Rankings for " + rtrim(race.track_name) + " " + rtrim(race.race_date) + " No." +
+               num_text(race.race_no));
+    write_line(rank_header);
+    for (int i = 1; i <= race.dog_count; ++i) write_line(rank_line[i]);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) fatal("standard output: write error");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return card(argc, argv);
+    } catch (const FatalError& e) {
+        std::fprintf(stderr, "racecard: %s\n", e.what());
+        return 1;
+    }
+}
