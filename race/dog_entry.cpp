@@ -1,0 +1,198 @@
+// Dog entry: the dog form for the working dog, its checks and
+// confirmations, the scoring, and adding or storing the dog.
+#include <string>
+
+#include "../engine/formula.h"
+#include "../engine/ratewin.h"
+#include "../engine/rating.h"
+#include "../forms/editor.h"
+#include "../forms/fields.h"
+#include "../platform/dates.h"
+#include "../platform/numtext.h"
+#include "../platform/screen.h"
+#include "../platform/speaker.h"
+#include "../shell/display.h"
+#include "../shell/menu_state.h"
+#include "../shell/prompts.h"
+#include "../shell/records.h"
+#include "../windows/window.h"
+#include "entry.h"
+#include "rankings.h"
+
+namespace {
+
+int16_t rounded(int k) { return cint(num_value(form.field_value[k])); }
+
+// A caption right-aligned in its width; a longer one keeps its first characters.
+std::string right_aligned(const std::string& text, std::size_t width) {
+    if (text.size() >= width) return text.substr(0, width);
+    return std::string(width - text.size(), ' ') + text;
+}
+
+// The menu sets menu_choice to 4 when the dog form is entered from the rankings.
+bool update_mode() { return menu.menu_choice == 4; }
+
+}  // namespace
+
+void DOGDEF() {
+    WorkingDog& w = work_dog;
+    w.dog_name.clear();
+    w.sex = "M";
+    w.weight = 0;
+    for (int k = 1; k <= 4; ++k) w.times[k] = 30.0f;
+    w.high_class = 1;
+    w.race_class = 1;
+    w.box = 1;
+    w.inside_count = 0;
+    w.outside_count = 0;
+    for (int k = 1; k <= 4; ++k) w.turns[k] = 1;
+    w.beaten_fav = "N";
+    w.top_kennel = "N";
+    w.last_raced = "10/01/93";
+    w.shipper = "N";
+    for (int k = 1; k <= 3; ++k) {
+        w.custom_yn[k] = "N";
+        w.custom_num[k] = 0;
+    }
+}
+
+void DOGTOF() {
+    const WorkingDog& w = work_dog;
+    std::string* v = form.field_value;
+    v[1] = w.dog_name;
+    v[2] = w.sex;
+    v[3] = num_text(w.weight);
+    for (int k = 1; k <= 4; ++k) v[3 + k] = num_text(w.times[k]);
+    v[8] = num_text(w.high_class);
+    v[9] = num_text(w.race_class);
+    v[10] = num_text(w.box);
+    v[11] = num_text(w.inside_count);
+    v[12] = num_text(w.outside_count);
+    for (int k = 1; k <= 4; ++k) v[12 + k] = num_text(w.turns[k]);
+    v[17] = w.beaten_fav;
+    v[18] = w.top_kennel;
+    v[19] = w.last_raced;
+    v[20] = w.shipper;
+    for (int k = 1; k <= 3; ++k) {
+        v[20 + k] = w.custom_yn[k];
+        v[23 + k] = num_text(w.custom_num[k]);
+    }
+}
+
+void DOGFRF() {
+    WorkingDog& w = work_dog;
+    const std::string* v = form.field_value;
+    w.dog_name = v[1];
+    w.sex = v[2];
+    w.weight = rounded(3);
+    for (int k = 1; k <= 4; ++k) w.times[k] = sng(num_value(v[3 + k]));
+    w.high_class = rounded(8);
+    w.race_class = rounded(9);
+    w.box = rounded(10);
+    w.inside_count = rounded(11);
+    w.outside_count = rounded(12);
+    for (int k = 1; k <= 4; ++k) w.turns[k] = rounded(12 + k);
+    w.beaten_fav = v[17];
+    w.top_kennel = v[18];
+    w.last_raced = v[19];
+    w.shipper = v[20];
+    for (int k = 1; k <= 3; ++k) {
+        w.custom_yn[k] = v[20 + k];
+        w.custom_num[k] = rounded(23 + k);
+    }
+}
+
+void DOGCAPS() {
+    // The same colours on every monitor type.
+    for (int k = 1; k <= 3; ++k) {
+        set_colour(14, 1);
+        locate(18 + k, 3);
+        print_text(right_aligned(formula.yesno_name[k], 21));
+    }
+    for (int k = 1; k <= 3; ++k) {
+        set_colour(11, 1);
+        locate(18 + k, 28);
+        print_text(right_aligned(formula.numeric_name[k], 18));
+    }
+}
+
+Step NEWDOG() {
+    if (race.dog_count >= MAX_DOGS) {
+        // The table is full: no further dog is taken.
+        NOTICE("16 Dogs Entered. Strike Any Key.", 12, 20);
+        tone(800, 2);
+        WAITKEY();
+        return Step::HandicapMenu;
+    }
+    set_colour(display.screen_fg, display.screen_bg, display.screen_border);
+    cls();
+    locate(1, 1);
+    show_cursor(false);
+    editor.loaded_form = 8;
+    editor.form_reset = -1;
+    return DOGENTRY();
+}
+
+Step DOGENTRY() {
+    for (;;) {
+        form.form_no = 2;
+        SHOWFORM();
+        if (!date_entered(work_dog.last_raced)) {
+            tone(1200, 5);
+            MSGLINE(25, display.screen_bg, display.screen_fg,
+                    "You haven't entered date of last race. Do it now? (Y/N) ");
+            GETYN();
+            if (yn_answer == "Y") {
+                editor.form_reset = 0;
+                continue;
+            }
+        }
+        ASKYN("Are You Finished Handicapping This Dog? (Y/N)", 12);
+        if (yn_answer != "Y") {
+            editor.form_reset = 0;
+            continue;
+        }
+        ASKYN("Is This Information Correct? (Y/N)", 12);
+        if (yn_answer != "Y") {
+            editor.form_reset = 0;
+            continue;
+        }
+        break;
+    }
+
+    work_dog.rating1 = 0;
+    work_dog.rating2 = 0;
+    RATEDOG();
+    SHOWRATE(ratings_text(work_dog.rating1, work_dog.rating2));
+
+    if (update_mode()) {
+        PRINTW("           Hit Any Key to Continue", 5, 1);
+        WAITKEY();
+        STOREDOG(race.current_dog);
+        SORTDOGS();
+        BUILDRNK();
+        return Step::RankView;
+    }
+
+    PRINTW(" Add This Dog to the list? (Y/N)", 5, 1);
+    GETYN();
+    if (yn_answer == "Y" && race.dog_count < MAX_DOGS) {
+        race.dog_count = static_cast<int16_t>(race.dog_count + 1);
+        race.current_dog = race.dog_count;
+        STOREDOG(race.current_dog);
+    }
+
+    if (race.dog_count >= MAX_DOGS) {
+        NOTICE("16 Dogs Entered. Strike Any Key.", 12, 20);
+        WAITKEY();
+    } else {
+        ASKYN("   Handicap Another Dog? (Y/N)   ", 19);
+        if (yn_answer == "Y") return Step::NewDog;
+    }
+
+    SORTDOGS();
+    if (race.race_label == "None")
+        race.race_label = rtrim(race.race_date) + num_text(race.race_no) + " " + rtrim(race.track_name);
+    BUILDRNK();
+    return Step::RankView;
+}

@@ -1,0 +1,223 @@
+#!/usr/bin/env bash
+# A whole race typed through the real handicapper in a terminal: a new race,
+# three dogs, the rankings, one dog changed and one deleted, the rankings
+# printed with the print-screen key (F12) to LPT1, and the program quit.
+# Every screen on the way is captured (kept under BUILD_DIR/tests/terminal-
+# captures/race_whole for review) and checked; the terminal must be as it was.
+source "$(dirname "$0")/term_lib.bash"
+
+HANDICAP=$(cd "$BUILD" && pwd)/handicap
+[ -x "$HANDICAP" ] || fail "$HANDICAP is not built"
+CAPTURES=$BUILD/tests/terminal-captures/race_whole
+rm -rf "$CAPTURES"
+mkdir -p "$CAPTURES" "$WORK/run"
+cp -R "$SRC/data/." "$WORK/run/"
+LPT=$WORK/lpt1.txt
+
+SHOT=0
+# Save the pane as the next numbered capture.
+capture() {
+  SHOT=$((SHOT + 1))
+  pane > "$CAPTURES/$(printf '%02d' "$SHOT")-$1.txt"
+}
+
+# Row N (1-25) of the pane.
+row() { pane | sed -n "${1}p"; }
+
+# Row N shows the fixed text.
+expect_row() {
+  local n=$1 text=$2
+  row "$n" | grep -qF -- "$text" || fail "row $n does not show '$text'"
+}
+
+# Wait for a fixed text anywhere on the pane.
+wait_text() {
+  local text=$1 timeout=${2:-10} end=$((SECONDS + ${2:-10}))
+  while [ $SECONDS -le $end ]; do
+    pane | grep -qF -- "$text" && return 0
+    sleep 0.05
+  done
+  fail "the screen did not show '$text'"
+}
+
+# Type a text literally.
+type_text() { T send-keys -t main -l "$1"; }
+
+# Answer a Y/N question once it is on the screen.
+answer() {
+  wait_text "$1"
+  keys "$2"
+}
+
+# The dog form is up and ready for a new dog.
+wait_new_dog_form() {
+  local end=$((SECONDS + 10))
+  while [ $SECONDS -le $end ]; do
+    if pane | grep -qF "10/01/93" && ! pane | grep -qF "HANDICAPPER CALUCLATIONS" &&
+       ! pane | grep -qF "Handicap Another Dog"; then
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "the form of a new dog did not come up"
+}
+
+start_shell 80 25
+stty_now "$WORK/stty.before"
+
+run "cd '$WORK/run' && LPT1='$LPT' '$HANDICAP'; echo \$? > '$WORK/rc'"
+wait_text "THE MAIN HANDICAPPER MENU"
+capture main-menu
+keys 1
+wait_text "HANDICAPPING MENU"
+capture handicapping-menu
+
+# The race header: no race in memory, so no warning comes first.
+keys 1
+wait_text "10/31/93"
+capture race-form
+expect_row 11 "10/31/93"
+type_text "TRACK ONE"
+keys Enter Enter
+type_text "5"
+keys Escape
+wait_text "Is This Information Correct? (Y/N)"
+capture race-correct
+expect_row 16 "Is This Information Correct? (Y/N)"
+expect_row 9 "TRACK ONE"
+keys Y
+answer "Begin Handicapping This Race? (Y/N)" Y
+
+# Dog 1: the worked dog of the rating, 124-116.
+wait_new_dog_form
+capture dog-form-new
+expect_row 4 "30.00"
+expect_row 16 "10/01/93"
+expect_row 19 "NOT USED"
+type_text "1 ALPHA"
+keys Enter
+type_text "M62305034120"
+type_text "2315YN"
+wait_text "Enter the date of the dog's"
+capture dog-form-alpha
+expect_row 2 "1 ALPHA"
+expect_row 4 "30.50"
+keys Escape
+answer "Are You Finished Handicapping This Dog? (Y/N)" Y
+answer "Is This Information Correct? (Y/N)" Y
+wait_text "Add This Dog to the list? (Y/N)"
+capture ratings-alpha
+expect_row 9 "HANDICAPPER CALUCLATIONS"
+expect_row 11 "The Ratings of This Dog Are  124-116"
+expect_row 12 "First Rating Includes Sex and Weight Factors."
+expect_row 13 "Second Rating Does Not Include Sex and Weight."
+expect_row 15 "Add This Dog to the list? (Y/N)"
+keys Y
+answer "   Handicap Another Dog? (Y/N)   " Y
+
+# Dog 2: the defaults under a name.
+wait_new_dog_form
+row 2 | grep -q "ALPHA" && fail "the new dog's form kept the previous dog"
+type_text "2 BRAVO"
+keys Escape
+answer "Are You Finished Handicapping This Dog? (Y/N)" Y
+answer "Is This Information Correct? (Y/N)" Y
+wait_text "The Ratings of This Dog Are  86-84"
+capture ratings-bravo
+keys Y
+answer "   Handicap Another Dog? (Y/N)   " Y
+
+# Dog 3: a bitch of 58 pounds.
+wait_new_dog_form
+type_text "3 CHARLIE"
+keys Enter
+type_text "F58"
+keys Escape
+answer "Are You Finished Handicapping This Dog? (Y/N)" Y
+answer "Is This Information Correct? (Y/N)" Y
+wait_text "The Ratings of This Dog Are  84-84"
+keys Y
+answer "   Handicap Another Dog? (Y/N)   " N
+
+# The rankings.
+wait_text "Dog Rankings for TRACK ONE 10/31/93 No. 5"
+capture rankings
+expect_row 4 "DOG                            RATING  SX WT  CL   LAY   ODDS BF KN SH"
+expect_row 6 " 1 1 ALPHA                       124-116  M 62   D    30*   7-5  Y  N  N"
+expect_row 7 " 1 2 BRAVO                        86- 84  M 0   S    30*   5-2  N  N  N"
+expect_row 8 " 1 3 CHARLIE                      84- 84  F 58   S    30*   3-1  N  N  N"
+expect_row 23 "Use Cursor, PgUP, PgDn, Home and End to Move Highlight."
+expect_row 24 "Hit ENTER to Select Dog. Hit ESC for Handicapping Menu."
+
+# Change BRAVO: 70 pounds now.
+keys Down Enter
+wait_text "View/Update Entry"
+capture dog-menu-bravo
+expect_row 9 "2 BRAVO"
+expect_row 12 "Delete Entry"
+expect_row 13 "Return to Menu"
+keys Enter
+wait_text "2 BRAVO"
+wait_gone "Dog Rankings for" 10 || fail "the dog form did not replace the rankings"
+capture dog-form-bravo
+keys Enter Enter
+type_text "70"
+keys Escape
+answer "Are You Finished Handicapping This Dog? (Y/N)" Y
+answer "Is This Information Correct? (Y/N)" Y
+wait_text "Hit Any Key to Continue"
+capture ratings-bravo-changed
+expect_row 11 "The Ratings of This Dog Are  92-84"
+keys k
+wait_text "92- 84  M 70"
+capture rankings-changed
+expect_row 6 "1 ALPHA"
+expect_row 7 " 1 2 BRAVO                        92- 84  M 70   S    30*   5-2  N  N  N"
+expect_row 8 "3 CHARLIE"
+
+# Delete CHARLIE.
+keys Down Enter
+wait_text "View/Update Entry"
+expect_row 9 "3 CHARLIE"
+keys D
+wait_text "Delete 3 CHARLIE (Y/N)"
+capture delete-charlie
+expect_row 19 "Delete 3 CHARLIE (Y/N)"
+keys Y
+wait_gone "CHARLIE" 10 || fail "CHARLIE is still listed"
+capture rankings-two
+expect_row 6 "1 ALPHA"
+expect_row 7 "2 BRAVO"
+row 8 | grep -qF "└" || fail "the list window does not end after two dogs"
+
+# Print the screen to LPT1.
+keys F12
+wait_file "$LPT" 10 || fail "F12 printed nothing to $LPT"
+sleep 0.2
+[ "$(wc -l < "$LPT")" -eq 25 ] || fail "the printed screen has $(wc -l < "$LPT") lines, not 25"
+[ "$(head -c 82 "$LPT" | tail -c 2 | od -An -c | tr -d ' ')" = '\r\n' ] || fail "printed rows are not 80 columns with CR LF"
+grep -aqF "Dog Rankings for TRACK ONE 10/31/93 No. 5" "$LPT" || fail "the printout lacks the title"
+grep -aqF " 1 1 ALPHA                       124-116  M 62   D    30*   7-5  Y  N  N" "$LPT" ||
+  fail "the printout lacks ALPHA's line"
+grep -aqF " 1 2 BRAVO                        92- 84  M 70   S    30*   5-2  N  N  N" "$LPT" ||
+  fail "the printout lacks BRAVO's line"
+grep -aqF "CHARLIE" "$LPT" && fail "the printout still shows CHARLIE"
+expect_row 6 "1 ALPHA"   # F12 reached no flow: the list is still up
+
+# Back to the menus and quit.
+keys Escape
+wait_text "HANDICAPPING MENU"
+wait_text "Current Race: 10/31/93 5 TRACK ONE"
+wait_text "Number of Dogs: 2"
+capture handicapping-menu-after
+keys 5
+wait_text "THE MAIN HANDICAPPER MENU"
+keys 7
+answer "Do You Want to Quit? (Y/N)" Y
+wait_file "$WORK/rc" 10 || fail "the handicapper did not end"
+[ "$(cat "$WORK/rc")" = 0 ] || fail "the handicapper ended with status $(cat "$WORK/rc")"
+expect_prompt
+capture after-quit
+stty_now "$WORK/stty.after"
+expect_same_stty "$WORK/stty.before" "$WORK/stty.after"
+echo "ok"
