@@ -1,0 +1,38 @@
+#include "handicap.h"
+
+#include "../race/entry.h"
+#include "../race/rankings.h"
+#include "hcapmenu.h"
+#include "mainmenu.h"
+#include "startup.h"
+#include "steps.h"
+
+int handicap_main() {
+    STARTUP();
+    Step s = Step::MainMenu;
+    while (s != Step::Quit) {
+        switch (s) {
+            case Step::MainMenu:
+                s = main_menu();
+                break;
+            case Step::HandicapMenu:
+                s = HCAPMENU();
+                break;
+            case Step::NewRace:
+                s = NEWRACE();
+                break;
+            case Step::NewDog:
+                s = NEWDOG();
+                break;
+            case Step::DogEntry:
+                s = DOGENTRY();
+                break;
+            case Step::RankView:
+                s = RANKVIEW();
+                break;
+            case Step::Quit:
+                break;
+        }
+    }
+    return 0;
+}

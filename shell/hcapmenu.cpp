@@ -1,0 +1,156 @@
+#include "hcapmenu.h"
+
+#include <sys/stat.h>
+
+#include "../engine/formula.h"
+#include "../engine/ratewin.h"
+#include "../platform/dosfile.h"
+#include "../platform/fatal.h"
+#include "../platform/speaker.h"
+#include "../race/rankings.h"
+#include "../racefile/racefile.h"
+#include "../windows/window.h"
+#include "mainmenu.h"
+#include "menu_state.h"
+#include "prompts.h"
+#include "records.h"
+
+const char* const demo_file = "Y930823E.RA2";
+const char* const demo_label = "Test Race - Your Track 8/23/93 No. 5";
+
+static void overwrite_warning(const char* first, const char* last) {
+    OPENWIND(8, "@WARNING!", 8, 12, 52, 10, 112, 122);
+    PRINTW(first, 1, 1);
+    PRINTW(" Any Race Currently in Memory! If you want to", 2, 1);
+    PRINTW(" Record Your Current Race, Return to the ", 3, 1);
+    PRINTW(" View/Update Display and hit SHIFT-PrintScreen.", 4, 1);
+    PRINTW(last, 5, 1);
+}
+
+void NRWARN() {
+    overwrite_warning(" Starting a New Race Will Overwrite ", " Do you want to Start a New Race Now? (Y/N)");
+}
+
+void DEMOWARN() {
+    overwrite_warning(" Loading the Demo Race Will Overwrite ", " Do you want to load the Test Race Now? (Y/N)");
+}
+
+// The demonstration race is read-only data: the current directory first,
+// then the installed data folders.  The path of the file found, "" when
+// there is none; `here` tells whether it is the current directory's.
+static std::string demo_race_path(bool& here) {
+    FEXISTS(demo_file);
+    here = file_found != 0;
+    if (here) return dos_path(demo_file);
+    std::string path = data_path(demo_file);
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::string();
+    return path;
+}
+
+// A run-time message shortened to fit a notice: folders dropped from file
+// names, and cut to a width that leaves room for the frame.
+static std::string notice_text(const std::string& message, std::size_t width) {
+    std::string out;
+    std::size_t start = 0;
+    while (start <= message.size()) {
+        std::size_t end = message.find(' ', start);
+        if (end == std::string::npos) end = message.size();
+        std::string word = message.substr(start, end - start);
+        std::size_t slash = word.rfind('/');
+        if (slash != std::string::npos && slash + 1 < word.size()) word = word.substr(slash + 1);
+        if (!out.empty()) out += ' ';
+        out += word;
+        start = end + 1;
+    }
+    if (out.size() > width) out = out.substr(0, width - 3) + "...";
+    return out;
+}
+
+bool DEMOLOAD() {
+    if (race.dog_count > 0) {
+        DEMOWARN();
+        GETYN();
+        if (yn_answer != "Y") return false;
+    }
+    const std::string name = "y930823e";
+    try {
+        bool here = false;
+        std::string path = demo_race_path(here);
+        if (here)
+            READRACE(name);
+        else
+            read_race_path(path);
+    } catch (const FatalError& e) {
+        // The loader leaves the race in memory untouched on a damaged file.
+        std::string text = notice_text(e.what(), 61);
+        if (text.empty() || text.back() != '.') text += '.';
+        text += " Hit Any Key.";
+        NOTICE(text, 12, static_cast<int16_t>((80 - static_cast<int>(text.size() + 4)) / 2 + 1));
+        WAITKEY();
+        return false;
+    }
+    race.race_file_name = name;
+    race.demo_loaded = 1;
+    race.race_label = demo_label;
+    if (race.race_stamp == formula.formula_stamp) {
+        for (int i = 1; i <= race.dog_count; ++i) dog_table[i].scored_flag = 1;
+    } else {
+        for (int i = 1; i <= 24; ++i) dog_table[i].scored_flag = 0;
+    }
+    SORTDOGS();
+    BUILDRNK();
+    return true;
+}
+
+Step HCAPMENU() {
+    for (;;) {
+        menu.menu_count = 5;
+        const char* const items[] = {"Start a New Race", "Add A Dog", "View/Update Entries", "Load Demo Race",
+                                     "Main Menu"};
+        for (int i = 1; i <= 5; ++i) menu.menu_item[i] = items[i - 1];
+        menu.menu_title = "HANDICAPPING MENU";
+        // The hint is the main menu's.
+        menu.menu_hint = "Use ARROWS to Select. Hit ENTER to Choose";
+        SHOWSTAT();
+        RUNMENU();
+        switch (menu.menu_choice) {
+            case 1:
+                if (race.demo_loaded == 1 || race.dog_count > 0) {
+                    NRWARN();
+                    GETYN();
+                    if (yn_answer != "Y") continue;
+                }
+                return Step::NewRace;
+            case 2:
+                if (race.dog_count == 0) {
+                    NOTICE("You Must Start or Load a Race First. Hit Any Key.", 10, 15);
+                    tone(800, 2);
+                    WAITKEY();
+                    continue;
+                }
+                return Step::NewDog;
+            case 3:
+                return Step::RankView;
+            case 4: {
+                bool here = false;
+                if (demo_race_path(here).empty()) {
+                    NOTICE("No Test File on This Disk. Hit Any Key.", 12, 30);
+                    WAITKEY();
+                    continue;
+                }
+                if (DEMOLOAD()) {
+                    if (race.race_stamp != formula.formula_stamp) {
+                        STAMPWRN();
+                        WAITKEY();
+                    }
+                    NOTICE("Demo Race Loaded. Strike Any Key.", 12, 20);
+                    WAITKEY();
+                }
+                continue;
+            }
+            default:
+                return Step::MainMenu;
+        }
+    }
+}

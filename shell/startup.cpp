@@ -1,0 +1,60 @@
+#include "startup.h"
+
+#include "../engine/formula.h"
+#include "../platform/dosfile.h"
+#include "../platform/keyboard.h"
+#include "../platform/numtext.h"
+#include "../platform/scrdrv.h"
+#include "../platform/screen.h"
+#include "../race/entry.h"
+#include "../race/rankings.h"
+#include "../racefile/racefile.h"
+#include "../windows/window.h"
+#include "catalog.h"
+#include "display.h"
+#include "menu_state.h"
+#include "records.h"
+
+std::string drive_letter = "C";
+
+static const char* const config_file = "cap.cfg";
+
+void READCFG() {
+    FEXISTS(config_file);
+    if (file_found == 0) write_text_lines(dos_path(config_file), {"M"});
+    std::vector<std::string> lines = read_text_lines(dos_path(config_file));
+    // The first item: the text up to the first comma of the first line.
+    // An empty file has no item and so counts as monochrome.
+    std::string item;
+    if (!lines.empty()) item = trim(lines[0].substr(0, lines[0].find(',')));
+    set_display(item == "C");
+    set_colour(display.screen_fg, display.screen_bg, display.screen_border);
+    cls();
+}
+
+void STARTUP() {
+    SCRCMD("~x:l=grlib/");
+
+    // The fixed tables (day counts, odds, the rankings texts, the blank row)
+    // are constant data of their modules; the menus start empty.
+    menu = MenuState{};
+
+    set_colour(7, 0, 0);
+    cls();
+    READCFG();
+
+    SETWIND(1, 2, display.color_mode == 0 ? 7 : 8, 0, 1);
+
+    int16_t drive = 0;
+    CURDRIVE(drive);
+    drive_letter = std::string(1, static_cast<char>(64 + drive));
+
+    records_reset();
+    rank_sel = 0;
+
+    load_default_formula();
+
+    LOADCAT();
+
+    install_main_forms();
+}

@@ -1,0 +1,14 @@
+// The program's start-up and the monitor configuration file cap.cfg.
+#pragma once
+#include <string>
+
+// The letter of the current drive ("C"), set at start-up.
+extern std::string drive_letter;
+
+// Read cap.cfg (created holding "M" when missing), set the display
+// settings, the screen colours, and clear the screen.
+void READCFG();
+
+// The whole start-up, in order: screen library, tables, display settings,
+// window manager, drive, race state, default formula set, catalog, forms.
+void STARTUP();
