@@ -53,8 +53,14 @@ shot() {
     shift
     STEP=$((STEP + 1))
     printf '%s\n' "$LAST" >"$CAPS/$(printf %02d "$STEP")-$label.txt"
-    local text
+    local text i
     for text in "$@"; do
+        # The terminal may still be receiving the screen: look again a while.
+        for ((i = 0; i < 50; i++)); do
+            grep -qF -- "$text" <<<"$LAST" && break
+            sleep 0.1
+            LAST=$(capture)
+        done
         grep -qF -- "$text" <<<"$LAST" || fail "$label: \"$text\" not on the screen"
     done
 }
@@ -88,7 +94,7 @@ mkdir -p "$CAPS"
 wait_for 'READY$'
 keys "clear; stty -g > '$WORK/stty.before'; ${AS[*]} '$BUILD/handicap'; echo EXIT=\$?; stty -g > '$WORK/stty.after'" Enter
 
-wait_for "EXIT=" 10
+wait_for "EXIT=1" 10
 LAST=$("${T[@]}" capture-pane -p -S -100 -t main)
 shot after-exit "EXIT=1"
 # The message, one line on standard error (the terminal wraps it at 80 columns).

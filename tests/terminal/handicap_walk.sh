@@ -52,8 +52,14 @@ shot() {
     shift
     STEP=$((STEP + 1))
     printf '%s\n' "$LAST" >"$CAPS/$(printf %02d "$STEP")-$label.txt"
-    local text
+    local text i
     for text in "$@"; do
+        # The terminal may still be receiving the screen: look again a while.
+        for ((i = 0; i < 50; i++)); do
+            grep -qF -- "$text" <<<"$LAST" && break
+            sleep 0.1
+            LAST=$(capture)
+        done
         grep -qF -- "$text" <<<"$LAST" || fail "$label: \"$text\" not on the screen"
     done
 }

@@ -26,8 +26,13 @@ row() { pane | sed -n "${1}p"; }
 
 # Row N shows the fixed text.
 expect_row() {
-  local n=$1 text=$2
-  row "$n" | grep -qF -- "$text" || fail "row $n does not show '$text'"
+  local n=$1 text=$2 i
+  # The terminal may still be receiving the screen: look again a while.
+  for ((i = 0; i < 50; i++)); do
+    row "$n" | grep -qF -- "$text" && return 0
+    sleep 0.1
+  done
+  fail "row $n does not show '$text'"
 }
 
 # Wait for a fixed text anywhere on the pane.
