@@ -21,15 +21,23 @@ std::string strip_drive(std::string_view dos_name) {
 
 static char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
-bool dos_match(std::string_view p, std::string_view n) {
+static bool wild_match(std::string_view p, std::string_view n) {
     if (p.empty()) return n.empty();
     if (p[0] == '*') {
         for (std::size_t i = 0; i <= n.size(); ++i)
-            if (dos_match(p.substr(1), n.substr(i))) return true;
+            if (wild_match(p.substr(1), n.substr(i))) return true;
         return false;
     }
     if (n.empty()) return false;
-    if (p[0] == '?' || fold(p[0]) == fold(n[0])) return dos_match(p.substr(1), n.substr(1));
+    if (p[0] == '?' || fold(p[0]) == fold(n[0])) return wild_match(p.substr(1), n.substr(1));
+    return false;
+}
+
+bool dos_match(std::string_view p, std::string_view n) {
+    if (wild_match(p, n)) return true;
+    // As on DOS, an extension of "*" also matches a name without one ("*.*" matches "README").
+    if (p.size() >= 2 && p.substr(p.size() - 2) == ".*" && n.find('.') == std::string_view::npos)
+        return wild_match(p.substr(0, p.size() - 2), n);
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "printer.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +44,21 @@ static PrintResult to_file(const std::string& path, std::string_view bytes) {
     return {};
 }
 
+// SIGPIPE ignored while lp is fed: an lp that ends without reading all of
+// the job makes the write fail (reported), instead of ending the program.
+struct IgnoreSigpipe {
+    struct sigaction old {};
+    IgnoreSigpipe() {
+        struct sigaction ign {};
+        ign.sa_handler = SIG_IGN;
+        sigemptyset(&ign.sa_mask);
+        ::sigaction(SIGPIPE, &ign, &old);
+    }
+    ~IgnoreSigpipe() { ::sigaction(SIGPIPE, &old, nullptr); }
+    IgnoreSigpipe(const IgnoreSigpipe&) = delete;
+    IgnoreSigpipe& operator=(const IgnoreSigpipe&) = delete;
+};
+
 static PrintResult to_lp(const std::string& queue, std::string_view bytes) {
     int in[2], err[2];
     if (::pipe2(in, O_CLOEXEC) != 0) return {false, std::string("lp: ") + std::strerror(errno)};
@@ -76,6 +92,7 @@ static PrintResult to_lp(const std::string& queue, std::string_view bytes) {
     }
     ::close(in[0]);
     ::close(err[1]);
+    IgnoreSigpipe no_sigpipe;
     std::size_t done = 0;
     bool write_failed = false;
     while (done < bytes.size()) {
@@ -97,9 +114,17 @@ static PrintResult to_lp(const std::string& queue, std::string_view bytes) {
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     while (!errtext.empty() && (errtext.back() == '\n' || errtext.back() == '\r')) errtext.pop_back();
+    // The reason is shown on one line.
+    for (std::size_t p = errtext.find_first_of("\r\n"); p != std::string::npos; p = errtext.find_first_of("\r\n", p))
+        errtext.replace(p, errtext.compare(p, 2, "\r\n") == 0 ? 2 : 1, "; ");
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || write_failed) {
         std::string why = errtext.empty() ? "lp failed" : errtext;
         if (WIFEXITED(status) && WEXITSTATUS(status) == 127 && errtext.empty()) why = "lp not found";
+        if (errtext.empty() && write_failed) why = "lp did not take the whole job";
+        if (errtext.empty() && WIFSIGNALED(status))
+            why = std::string("lp ended by signal ") + std::to_string(WTERMSIG(status));
+        // lp names itself in its messages ("lp: The printer or class does not exist.").
+        if (why.rfind("lp: ", 0) == 0) return {false, why};
         return {false, "lp: " + why};
     }
     return {};

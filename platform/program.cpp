@@ -17,8 +17,9 @@ int run_program(const char* name, int (*flow)()) {
     if (*HANDICAP_DATA_DIR) data_folders.push_back(HANDICAP_DATA_DIR);
     int status = 0;
     std::string message;
-    terminal_start();
     try {
+        // Taking over the terminal can fail too (no terminal, unknown type).
+        terminal_start();
         status = flow();
     } catch (const FatalError& e) {
         message = e.what();
@@ -26,8 +27,11 @@ int run_program(const char* name, int (*flow)()) {
     } catch (const std::exception& e) {
         message = std::string("internal error: ") + e.what();
         status = 1;
+    } catch (...) {
+        message = "internal error";
+        status = 1;
     }
-    terminal_stop();
+    terminal_stop(!message.empty());
     terminal_replay_stderr();
     if (!message.empty()) std::fprintf(stderr, "%s: %s\n", name, message.c_str());
     return status;

@@ -1,6 +1,7 @@
 #include "scrdrv.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <vector>
@@ -161,11 +162,13 @@ bool load_screen_image(const std::string& path, ScreenImage& image, std::string&
         const std::string& l = lines[i];
         if (l.empty() || l[0] == '#') continue;
         // "x=1F": letter, '=', attribute byte in hex
-        if (l.size() < 4 || l[1] != '=') {
+        char* end = nullptr;
+        long value = l.size() >= 3 ? std::strtol(l.c_str() + 2, &end, 16) : -1;
+        if (l.size() < 3 || l[1] != '=' || !end || *end != '\0' || value < 0 || value > 0xFF) {
             error = path + ": bad legend line \"" + l + "\"";
             return false;
         }
-        legend[l[0]] = static_cast<uint8_t>(std::stoi(l.substr(2), nullptr, 16));
+        legend[l[0]] = static_cast<uint8_t>(value);
     }
     for (int r = 0; r < SCREEN_ROWS; ++r)
         for (int c = 0; c < SCREEN_COLS; ++c) {

@@ -1,6 +1,617 @@
-// Placeholder until the ncurses backend lands: runs on the script backend.
+// The terminal backend: ncursesw shows the cell array, the keyboard bytes
+// are decoded to BIOS keystrokes, and the terminal is restored on every way
+// out (normal end, fatal error, termination signals, crashes).
+//
+// The screen reaches the terminal only when the program waits for a key and
+// only while the display is enabled; ncurses then sends just the cells that
+// changed.  Signal handlers only record what happened (and wake the key
+// wait through a pipe); the key wait acts on it.  Termination signals that
+// arrive while the program is busy, and crash signals, restore the terminal
+// from the handler with async-signal-safe calls only.
 #include "terminal.h"
 
-void terminal_start() {}
-void terminal_stop() {}
-void terminal_replay_stderr() {}
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+
+#include "backend.h"
+#include "cp437.h"
+#include "fatal.h"
+#include "keyboard.h"
+#include "screen.h"
+#include "termmap.h"
+
+// curses.h comes last and stays in this file: its macros (clear, refresh,
+// move, timeout, OK, ERR ...) must reach nothing else.
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#if __has_include(<ncursesw/curses.h>)
+#include <ncursesw/curses.h>
+#else
+#include <curses.h>
+#endif
+
+namespace {
+
+struct Terminal {
+    bool active = false;  // between terminal_start and terminal_stop
+    SCREEN* term_screen = nullptr;
+    int colours = 0;          // 0 (none), 8 or 16
+    bool alternate = false;   // the terminal description has an alternate screen
+    bool fits = true;         // at least 80x25
+    bool full_redraw = true;  // repaint every cell at the next presentation
+    bool notice_shown = false;
+    bool drawn_valid = false;  // drawn holds what the terminal shows
+    bool drawn_blink = true;
+    Cell drawn[SCREEN_ROWS][SCREEN_COLS];
+    int cursor_visibility = -1;
+    KeyDecoder decoder;
+    std::deque<Key> keys;
+    timespec last_byte{};
+    BackendOps previous{};
+};
+
+Terminal term;
+
+// Shared with the signal handlers.
+volatile sig_atomic_t screen_up = 0;    // the screen is ours (started, not handed over, not stopped)
+volatile sig_atomic_t suspended = 0;    // handed to a child program
+volatile sig_atomic_t in_key_wait = 0;  // blocked waiting for input
+volatile sig_atomic_t got_end = 0;      // SIGTERM, SIGHUP or SIGINT in the key wait
+volatile sig_atomic_t got_tstp = 0;
+volatile sig_atomic_t got_cont = 0;
+volatile sig_atomic_t got_winch = 0;
+int wake_pipe[2] = {-1, -1};
+int saved_stderr = -1;  // the real standard error while it is captured
+int capture_fd = -1;    // what was written to standard error meanwhile
+termios shell_modes;
+bool have_shell_modes = false;
+char emergency[256];  // terminal reset sequence for the signal handlers
+std::size_t emergency_len = 0;
+
+const int end_signals[] = {SIGTERM, SIGHUP, SIGINT};
+const int crash_signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
+const int job_signals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+struct sigaction old_action[NSIG];
+
+// --- async-signal-safe helpers ---------------------------------------------
+
+void write_all(int fd, const char* p, std::size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+void wake() {
+    int saved_errno = errno;
+    if (wake_pipe[1] >= 0) {
+        char c = 0;
+        (void)!::write(wake_pipe[1], &c, 1);
+    }
+    errno = saved_errno;
+}
+
+void give_back_stderr() {
+    if (saved_stderr >= 0) {
+        ::dup2(saved_stderr, 2);
+        ::close(saved_stderr);
+        saved_stderr = -1;
+    }
+}
+
+void replay_capture() {
+    if (capture_fd < 0) return;
+    char buf[1024];
+    off_t off = 0;
+    ssize_t n;
+    while ((n = ::pread(capture_fd, buf, sizeof buf, off)) > 0) {
+        write_all(2, buf, static_cast<std::size_t>(n));
+        off += n;
+    }
+    ::close(capture_fd);
+    capture_fd = -1;
+}
+
+// The terminal back to the shell's modes from a signal handler.
+void emergency_restore() {
+    if (screen_up) {
+        screen_up = 0;
+        write_all(1, emergency, emergency_len);
+        if (have_shell_modes) ::tcsetattr(0, TCSANOW, &shell_modes);
+    }
+    give_back_stderr();
+    replay_capture();
+}
+
+void on_end_signal(int sig) {
+    if (in_key_wait) {
+        got_end = sig;
+        wake();
+        return;
+    }
+    emergency_restore();
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);  // delivered when the handler returns
+}
+
+void on_crash_signal(int sig) {
+    emergency_restore();
+    ::sigaction(sig, &old_action[sig], nullptr);
+    ::raise(sig);
+}
+
+void on_job_signal(int sig) {
+    if (sig == SIGTSTP) {
+        if (suspended) {
+            // A child program has the terminal: only this process stops.
+            ::raise(SIGSTOP);
+            return;
+        }
+        got_tstp = 1;
+    } else if (sig == SIGCONT) {
+        got_cont = 1;
+    } else {
+        got_winch = 1;
+    }
+    wake();
+}
+
+void install(int sig, void (*handler)(int)) {
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(sig, &sa, nullptr);
+}
+
+void save_signal_actions() {
+    for (int s : end_signals) ::sigaction(s, nullptr, &old_action[s]);
+    for (int s : crash_signals) ::sigaction(s, nullptr, &old_action[s]);
+    for (int s : job_signals) ::sigaction(s, nullptr, &old_action[s]);
+}
+
+void install_signal_handlers() {
+    for (int s : end_signals)
+        if (old_action[s].sa_handler != SIG_IGN) install(s, on_end_signal);  // nohup stays in force
+    for (int s : crash_signals) install(s, on_crash_signal);
+    for (int s : job_signals) install(s, on_job_signal);
+}
+
+void restore_signal_actions() {
+    for (int s : end_signals) ::sigaction(s, &old_action[s], nullptr);
+    for (int s : crash_signals) ::sigaction(s, &old_action[s], nullptr);
+    for (int s : job_signals) ::sigaction(s, &old_action[s], nullptr);
+}
+
+// --- drawing -----------------------------------------------------------------
+
+bool blink_enabled() {
+    return (screen.mode_register & 0x20) != 0;
+}
+
+void set_cursor_visibility(int v) {
+    if (v == term.cursor_visibility) return;
+    if (curs_set(v) == ERR && v == 2) curs_set(1);
+    term.cursor_visibility = v;
+}
+
+void put_cell(int r, int c, const Cell& cell, bool blink) {
+    TermStyle s = term_style(cell.attr, term.colours, blink);
+    attr_t a = A_NORMAL;
+    if (s.bold) a |= A_BOLD;
+    if (s.blink) a |= A_BLINK;
+    if (s.reverse) a |= A_REVERSE;
+    int pair = 0;
+    if (term.colours) {
+        pair = colour_pair(s.fg, s.bg, term.colours);
+        if (pair >= COLOR_PAIRS) pair = colour_pair(s.fg, s.bg & 7, term.colours);
+        if (pair >= COLOR_PAIRS) pair = 0;
+    }
+    wchar_t wc[2] = {static_cast<wchar_t>(cp437_to_unicode(cell.ch)), L'\0'};
+    cchar_t cc;
+    setcchar(&cc, wc, a, static_cast<short>(pair), nullptr);
+    mvwadd_wch(stdscr, r, c, &cc);  // the bottom right cell reports ERR but is written
+}
+
+void blank_terminal() {
+    wbkgdset(stdscr, ' ');
+    werase(stdscr);
+    clearok(curscr, TRUE);
+}
+
+void show_notice() {
+    if (term.notice_shown) return;
+    blank_terminal();
+    auto lines = small_terminal_notice(LINES, COLS);
+    int top = (LINES - static_cast<int>(lines.size())) / 2;
+    if (top < 0) top = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        int x = (COLS - static_cast<int>(lines[i].size())) / 2;
+        wattrset(stdscr, A_BOLD);
+        mvwaddstr(stdscr, top + static_cast<int>(i), x < 0 ? 0 : x, lines[i].c_str());
+        wattrset(stdscr, A_NORMAL);
+    }
+    set_cursor_visibility(0);
+    wrefresh(stdscr);
+    term.notice_shown = true;
+    term.full_redraw = true;
+}
+
+// The cell array to the terminal; while the display is off the terminal
+// keeps what it showed (repainted from the copy when it must be redrawn).
+void present() {
+    if (!screen_up) return;
+    if (!term.fits) {
+        show_notice();
+        return;
+    }
+    if (screen.display_enabled) {
+        bool blink = blink_enabled();
+        bool all = term.full_redraw || !term.drawn_valid || blink != term.drawn_blink;
+        if (term.full_redraw) blank_terminal();
+        for (int r = 0; r < SCREEN_ROWS; ++r)
+            for (int c = 0; c < SCREEN_COLS; ++c) {
+                const Cell& cell = screen.cells[r][c];
+                if (all || !(cell == term.drawn[r][c])) {
+                    put_cell(r, c, cell, blink);
+                    term.drawn[r][c] = cell;
+                }
+            }
+        term.drawn_valid = true;
+        term.drawn_blink = blink;
+    } else if (term.full_redraw) {
+        blank_terminal();
+        if (term.drawn_valid)
+            for (int r = 0; r < SCREEN_ROWS; ++r)
+                for (int c = 0; c < SCREEN_COLS; ++c) put_cell(r, c, term.drawn[r][c], term.drawn_blink);
+    } else {
+        return;
+    }
+    term.full_redraw = false;
+    term.notice_shown = false;
+    CursorPlace p = cursor_place(console);
+    set_cursor_visibility(p.visibility);
+    wmove(stdscr, p.y, p.x);
+    wrefresh(stdscr);
+}
+
+void update_size() {
+    winsize ws{};
+    if (::ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 && (ws.ws_row != LINES || ws.ws_col != COLS))
+        resizeterm(ws.ws_row, ws.ws_col);
+    term.fits = terminal_fits(LINES, COLS);
+    term.full_redraw = true;
+    term.notice_shown = false;
+}
+
+// --- acting on signals -----------------------------------------------------
+
+// SIGTSTP in the key wait: give the terminal back, stop, and on continuing
+// take it again and redraw everything.
+void stop_self() {
+    def_prog_mode();
+    endwin();
+    screen_up = 0;
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    ::sigaction(SIGTSTP, &dfl, nullptr);
+    ::raise(SIGTSTP);
+    // continued
+    install(SIGTSTP, on_job_signal);
+    reset_prog_mode();
+    screen_up = 1;
+    got_cont = 0;
+    term.cursor_visibility = -1;
+    update_size();
+}
+
+[[noreturn]] void end_by_signal(int sig) {
+    terminal_stop(true);
+    terminal_replay_stderr();
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+    ::_exit(128 + sig);
+}
+
+// True when the screen must be presented again.
+bool act_on_signals() {
+    bool again = false;
+    if (got_end) end_by_signal(got_end);
+    if (got_tstp) {
+        got_tstp = 0;
+        stop_self();
+        again = true;
+    }
+    if (got_cont) {
+        got_cont = 0;
+        // Stopped by a signal that cannot be caught: the modes may have
+        // been changed meanwhile.
+        reset_prog_mode();
+        term.cursor_visibility = -1;
+        update_size();
+        again = true;
+    }
+    if (got_winch) {
+        got_winch = 0;
+        update_size();
+        again = true;
+    }
+    return again;
+}
+
+// --- keys ------------------------------------------------------------------
+
+long ms_since(const timespec& t) {
+    timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - t.tv_sec) * 1000L + (now.tv_nsec - t.tv_nsec) / 1000000L;
+}
+
+// Read what the terminal sent; false when the terminal is gone.
+bool read_input() {
+    char buf[512];
+    ssize_t n = ::read(0, buf, sizeof buf);
+    if (n > 0) {
+        decoder_feed(term.decoder, std::string_view(buf, static_cast<std::size_t>(n)), term.keys);
+        ::clock_gettime(CLOCK_MONOTONIC, &term.last_byte);
+        return true;
+    }
+    return n < 0 && (errno == EINTR || errno == EAGAIN);
+}
+
+void drain_wake_pipe() {
+    char buf[64];
+    while (::read(wake_pipe[0], buf, sizeof buf) > 0) {
+    }
+}
+
+Key term_read_key() {
+    present();
+    for (;;) {
+        if (act_on_signals()) present();
+        if (!term.fits)
+            term.keys.clear();  // nothing can be seen to act on while the notice shows
+        else if (!term.keys.empty()) {
+            Key k = term.keys.front();
+            term.keys.pop_front();
+            return k;
+        }
+        int timeout = -1;
+        if (!term.decoder.pending.empty()) {
+            long left = ESC_WAIT_MS - ms_since(term.last_byte);
+            timeout = left > 0 ? static_cast<int>(left) : 0;
+        }
+        pollfd fds[2] = {{0, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+        in_key_wait = 1;
+        int rc = ::poll(fds, 2, timeout);
+        in_key_wait = 0;
+        if (rc < 0) {
+            if (errno == EINTR) continue;
+            fatal(std::string("keyboard: ") + std::strerror(errno));
+        }
+        if (rc == 0) {
+            decoder_settle(term.decoder, term.keys);
+            continue;
+        }
+        if (fds[1].revents) drain_wake_pipe();
+        if (fds[0].revents && !read_input()) fatal("keyboard: the terminal has gone");
+    }
+}
+
+bool term_poll_key(Key& key) {
+    if (!screen_up) return false;
+    pollfd p{0, POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) read_input();
+    if (!term.decoder.pending.empty() && ms_since(term.last_byte) >= ESC_WAIT_MS)
+        decoder_settle(term.decoder, term.keys);
+    if (!term.fits) term.keys.clear();
+    if (term.keys.empty()) return false;
+    key = term.keys.front();
+    term.keys.pop_front();
+    return true;
+}
+
+void term_bell() {
+    if (screen_up) beep();
+}
+
+void term_suspend() {
+    if (!screen_up) return;
+    def_prog_mode();
+    endwin();
+    screen_up = 0;
+    suspended = 1;
+}
+
+void term_resume() {
+    if (!term.active || !suspended) return;
+    suspended = 0;
+    reset_prog_mode();
+    screen_up = 1;
+    term.decoder.pending.clear();
+    term.cursor_visibility = -1;
+    update_size();
+    present();  // everything again, the terminal was the child's
+}
+
+// --- setting up ----------------------------------------------------------------
+
+void append_cap(std::string& out, const char* name) {
+    char* s = tigetstr(name);
+    if (s && s != reinterpret_cast<char*>(-1)) out += s;
+}
+
+void capture_stderr() {
+    int fd = static_cast<int>(::memfd_create("captured-stderr", MFD_CLOEXEC));
+    if (fd < 0) {
+        char name[] = "/tmp/captured-stderr-XXXXXX";
+        fd = ::mkostemp(name, O_CLOEXEC);
+        if (fd >= 0) ::unlink(name);
+    }
+    if (fd < 0) return;  // messages then reach the terminal directly
+    saved_stderr = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
+    if (saved_stderr < 0) {
+        ::close(fd);
+        return;
+    }
+    std::fflush(stderr);
+    ::dup2(fd, 2);
+    capture_fd = fd;
+}
+
+// A program that ends through exit() without returning to run_program
+// still leaves a working terminal.
+void stop_at_exit() {
+    if (!term.active) return;
+    terminal_stop(true);
+    terminal_replay_stderr();
+}
+
+}  // namespace
+
+void terminal_start() {
+    if (term.active) return;
+    if (!::isatty(0) || !::isatty(1)) fatal("standard input and output must be a terminal");
+    const char* type = std::getenv("TERM");
+    if (!type || !*type) fatal("the terminal type is not known: TERM is not set");
+    // ncursesw writes UTF-8 when the locale's character type is UTF-8; only
+    // the character type is taken from the locale (numbers keep the C rules).
+    std::setlocale(LC_CTYPE, "");
+    if (std::strcmp(::nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+    have_shell_modes = ::tcgetattr(0, &shell_modes) == 0;
+    save_signal_actions();  // before ncurses installs handlers of its own
+
+    SCREEN* s = newterm(nullptr, stdout, stdin);
+    if (!s) fatal(std::string("the terminal type \"") + type + "\" is not known");
+    set_term(s);
+    term = Terminal{};
+    term.term_screen = s;
+    raw();  // Ctrl-C, Ctrl-Z, Ctrl-S are ordinary keys
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, FALSE);  // key sequences are decoded here
+    meta(stdscr, TRUE);
+    typeahead(-1);
+    leaveok(stdscr, FALSE);
+    scrollok(stdscr, FALSE);
+
+    if (has_colors() && start_color() != ERR) {
+        term.colours = COLORS >= 16 ? 16 : COLORS >= 8 ? 8 : 0;
+        if (term.colours) {
+            assume_default_colors(COLOR_WHITE, COLOR_BLACK);  // pair 0
+            int per = term.colours;
+            for (int bg = 0; bg < per; ++bg)
+                for (int fg = 0; fg < per; ++fg) {
+                    int p = colour_pair(fg, bg, term.colours);
+                    if (p > 0 && p < COLOR_PAIRS)
+                        init_pair(static_cast<short>(p), static_cast<short>(fg), static_cast<short>(bg));
+                }
+        }
+    }
+
+    std::string smcup;
+    append_cap(smcup, "smcup");
+    term.alternate = !smcup.empty();
+    std::string reset;
+    append_cap(reset, "sgr0");
+    append_cap(reset, "cnorm");
+    append_cap(reset, "rmcup");
+    reset += "\r\n";
+    emergency_len = std::min(reset.size(), sizeof emergency);
+    std::memcpy(emergency, reset.data(), emergency_len);
+
+    for (int i = 0; i < terminfo_key_count; ++i) {
+        char* seq = tigetstr(terminfo_keys[i].capname);
+        if (seq && seq != reinterpret_cast<char*>(-1)) decoder_add(term.decoder, seq, terminfo_keys[i].key);
+    }
+
+    if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
+    capture_stderr();
+
+    got_end = 0;
+    got_tstp = 0;
+    got_cont = 0;
+    got_winch = 0;
+    suspended = 0;
+    term.active = true;
+    screen_up = 1;
+    install_signal_handlers();
+    update_size();
+
+    term.previous = backend;
+    backend = BackendOps{term_read_key, term_poll_key, term_bell, term_suspend, term_resume};
+    static bool exit_hook = false;
+    if (!exit_hook) exit_hook = std::atexit(stop_at_exit) == 0;
+}
+
+void terminal_stop(bool cursor_below) {
+    if (!term.active) return;
+    bool was_up = screen_up;
+    // Messages held back are shown below the last screen, not over it.
+    if (capture_fd >= 0 && ::lseek(capture_fd, 0, SEEK_END) > 0) cursor_below = true;
+    if (was_up && screen.display_enabled && term.fits) {
+        if (term.alternate) {
+            // What the terminal would show next: it is written below.
+            std::memcpy(term.drawn, screen.cells, sizeof term.drawn);
+            term.drawn_blink = blink_enabled();
+            term.drawn_valid = true;
+        } else {
+            present();
+        }
+    }
+    screen_up = 0;
+    restore_signal_actions();
+    if (!suspended) endwin();
+    std::fflush(stdout);
+    if (was_up && term.fits && term.drawn_valid) {
+        std::string out;
+        if (term.alternate) {
+            // The alternate screen is gone with the last screen on it: the
+            // 25 rows stay visible in the normal screen, the cursor where the
+            // program left it.
+            out = ansi_screen(term.drawn, term.colours, term.drawn_blink, cursor_below ? SCREEN_ROWS + 1 : console.row,
+                              console.col);
+        } else if (cursor_below) {
+            out = "\x1b[" + std::to_string(SCREEN_ROWS) + ";1H\r\n";
+        } else {
+            CursorPlace p = cursor_place(console);
+            out = "\x1b[" + std::to_string(p.y + 1) + ";" + std::to_string(p.x + 1) + "H";
+        }
+        write_all(1, out.data(), out.size());
+    }
+    delscreen(term.term_screen);
+    term.term_screen = nullptr;
+    give_back_stderr();
+    for (int& fd : wake_pipe)
+        if (fd >= 0) ::close(fd), fd = -1;
+    backend = term.previous;
+    term.active = false;
+    suspended = 0;
+}
+
+void terminal_replay_stderr() {
+    if (term.active) return;
+    replay_capture();
+}
