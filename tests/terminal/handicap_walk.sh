@@ -5,78 +5,15 @@
 # prompt is back, the terminal settings are as before, the cursor shows and
 # the closing image is still on the screen.
 # Arguments: BUILD_DIR SOURCE_DIR.
-set -u
-BUILD=$(cd "$1" && pwd)
-SRC=$(cd "$2" && pwd)
-NAME=handicap_walk
-SOCK="$NAME-$$"
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/$NAME-XXXXXX")
-CAPS="$BUILD/terminal-captures/$NAME"
-T=(tmux -L "$SOCK")
-STEP=0
-LAST=""
-
-cleanup() {
-    "${T[@]}" kill-server >/dev/null 2>&1
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "---- screen ----"
-    "${T[@]}" capture-pane -p -t main 2>/dev/null
-    echo "----------------"
-    exit 1
-}
-
-command -v tmux >/dev/null || fail "tmux is not installed"
-[ -x "$BUILD/handicap" ] || fail "no handicap in $BUILD"
-
-capture() { "${T[@]}" capture-pane -p -t main; }
-
-# Wait until the screen shows text (fixed string), at most $2 seconds.
-wait_for() {
-    local text=$1 limit=${2:-10} i
-    for ((i = 0; i < limit * 10; i++)); do
-        LAST=$(capture)
-        if grep -qF -- "$text" <<<"$LAST"; then return 0; fi
-        sleep 0.1
-    done
-    fail "timed out waiting for \"$text\""
-}
-
-# Keep the screen of this step for review and check more texts on it.
-shot() {
-    local label=$1
-    shift
-    STEP=$((STEP + 1))
-    printf '%s\n' "$LAST" >"$CAPS/$(printf %02d "$STEP")-$label.txt"
-    local text i
-    for text in "$@"; do
-        # The terminal may still be receiving the screen: look again a while.
-        for ((i = 0; i < 50; i++)); do
-            grep -qF -- "$text" <<<"$LAST" && break
-            sleep 0.1
-            LAST=$(capture)
-        done
-        grep -qF -- "$text" <<<"$LAST" || fail "$label: \"$text\" not on the screen"
-    done
-}
-
-keys() { "${T[@]}" send-keys -t main "$@"; }
+source "$(dirname "$0")/tmux_lib.bash" "$@"
+need_programs handicap
 
 # The working folder of `make run`, copied so the test leaves it as it was.
-if [ -d "$BUILD/run" ]; then cp -r "$BUILD/run/." "$WORK/"; else cp -r "$SRC/data/." "$WORK/"; fi
+copy_run_folder "$WORK"
 rm -f "$WORK/cap.cfg" "$WORK/LPT1.PRN"
-rm -rf "$CAPS"
-mkdir -p "$CAPS"
 
-"${T[@]}" -f /dev/null new-session -d -s main -x 80 -y 25 \
-    "cd '$WORK' && env -u TMUX PS1='READY\$ ' bash --norc --noprofile -i"
-"${T[@]}" set-option -t main status off >/dev/null
-wait_for 'READY$'
-keys "stty -g > stty.before; '$BUILD/handicap'; echo EXIT=\$?; stty -g > stty.after" Enter
+start_shell "$WORK"
+run "stty -g > stty.before; '$BUILD/handicap'; echo EXIT=\$?; stty -g > stty.after"
 
 wait_for "THE MAIN HANDICAPPER MENU"
 shot main-menu "Use ARROWS to Select. Hit ENTER to Choose" " 1  Handicap a Race" " 2  Set Monitor Type" \
@@ -119,15 +56,13 @@ shot quit-question
 
 keys Y
 wait_for "EXIT=0"
-wait_for 'READY$'
-LAST=$("${T[@]}" capture-pane -p -S -100 -t main)
+expect_prompt
 shot after-exit
-[ "$(grep -v '^$' <<<"$LAST" | tail -1)" = 'READY$' ] || fail "the shell prompt is not back"
 
 # The terminal is as it was: same settings, cursor shown.
 [ -f "$WORK/stty.after" ] || fail "no terminal settings after the program"
 cmp -s "$WORK/stty.before" "$WORK/stty.after" || fail "terminal settings changed: $(cat "$WORK/stty.before") -> $(cat "$WORK/stty.after")"
-[ "$("${T[@]}" display-message -p -t main '#{cursor_flag}')" = "1" ] || fail "the cursor is hidden after the program"
+[ "$(T display-message -p -t main '#{cursor_flag}')" = "1" ] || fail "the cursor is hidden after the program"
 
 # The closing image is still there: every row of it above row 24 (where the
 # cursor was left) is on the screen.

@@ -2,48 +2,16 @@
 # The order program alone in a terminal: fill in a short order, print it to
 # a file through LPT1, exit, and find the terminal restored.
 # Arguments: BUILD_DIR SOURCE_DIR
-set -u
-BUILD_DIR=$1
 if ! command -v tmux >/dev/null; then
     echo "SKIP: tmux is not installed"
     exit 0
 fi
-PROGRAM="$BUILD_DIR/ordform"
-[ -x "$PROGRAM" ] || { echo "FAIL: $PROGRAM not built"; exit 1; }
+source "$(dirname "$0")/tmux_lib.bash" "$@"
+need_programs ordform
+PROGRAM="$BUILD/ordform"
 
-WORK=$(mktemp -d)
-SOCKET="ordform-alone-$$"
-TMUX_CMD=(tmux -L "$SOCKET" -f /dev/null)
-cleanup() {
-    "${TMUX_CMD[@]}" kill-server 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- screen:"
-    "${TMUX_CMD[@]}" capture-pane -p -t ordform 2>/dev/null
-    exit 1
-}
-
-screen() { "${TMUX_CMD[@]}" capture-pane -p -t ordform; }
-
-# Wait until the screen shows a text (up to 10 seconds).
-wait_for() {
-    local text=$1
-    for _ in $(seq 100); do
-        screen | grep -qF -- "$text" && return 0
-        sleep 0.1
-    done
-    fail "waited for \"$text\""
-}
-
-keys() { "${TMUX_CMD[@]}" send-keys -t ordform "$@"; }
-
-"${TMUX_CMD[@]}" new-session -d -s ordform -x 80 -y 25 -c "$WORK" \
-    "env TERM=xterm-256color LPT1='$WORK/sheet.prn' '$PROGRAM'; echo ORDFORM-EXIT=\$?; stty -a > '$WORK/stty.txt' 2>&1; sleep 60" \
-    || fail "tmux did not start"
+start_program "$WORK" \
+    "env TERM=xterm-256color LPT1='$WORK/sheet.prn' '$PROGRAM'; echo ORDFORM-EXIT=\$?; stty -a > '$WORK/stty.txt' 2>&1; sleep 60"
 
 wait_for "Velmarsh Software Registration Form"
 wait_for "Total Registration Fee: \$   0.00"
@@ -57,7 +25,7 @@ keys "4111111111111111" "1228" X X
 wait_for "Card No: 4111-1111-1111-1111"
 keys Escape
 wait_for "Is This Correct? (Y/N)"
-screen | grep -qF "Total Registration Fee: \$  95.00" || fail "the fee of 30 + 65"
+capture | grep -qF "Total Registration Fee: \$  95.00" || fail "the fee of 30 + 65"
 keys y
 wait_for "Print The Registration Form? (Y/N)"
 keys y
@@ -70,7 +38,7 @@ keys y
 wait_for "ORDFORM-EXIT=0"
 
 # The terminal is back: the form is gone and the line discipline restored.
-screen | grep -qF "Registration Form" && fail "the form is still on the screen after the end"
+capture | grep -qF "Registration Form" && fail "the form is still on the screen after the end"
 for _ in $(seq 50); do [ -s "$WORK/stty.txt" ] && break; sleep 0.1; done
 grep -qw -- "icanon" "$WORK/stty.txt" || fail "canonical input not restored: $(cat "$WORK/stty.txt")"
 grep -qw -- "echo" "$WORK/stty.txt" || fail "echo not restored: $(cat "$WORK/stty.txt")"

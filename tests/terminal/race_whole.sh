@@ -2,64 +2,22 @@
 # A whole race typed through the real handicapper in a terminal: a new race,
 # three dogs, the rankings, one dog changed and one deleted, the rankings
 # printed with the print-screen key (F12) to LPT1, and the program quit.
-# Every screen on the way is captured (kept under BUILD_DIR/tests/terminal-
+# Every screen on the way is captured (kept under BUILD_DIR/terminal-
 # captures/race_whole for review) and checked; the terminal must be as it was.
-source "$(dirname "$0")/term_lib.bash"
-
-HANDICAP=$(cd "$BUILD" && pwd)/handicap
-[ -x "$HANDICAP" ] || fail "$HANDICAP is not built"
-CAPTURES=$BUILD/tests/terminal-captures/race_whole
-rm -rf "$CAPTURES"
-mkdir -p "$CAPTURES" "$WORK/run"
+source "$(dirname "$0")/tmux_lib.bash" "$@"
+need_programs handicap
+HANDICAP=$BUILD/handicap
+mkdir -p "$WORK/run"
 cp -R "$SRC/data/." "$WORK/run/"
 LPT=$WORK/lpt1.txt
-
-SHOT=0
-# Save the pane as the next numbered capture.
-capture() {
-  SHOT=$((SHOT + 1))
-  pane > "$CAPTURES/$(printf '%02d' "$SHOT")-$1.txt"
-}
-
-# Row N (1-25) of the pane.
-row() { pane | sed -n "${1}p"; }
-
-# Row N shows the fixed text.
-expect_row() {
-  local n=$1 text=$2 i
-  # The terminal may still be receiving the screen: look again a while.
-  for ((i = 0; i < 50; i++)); do
-    row "$n" | grep -qF -- "$text" && return 0
-    sleep 0.1
-  done
-  fail "row $n does not show '$text'"
-}
-
-# Wait for a fixed text anywhere on the pane.
-wait_text() {
-  local text=$1 timeout=${2:-10} end=$((SECONDS + ${2:-10}))
-  while [ $SECONDS -le $end ]; do
-    pane | grep -qF -- "$text" && return 0
-    sleep 0.05
-  done
-  fail "the screen did not show '$text'"
-}
-
-# Type a text literally.
-type_text() { T send-keys -t main -l "$1"; }
-
-# Answer a Y/N question once it is on the screen.
-answer() {
-  wait_text "$1"
-  keys "$2"
-}
 
 # The dog form is up and ready for a new dog.
 wait_new_dog_form() {
   local end=$((SECONDS + 10))
   while [ $SECONDS -le $end ]; do
-    if pane | grep -qF "10/01/93" && ! pane | grep -qF "HANDICAPPER CALUCLATIONS" &&
-       ! pane | grep -qF "Handicap Another Dog"; then
+    LAST=$(capture)
+    if grep -qF "10/01/93" <<<"$LAST" && ! grep -qF "HANDICAPPER CALUCLATIONS" <<<"$LAST" &&
+       ! grep -qF "Handicap Another Dog" <<<"$LAST"; then
       return 0
     fi
     sleep 0.05
@@ -67,27 +25,27 @@ wait_new_dog_form() {
   fail "the form of a new dog did not come up"
 }
 
-start_shell 80 25
+start_shell "$WORK"
 stty_now "$WORK/stty.before"
 
 run "cd '$WORK/run' && LPT1='$LPT' '$HANDICAP'; echo \$? > '$WORK/rc'"
-wait_text "THE MAIN HANDICAPPER MENU"
-capture main-menu
+wait_for "THE MAIN HANDICAPPER MENU"
+shot main-menu
 keys 1
-wait_text "HANDICAPPING MENU"
-capture handicapping-menu
+wait_for "HANDICAPPING MENU"
+shot handicapping-menu
 
 # The race header: no race in memory, so no warning comes first.
 keys 1
-wait_text "10/31/93"
-capture race-form
+wait_for "10/31/93"
+shot race-form
 expect_row 11 "10/31/93"
 type_text "TRACK ONE"
 keys Enter Enter
 type_text "5"
 keys Escape
-wait_text "Is This Information Correct? (Y/N)"
-capture race-correct
+wait_for "Is This Information Correct? (Y/N)"
+shot race-correct
 expect_row 16 "Is This Information Correct? (Y/N)"
 expect_row 9 "TRACK ONE"
 keys Y
@@ -95,7 +53,7 @@ answer "Begin Handicapping This Race? (Y/N)" Y
 
 # Dog 1: the worked dog of the rating, 124-116.
 wait_new_dog_form
-capture dog-form-new
+shot dog-form-new
 expect_row 4 "30.00"
 expect_row 16 "10/01/93"
 expect_row 19 "NOT USED"
@@ -103,15 +61,15 @@ type_text "1 ALPHA"
 keys Enter
 type_text "M62305034120"
 type_text "2315YN"
-wait_text "Enter the date of the dog's"
-capture dog-form-alpha
+wait_for "Enter the date of the dog's"
+shot dog-form-alpha
 expect_row 2 "1 ALPHA"
 expect_row 4 "30.50"
 keys Escape
 answer "Are You Finished Handicapping This Dog? (Y/N)" Y
 answer "Is This Information Correct? (Y/N)" Y
-wait_text "Add This Dog to the list? (Y/N)"
-capture ratings-alpha
+wait_for "Add This Dog to the list? (Y/N)"
+shot ratings-alpha
 expect_row 9 "HANDICAPPER CALUCLATIONS"
 expect_row 11 "The Ratings of This Dog Are  124-116"
 expect_row 12 "First Rating Includes Sex and Weight Factors."
@@ -127,8 +85,8 @@ type_text "2 BRAVO"
 keys Escape
 answer "Are You Finished Handicapping This Dog? (Y/N)" Y
 answer "Is This Information Correct? (Y/N)" Y
-wait_text "The Ratings of This Dog Are  86-84"
-capture ratings-bravo
+wait_for "The Ratings of This Dog Are  86-84"
+shot ratings-bravo
 keys Y
 answer "   Handicap Another Dog? (Y/N)   " Y
 
@@ -140,13 +98,13 @@ type_text "F58"
 keys Escape
 answer "Are You Finished Handicapping This Dog? (Y/N)" Y
 answer "Is This Information Correct? (Y/N)" Y
-wait_text "The Ratings of This Dog Are  84-84"
+wait_for "The Ratings of This Dog Are  84-84"
 keys Y
 answer "   Handicap Another Dog? (Y/N)   " N
 
 # The rankings.
-wait_text "Dog Rankings for TRACK ONE 10/31/93 No. 5"
-capture rankings
+wait_for "Dog Rankings for TRACK ONE 10/31/93 No. 5"
+shot rankings
 expect_row 4 "DOG                            RATING  SX WT  CL   LAY   ODDS BF KN SH"
 expect_row 6 " 1 1 ALPHA                       124-116  M 62   D    30*   7-5  Y  N  N"
 expect_row 7 " 1 2 BRAVO                        86- 84  M 0   S    30*   5-2  N  N  N"
@@ -156,41 +114,41 @@ expect_row 24 "Hit ENTER to Select Dog. Hit ESC for Handicapping Menu."
 
 # Change BRAVO: 70 pounds now.
 keys Down Enter
-wait_text "View/Update Entry"
-capture dog-menu-bravo
+wait_for "View/Update Entry"
+shot dog-menu-bravo
 expect_row 9 "2 BRAVO"
 expect_row 12 "Delete Entry"
 expect_row 13 "Return to Menu"
 keys Enter
-wait_text "2 BRAVO"
+wait_for "2 BRAVO"
 wait_gone "Dog Rankings for" 10 || fail "the dog form did not replace the rankings"
-capture dog-form-bravo
+shot dog-form-bravo
 keys Enter Enter
 type_text "70"
 keys Escape
 answer "Are You Finished Handicapping This Dog? (Y/N)" Y
 answer "Is This Information Correct? (Y/N)" Y
-wait_text "Hit Any Key to Continue"
-capture ratings-bravo-changed
+wait_for "Hit Any Key to Continue"
+shot ratings-bravo-changed
 expect_row 11 "The Ratings of This Dog Are  92-84"
 keys k
-wait_text "92- 84  M 70"
-capture rankings-changed
+wait_for "92- 84  M 70"
+shot rankings-changed
 expect_row 6 "1 ALPHA"
 expect_row 7 " 1 2 BRAVO                        92- 84  M 70   S    30*   5-2  N  N  N"
 expect_row 8 "3 CHARLIE"
 
 # Delete CHARLIE.
 keys Down Enter
-wait_text "View/Update Entry"
+wait_for "View/Update Entry"
 expect_row 9 "3 CHARLIE"
 keys D
-wait_text "Delete 3 CHARLIE (Y/N)"
-capture delete-charlie
+wait_for "Delete 3 CHARLIE (Y/N)"
+shot delete-charlie
 expect_row 19 "Delete 3 CHARLIE (Y/N)"
 keys Y
 wait_gone "CHARLIE" 10 || fail "CHARLIE is still listed"
-capture rankings-two
+shot rankings-two
 expect_row 6 "1 ALPHA"
 expect_row 7 "2 BRAVO"
 row 8 | grep -qF "└" || fail "the list window does not end after two dogs"
@@ -211,18 +169,18 @@ expect_row 6 "1 ALPHA"   # F12 reached no flow: the list is still up
 
 # Back to the menus and quit.
 keys Escape
-wait_text "HANDICAPPING MENU"
-wait_text "Current Race: 10/31/93 5 TRACK ONE"
-wait_text "Number of Dogs: 2"
-capture handicapping-menu-after
+wait_for "HANDICAPPING MENU"
+wait_for "Current Race: 10/31/93 5 TRACK ONE"
+wait_for "Number of Dogs: 2"
+shot handicapping-menu-after
 keys 5
-wait_text "THE MAIN HANDICAPPER MENU"
+wait_for "THE MAIN HANDICAPPER MENU"
 keys 7
 answer "Do You Want to Quit? (Y/N)" Y
 wait_file "$WORK/rc" 10 || fail "the handicapper did not end"
 [ "$(cat "$WORK/rc")" = 0 ] || fail "the handicapper ended with status $(cat "$WORK/rc")"
 expect_prompt
-capture after-quit
+shot after-quit
 stty_now "$WORK/stty.after"
 expect_same_stty "$WORK/stty.before" "$WORK/stty.after"
 echo "ok"

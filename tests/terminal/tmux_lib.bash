@@ -1,0 +1,229 @@
+# Helpers of the terminal tests of handicap and ordform (sourced, not run;
+# the tests are called as `bash TEST BUILD_DIR SOURCE_DIR`):
+#   source "$(dirname "$0")/tmux_lib.bash" "$@"
+# A private tmux server (its own -L socket) with one 80x25 window "main",
+# waiting for texts on the screen, numbered captures of the screens kept for
+# review under BUILD_DIR/terminal-captures/NAME, and the screen read back
+# cell by cell with its colours (cells.py).
+#
+# Set before sourcing, if wanted: NAME (default: the test's file name).
+# A test may define cleanup_more, run at the end before the scratch folder
+# WORK is removed.
+set -u
+
+BUILD=$(cd "${1:?usage: $0 BUILD_DIR SOURCE_DIR}" && pwd)
+SRC=$(cd "${2:?usage: $0 BUILD_DIR SOURCE_DIR}" && pwd)
+NAME=${NAME:-$(basename "$0" .sh)}
+SOCK="$NAME-$$"
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/$NAME-XXXXXX")
+CAPS="$BUILD/terminal-captures/$NAME"
+CELLS="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/cells.py"
+PROMPT='READY$'
+STEP=0
+LAST=""
+
+T() { tmux -u -L "$SOCK" -f /dev/null "$@"; }
+
+cleanup() {
+    local socket
+    socket=$(T display-message -p '#{socket_path}' 2>/dev/null)
+    T kill-server >/dev/null 2>&1
+    [ -n "$socket" ] && rm -f "$socket"
+    if declare -F cleanup_more >/dev/null; then cleanup_more; fi
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    echo "---- screen ----"
+    T capture-pane -p -t main 2>/dev/null
+    echo "----------------"
+    exit 1
+}
+
+command -v tmux >/dev/null || fail "tmux is not installed"
+
+rm -rf "$CAPS"
+
+# The programs the test needs, built.
+need_programs() {
+    local p
+    for p in "$@"; do [ -x "$BUILD/$p" ] || fail "no $p in $BUILD"; done
+}
+
+# The working folder of `make run` (else the data files) copied into a folder.
+copy_run_folder() {
+    if [ -d "$BUILD/run" ]; then cp -r "$BUILD/run/." "$1/"; else cp -r "$SRC/data/." "$1/"; fi
+}
+
+# --- the window ----------------------------------------------------------
+
+# A shell with the prompt READY$ in the folder DIR, in a clean environment.
+start_shell() {
+    local dir=$1
+    T new-session -d -s main -x 80 -y 25 \
+        "cd '$dir' && env -i HOME='$WORK' HISTFILE=/dev/null PATH=/usr/local/bin:/usr/bin:/bin TERM=tmux-256color \
+         LANG=C.UTF-8 ASAN_OPTIONS='${ASAN_OPTIONS:-detect_leaks=0}' UBSAN_OPTIONS='${UBSAN_OPTIONS:-print_stacktrace=1}' \
+         PS1='$PROMPT ' bash --norc --noprofile -i" || fail "cannot start tmux"
+    T set-option -t main status off >/dev/null
+    wait_for "$PROMPT"
+}
+
+# A command run directly in the window, in the folder DIR.
+start_program() {
+    local dir=$1 command=$2
+    T new-session -d -s main -x 80 -y 25 -c "$dir" "$command" || fail "tmux did not start"
+    T set-option -t main status off >/dev/null
+}
+
+keys() { T send-keys -t main "$@"; }
+
+# Type a text literally.
+type_text() { T send-keys -t main -l "$1"; }
+
+# Type a command line into the shell.
+run() {
+    type_text "$1"
+    keys Enter
+}
+
+# --- reading the screen ----------------------------------------------------
+
+capture() { T capture-pane -p -t main; }
+
+# The screen and the 100 lines above it.
+capture_history() { T capture-pane -p -S -100 -t main; }
+
+# Row N (1-25) of the screen.
+row() { capture | sed -n "${1}p"; }
+
+# Wait until the screen shows text (fixed string), at most $2 seconds (10).
+wait_for() {
+    local text=$1 limit=${2:-10} i
+    for ((i = 0; i < limit * 10; i++)); do
+        LAST=$(capture)
+        if grep -qF -- "$text" <<<"$LAST"; then return 0; fi
+        sleep 0.1
+    done
+    fail "timed out waiting for \"$text\""
+}
+
+# Wait until the screen no longer shows text (LAST: that screen); status 1
+# after $2 seconds.
+wait_gone() {
+    local text=$1 limit=${2:-10} i
+    for ((i = 0; i < limit * 10; i++)); do
+        LAST=$(capture)
+        grep -qF -- "$text" <<<"$LAST" || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Wait until a file exists and is not empty; status 1 after $2 seconds.
+wait_file() {
+    local file=$1 limit=${2:-10} i
+    for ((i = 0; i < limit * 10; i++)); do
+        [ -s "$file" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Answer a Y/N question once it is on the screen.
+answer() {
+    wait_for "$1"
+    keys "$2"
+}
+
+# Keep the screen of this step (the one wait_for last saw) for review and
+# check more texts on it.
+shot() {
+    local label=$1
+    shift
+    STEP=$((STEP + 1))
+    mkdir -p "$CAPS"
+    printf '%s\n' "$LAST" >"$CAPS/$(printf %02d "$STEP")-$label.txt"
+    local text i
+    for text in "$@"; do
+        # The terminal may still be receiving the screen: look again a while.
+        for ((i = 0; i < 50; i++)); do
+            grep -qF -- "$text" <<<"$LAST" && break
+            sleep 0.1
+            LAST=$(capture)
+        done
+        grep -qF -- "$text" <<<"$LAST" || fail "$label: \"$text\" not on the screen"
+    done
+}
+
+# Row N shows the fixed text.
+expect_row() {
+    local n=$1 text=$2 i
+    # The terminal may still be receiving the screen: look again a while.
+    for ((i = 0; i < 50; i++)); do
+        row "$n" | grep -qF -- "$text" && return 0
+        sleep 0.1
+    done
+    fail "row $n does not show \"$text\""
+}
+
+# The shell prompt is back as the last line written; LAST holds the screen
+# with the lines above it.
+expect_prompt() {
+    local i
+    for ((i = 0; i < 100; i++)); do
+        LAST=$(capture_history)
+        [ "$(grep -v '^$' <<<"$LAST" | tail -1)" = "$PROMPT" ] && return 0
+        sleep 0.1
+    done
+    fail "the shell prompt is not back"
+}
+
+# --- cells: characters and colours ------------------------------------------
+
+# The screen with its colours into a file (trailing blanks kept).
+capture_cells() { T capture-pane -p -e -N -t main >"$1"; }
+
+# Keep the screen of this step with its colours (NN-LABEL.ansi, shown by
+# `cat` in a terminal, or by `cells.py grid`) and check its cells: the
+# checks come on standard input in the form cells.py check reads.  With
+# --ref FILE, "@N" and "=" in the checks refer to the cells of FILE.  The
+# file kept is the last one looked at; its name is in SHOT afterwards.
+shot_cells() {
+    local label=$1 ref=() checks report i
+    shift
+    [ $# -ge 2 ] && [ "$1" = --ref ] && ref=(--ref "$2")
+    checks=$(cat)
+    STEP=$((STEP + 1))
+    mkdir -p "$CAPS"
+    SHOT="$CAPS/$(printf %02d "$STEP")-$label.ansi"
+    # The terminal may still be receiving the screen: look again a while.
+    for ((i = 0; i < 50; i++)); do
+        capture_cells "$SHOT"
+        report=$(python3 "$CELLS" check "$SHOT" "${ref[@]}" <<<"$checks") && return 0
+        sleep 0.1
+    done
+    echo "$label: the cells differ:"
+    echo "$report"
+    fail "$label: cells not as expected (screen kept in $SHOT)"
+}
+
+# --- terminal settings -----------------------------------------------------
+
+# The shell's terminal settings into a file (the window size left out).
+stty_now() {
+    local out=$1
+    rm -f "$out" "$out.done"
+    run "stty -a > '$out'; echo > '$out.done'"
+    wait_file "$out.done" 10 || fail "stty did not run"
+    sed -e 's/rows [0-9]*; columns [0-9]*;//' -i "$out"
+}
+
+expect_same_stty() {
+    local before=$1 after=$2
+    diff "$before" "$after" >/dev/null || {
+        diff "$before" "$after"
+        fail "the terminal settings changed"
+    }
+}
