@@ -126,6 +126,41 @@ TEST_F(CatalogTest, TheCatalogInColourIsBrightWhiteOnBlue) {
     EXPECT_TRUE(feed.items.empty());
 }
 
+TEST_F(CatalogTest, TheViewerIsASingleFramedTitledWindowShadowedBelowRight) {
+    write_file("cap.cfg", "C\r\n");
+    write_file("kvtcat.txt", "one\r\ntwo\r\n");
+    feed.type("3").check([] {
+        // Window rows 2-21, columns 8-71: the title row, the separator, 16
+        // list rows with the bar on the first and the indicator beside it.
+        auto framed = [](int left, const std::string& inside, int right) {
+            return std::string(1, static_cast<char>(left)) + inside + std::string(62 - inside.size(), ' ') +
+                   std::string(1, static_cast<char>(right));
+        };
+        const std::string single(62, static_cast<char>(196));
+        std::vector<std::string> want = {
+            std::string(1, static_cast<char>(218)) + single + static_cast<char>(191),
+            framed(179, std::string(18, ' ') + "Velmarsh Software Catalog", 179),
+            std::string(1, static_cast<char>(195)) + single + static_cast<char>(180),
+            framed(179, " one", 25),
+            framed(179, " two", 179),
+        };
+        for (int n = 3; n <= 16; ++n) want.push_back(framed(179, "", 179));
+        want.push_back(std::string(1, static_cast<char>(192)) + single + static_cast<char>(217));
+        for (int r = 2; r <= 21; ++r) {
+            EXPECT_EQ(text_at(r, 8, 64), want[static_cast<std::size_t>(r - 2)]) << "row " << r;
+            for (int c = 8; c <= 71; ++c)
+                ASSERT_EQ(attr_at(r, c), r == 5 && c > 8 && c < 71 ? 113 : 31) << r << "," << c;
+        }
+        // The shadow, one row down and two columns right.
+        for (int r = 3; r <= 21; ++r)
+            for (int c : {72, 73}) EXPECT_EQ(attr_at(r, c), 8) << r << "," << c;
+        for (int c = 10; c <= 73; ++c) EXPECT_EQ(attr_at(22, c), 8) << c;
+        EXPECT_NE(attr_at(22, 9), 8);
+    });
+    run();
+    EXPECT_TRUE(feed.items.empty());
+}
+
 TEST_F(CatalogTest, TheCatalogChoiceIsWhereTheRankingsStart) {
     // The selection is shared: leaving the catalog on line 2 makes the
     // rankings of the demonstration race start on its second dog.

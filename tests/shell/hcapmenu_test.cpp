@@ -288,6 +288,56 @@ TEST_F(HcapTest, StartingANewRaceWarnsOnlyWhenARaceIsInMemory) {
     EXPECT_TRUE(feed.items.empty());
 }
 
+TEST_F(HcapTest, TheOverwriteWarningIsADoubleFramedTitledWindowShadowedBelowLeft) {
+    // Colour monitor, so the shadow attribute (8) differs from the menu image.
+    write_file("cap.cfg", "C\r\n");
+    std::vector<Cell> under;
+    load_demo().type(" ").check([&] {
+        for (int r = 1; r <= SCREEN_ROWS; ++r)
+            for (int c = 1; c <= SCREEN_COLS; ++c) under.push_back(cell_at(r, c));
+    });
+    feed.type("1").check([&] {
+        auto before = [&](int r, int c) { return under[static_cast<std::size_t>((r - 1) * SCREEN_COLS + c - 1)]; };
+        // Window rows 8-17, columns 12-63: a title bar under the top line,
+        // then the separator, the five lines and a blank row.
+        const std::string lines[] = {" Starting a New Race Will Overwrite ",
+                                     " Any Race Currently in Memory! If you want to",
+                                     " Record Your Current Race, Return to the ",
+                                     " View/Update Display and hit SHIFT-PrintScreen.",
+                                     " Do you want to Start a New Race Now? (Y/N)"};
+        auto framed = [](char left, const std::string& inside, char right) {
+            return std::string(1, left) + inside + std::string(50 - inside.size(), ' ') + std::string(1, right);
+        };
+        const std::string dbl(50, static_cast<char>(205));
+        std::vector<std::string> want = {
+            std::string(1, static_cast<char>(201)) + dbl + static_cast<char>(187),
+            framed(static_cast<char>(186), std::string(21, ' ') + "WARNING!", static_cast<char>(186)),
+            std::string(1, static_cast<char>(204)) + dbl + static_cast<char>(185),
+        };
+        for (const auto& l : lines) want.push_back(framed(static_cast<char>(186), l, static_cast<char>(186)));
+        want.push_back(framed(static_cast<char>(186), "", static_cast<char>(186)));
+        want.push_back(std::string(1, static_cast<char>(200)) + dbl + static_cast<char>(188));
+        for (int r = 8; r <= 17; ++r) {
+            EXPECT_EQ(text_at(r, 12, 52), want[static_cast<std::size_t>(r - 8)]) << "row " << r;
+            for (int c = 12; c <= 63; ++c) ASSERT_EQ(attr_at(r, c), 112) << r << "," << c;
+        }
+        // The shadow, one row down and two columns left: its cells keep
+        // their characters and take attribute 8; the cells beside it are untouched.
+        for (int r = 8; r <= 19; ++r)
+            for (int c = 9; c <= 65; ++c) {
+                bool window = r <= 17 && c >= 12 && c <= 63;
+                if (window) continue;
+                bool shadow = (r >= 9 && r <= 17 && (c == 10 || c == 11)) || (r == 18 && c >= 10 && c <= 61);
+                Cell was = before(r, c);
+                if (shadow) was.attr = 8;
+                EXPECT_EQ(cell_at(r, c), was) << r << "," << c;
+            }
+    });
+    feed.type("n");
+    run();
+    EXPECT_TRUE(feed.items.empty());
+}
+
 TEST_F(HcapTest, ViewingEntriesWithoutDogsComesBack) {
     feed.type("13").check([] { EXPECT_TRUE(handicap_menu_up()); }).type("5").check([] { EXPECT_TRUE(main_menu_up()); });
     run();
