@@ -1,8 +1,9 @@
 #!/bin/bash
 # handicap in a real terminal (tmux, 80x25) starts the order program: with
 # the demonstration race loaded, "Registration Form" hands the terminal to
-# ordform; leaving it brings back the main menu, redrawn, with the race
-# still in memory.  Then quit; the terminal is as it was.
+# ordform; one order is printed through LPT1 to a file; leaving the order
+# program brings back the main menu, redrawn, with the race still in
+# memory.  Then quit; the terminal is as it was.
 # Arguments: BUILD_DIR SOURCE_DIR.
 source "$(dirname "$0")/tmux_lib.bash" "$@"
 need_programs handicap ordform
@@ -12,7 +13,7 @@ copy_run_folder "$WORK"
 rm -f "$WORK/cap.cfg" "$WORK/LPT1.PRN"
 
 start_shell "$WORK"
-run "stty -g > stty.before; '$BUILD/handicap'; echo EXIT=\$?; stty -g > stty.after"
+run "stty -g > stty.before; LPT1='$WORK/sheet.prn' '$BUILD/handicap'; echo EXIT=\$?; stty -g > stty.after"
 
 wait_for "THE MAIN HANDICAPPER MENU"
 shot main-menu "Current Race: None"
@@ -38,6 +39,22 @@ shot order-correct
 keys n
 wait_for "Fix It Now? (Y/N)"
 shot order-fix
+keys y
+# Back on the form: a name, and the last product box (Up from the first field).
+wait_gone "Fix It Now? (Y/N)"
+type_text "JANE DOE"
+keys Up
+type_text "x"
+keys Escape
+wait_for "Is This Correct? (Y/N)"
+shot order-filled "JANE DOE" "30.00"
+keys y
+wait_for "Print The Registration Form? (Y/N)"
+keys y
+wait_for "Be Sure Printer Is On Line."
+keys Space
+wait_for "Registration Form Printed!"
+shot order-printed "Print Another Copy? (Y/N)"
 keys n
 wait_for "Exit From Registration Form? (Y/N)"
 shot order-exit
@@ -62,6 +79,13 @@ shot after-exit
 [ -f "$WORK/stty.after" ] || fail "no terminal settings after the program"
 cmp -s "$WORK/stty.before" "$WORK/stty.after" || fail "terminal settings changed"
 [ "$(T display-message -p -t main '#{cursor_flag}')" = "1" ] || fail "the cursor is hidden after the program"
-[ ! -e "$WORK/LPT1.PRN" ] || fail "something was printed"
+[ ! -e "$WORK/LPT1.PRN" ] || fail "printed to LPT1.PRN instead of the LPT1 setting"
+# The one order sheet, in the file the LPT1 setting names, readable by its owner only.
+wait_file "$WORK/sheet.prn"
+[ "$(stat -c %a "$WORK/sheet.prn")" = 600 ] || fail "the printed sheet is not mode 0600"
+grep -qaF "JANE DOE" "$WORK/sheet.prn" || fail "the sheet lacks the name"
+grep -qaE 'Card Parlor +\$  30\.00' "$WORK/sheet.prn" || fail "the sheet lacks the product line"
+[ "$(grep -caF "Registration Form" "$WORK/sheet.prn")" = 1 ] || fail "not exactly one sheet printed"
+[ "$(tail -c 1 "$WORK/sheet.prn" | od -An -tu1 | tr -d ' ')" = 12 ] || fail "the sheet does not end in a form feed"
 
 echo "PASS: $NAME ($STEP screens in $CAPS)"
