@@ -27,9 +27,11 @@ bool poll_key(Key& key) {
     }
 }
 
+// Print-screen requests are not keystrokes: a flush discards the keys
+// typed ahead but still prints the screen for an F12 among them.
 void flush_keys() {
     Key k;
-    while (backend_poll_key(k)) {
+    while (poll_key(k)) {
     }
 }
 

@@ -505,6 +505,14 @@ void terminal_start() {
     SCREEN* s = newterm(nullptr, stdout, stdin);
     if (!s) fatal(std::string("the terminal type \"") + type + "\" is not known");
     set_term(s);
+    // Every screen is drawn by placing the cursor: a terminal that cannot
+    // (dumb, hard-copy) would show a scrambled screen still waiting for keys.
+    char* cup = tigetstr("cup");
+    if (!cup || cup == reinterpret_cast<char*>(-1)) {
+        endwin();
+        delscreen(s);
+        fatal(std::string("the terminal type \"") + type + "\" cannot place the cursor");
+    }
     term = Terminal{};
     term.term_screen = s;
     raw();  // Ctrl-C, Ctrl-Z, Ctrl-S are ordinary keys

@@ -85,6 +85,19 @@ TEST(Keyboard, FlushDiscardsTypedAheadKeys) {
     EXPECT_EQ(read_key(), (Key{'d', 0}));
 }
 
+TEST(Keyboard, FlushDiscardsKeysButNotAPrintScreenAmongThem) {
+    use_script_backend();
+    script.typeahead = true;
+    print_text("RANKED LIST");
+    script_type("a");
+    script_ext(SCAN_F12);
+    script_type("b");
+    flush_keys();
+    Key k;
+    EXPECT_FALSE(poll_key(k));
+    EXPECT_EQ(printer.recorded, screen_print_bytes()) << "F12 typed ahead still prints the screen";
+}
+
 TEST(Keyboard, KeysTypedAtAPersonsPaceWaitForABlockingRead) {
     use_script_backend();
     script_type("ab");
