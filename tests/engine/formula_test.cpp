@@ -110,14 +110,6 @@ FormulaSet parsed(const std::vector<std::string>& lines) {
     return parse_formula(lines, "TEST.DML", FormulaSet{});
 }
 
-std::string fatal_message(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const FatalError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 }  // namespace
 

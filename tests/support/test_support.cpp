@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/fatal.h"
+
 namespace fs = std::filesystem;
 
 ScratchFolder::ScratchFolder() {
@@ -51,3 +53,12 @@ bool file_exists(const std::string& name) { return fs::exists(name); }
 std::string text_at(int row, int col, int len) { return screen_text(row, col, len); }
 
 int attr_at(int row, int col) { return cell_at(row, col).attr; }
+
+std::string fatal_message(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const FatalError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}

@@ -1,6 +1,7 @@
 // Helpers shared by the test suites: a scratch working folder, the script
 // backend, and reading the screen back.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "platform/backend.h"
@@ -32,3 +33,7 @@ bool file_exists(const std::string& name);
 std::string text_at(int row, int col, int len);
 // Attribute of one cell.
 int attr_at(int row, int col);
+
+// The message of the fatal error an action ends in, "(no error)" when it
+// returns normally.
+std::string fatal_message(const std::function<void()>& action);

@@ -2,6 +2,8 @@
 // row of characters and one row of attribute letters per screen row, the
 // letters explained by a legend.
 #pragma once
+
+#include "test_support.h"
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -76,12 +78,7 @@ inline std::vector<Cell> snapshot() {
 // is queued for the box to wait for.  Returns the fatal message.
 inline std::string fatal_of(const std::function<void()>& action) {
     script_type("x");
-    try {
-        action();
-    } catch (const FatalError& e) {
-        return e.what();
-    }
-    return "<no fatal error>";
+    return fatal_message(action);
 }
 
 // A fresh screen and a window manager set up as the program does on a colour
