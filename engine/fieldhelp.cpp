@@ -48,8 +48,7 @@ const char* const* help_of(int16_t field_no) {
     if (field_no >= 1 && field_no <= 20) return help_text[field_no];
     // A custom variable counts as in use only with a positive in-use value.
     if (field_no >= 21 && field_no <= 23) return formula.yesno_in_use[field_no - 20] > 0 ? yesno_used : not_used;
-    if (field_no >= 24 && field_no <= 26)
-        return formula.numeric_in_use[field_no - 23] > 0 ? numeric_used : not_used;
+    if (field_no >= 24 && field_no <= 26) return formula.numeric_in_use[field_no - 23] > 0 ? numeric_used : not_used;
     return nullptr;
 }
 

@@ -8,8 +8,8 @@
 
 struct FormulaSet {
     std::string formula_stamp;
-    float yesno_in_use[4] = {};      // [1..3]
-    float numeric_in_use[4] = {};    // [1..3]
+    float yesno_in_use[4] = {};    // [1..3]
+    float numeric_in_use[4] = {};  // [1..3]
     int16_t kennel_yes_add = 0;
     float kennel_yes_mult = 0;
     int16_t kennel_no_sub = 0;
@@ -17,16 +17,16 @@ struct FormulaSet {
     int16_t base_points = 0;
     int16_t beaten_fav_add = 0;
     float beaten_fav_mult = 0;
-    float box_mult[9] = {};          // [1..8]
-    int16_t box_add[9] = {};         // [1..8]
+    float box_mult[9] = {};   // [1..8]
+    int16_t box_add[9] = {};  // [1..8]
     int16_t speed_baseline = 0;
     float speed_mult = 0;
-    int16_t class_race_points[8] = {};  // [1..7]
-    int16_t class_high_points[8] = {};  // [1..7]
+    int16_t class_race_points[8] = {};                      // [1..7]
+    int16_t class_high_points[8] = {};                      // [1..7]
     int16_t class_down_gt[3] = {}, class_down_add[3] = {};  // [1..2]
     int16_t class_up_gt[3] = {}, class_up_sub[3] = {};      // [1..2]
     std::string time_weighting;
-    float time_weight[5] = {};       // [1..4]
+    float time_weight[5] = {};  // [1..4]
     int16_t male_add = 0;
     int16_t female_add = 0;
     int16_t male_heavy_gt = 0, male_heavy_add = 0, male_light_lt = 0, male_light_sub = 0;

@@ -14,8 +14,8 @@ constexpr uint8_t KEY_BACKSPACE = 8;
 constexpr uint8_t KEY_ENTER = 13;
 constexpr uint8_t KEY_ESC = 27;
 
-constexpr uint8_t SCAN_F1 = 59, SCAN_F10 = 68, SCAN_HOME = 71, SCAN_UP = 72, SCAN_LEFT = 75,
-                  SCAN_RIGHT = 77, SCAN_END = 79, SCAN_DOWN = 80, SCAN_INS = 82, SCAN_DEL = 83;
+constexpr uint8_t SCAN_F1 = 59, SCAN_F10 = 68, SCAN_HOME = 71, SCAN_UP = 72, SCAN_LEFT = 75, SCAN_RIGHT = 77,
+                  SCAN_END = 79, SCAN_DOWN = 80, SCAN_INS = 82, SCAN_DEL = 83;
 
 FormHooks no_hooks;
 
@@ -24,7 +24,9 @@ FormHooks& hooks_of(int16_t form_no) {
     return editor_program.hooks[form_no];
 }
 
-bool numeric(int16_t k) { return form.type_code[k] == "N"; }
+bool numeric(int16_t k) {
+    return form.type_code[k] == "N";
+}
 
 // Picture character at a 1-based position; '\0' outside the picture.
 char picture_at(int16_t k, int p) {
@@ -211,15 +213,32 @@ void command_key(bool extended, uint8_t code) {
         editor.overwrite_mode = -1;
     }
     switch (code) {
-        case SCAN_RIGHT: ADVANCE(); break;
-        case SCAN_LEFT: move_left(); break;
-        case SCAN_UP: leave_up(); break;
-        case SCAN_DOWN: leave_down(); break;
-        case SCAN_HOME: cursor_home(); break;
-        case SCAN_END: cursor_end(); break;
-        case SCAN_INS: insert_char(); break;
-        case SCAN_DEL: delete_char(); break;
-        default: break;
+        case SCAN_RIGHT:
+            ADVANCE();
+            break;
+        case SCAN_LEFT:
+            move_left();
+            break;
+        case SCAN_UP:
+            leave_up();
+            break;
+        case SCAN_DOWN:
+            leave_down();
+            break;
+        case SCAN_HOME:
+            cursor_home();
+            break;
+        case SCAN_END:
+            cursor_end();
+            break;
+        case SCAN_INS:
+            insert_char();
+            break;
+        case SCAN_DEL:
+            delete_char();
+            break;
+        default:
+            break;
     }
 }
 

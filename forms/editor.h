@@ -23,24 +23,24 @@ extern Editor editor;
 
 // What one form needs from the program that owns it.
 struct FormHooks {
-    void (*setup)() = nullptr;     // SETRACEF/SETDOGF/SETORDF with its arguments
+    void (*setup)() = nullptr;  // SETRACEF/SETDOGF/SETORDF with its arguments
     void (*defaults)() = nullptr;
-    void (*load)() = nullptr;      // caller's record -> field_value
-    void (*extras)() = nullptr;    // drawing after the fields
-    void (*store)() = nullptr;     // field_value -> caller's record
+    void (*load)() = nullptr;    // caller's record -> field_value
+    void (*extras)() = nullptr;  // drawing after the fields
+    void (*store)() = nullptr;   // field_value -> caller's record
 };
 
 // What the program supplies to the editor.
 struct EditorProgram {
-    FormHooks hooks[3];                  // by form_no (1, 2)
-    void (*background)() = nullptr;      // put up the form background (display is off)
-    void (*after_field)() = nullptr;     // after every EDITFLD
-    void (*before_check)() = nullptr;    // after row 25 is cleared, before the final check
+    FormHooks hooks[3];                // by form_no (1, 2)
+    void (*background)() = nullptr;    // put up the form background (display is off)
+    void (*after_field)() = nullptr;   // after every EDITFLD
+    void (*before_check)() = nullptr;  // after row 25 is cleared, before the final check
 };
 
 extern EditorProgram editor_program;
 
-void editor_reset();   // editor state to its start (tests)
+void editor_reset();  // editor state to its start (tests)
 
 void SHOWFORM();
 void EDITFLD();

@@ -27,7 +27,7 @@ struct Form {
 
 extern Form form;
 
-void form_reset_all();   // empty descriptor (tests)
+void form_reset_all();  // empty descriptor (tests)
 
 // Set-up of the race header form and the dog form (screen name chosen by
 // the colour mode: 0 monochrome) and of the order form.
@@ -35,7 +35,7 @@ void SETRACEF(int16_t color_mode);
 void SETDOGF(int16_t color_mode);
 void SETORDF();
 
-void READFLDS();   // read field_count records of the positioned table
-void FMTFLDS();    // normalise every field_value and draw each field
+void READFLDS();  // read field_count records of the positioned table
+void FMTFLDS();   // normalise every field_value and draw each field
 
-bool is_placeholder(char picture_char);   // one of "ULX#89"
+bool is_placeholder(char picture_char);  // one of "ULX#89"

@@ -26,7 +26,9 @@ const char* const MINIMUM_IS = " The minimum value allowed in this field is ";
 const char* const BAD_MONTH = "Invalid MONTH in date entered. Please re-enter.";
 const char* const BAD_DAY = "Invalid DAY in date entered.  Please re-enter.";
 
-bool digit(char c) { return c >= '0' && c <= '9'; }
+bool digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Digits always; a sign or a blank in a text field, or where nothing but
 // blanks stands before the cursor.
@@ -49,17 +51,22 @@ char picture_rule(int16_t k, char key) {
     const int p = editor.cursor_pos;
     char pc = p >= 1 && p <= static_cast<int>(picture.size()) ? picture[p - 1] : ' ';
     switch (pc) {
-        case 'U': return key >= 'a' && key <= 'z' ? static_cast<char>(key - 32) : key;
-        case 'L': return key >= 'A' && key <= 'Z' ? static_cast<char>(key + 32) : key;
-        case 'X': return key;
-        case '#': return numeric_rule(k, key);
+        case 'U':
+            return key >= 'a' && key <= 'z' ? static_cast<char>(key - 32) : key;
+        case 'L':
+            return key >= 'A' && key <= 'Z' ? static_cast<char>(key + 32) : key;
+        case 'X':
+            return key;
+        case '#':
+            return numeric_rule(k, key);
         case '9':
             if (!digit(key)) FLDERROR(ONLY_NUMERIC);
             return key;
         case '8':
             if (!digit(key) && key != ' ') FLDERROR(ONLY_NUMERIC_OR_BLANK);
             return key;
-        default: fatal(std::string("EDIT PICTURE TYPE ") + pc + " NOT FOUND");
+        default:
+            fatal(std::string("EDIT PICTURE TYPE ") + pc + " NOT FOUND");
     }
 }
 

@@ -26,11 +26,21 @@ static void nothing() {}
 
 BackendOps backend{script_read, script_poll, nothing, nothing, nothing};
 
-Key backend_read_key() { return backend.read_key(); }
-bool backend_poll_key(Key& key) { return backend.poll_key(key); }
-void backend_bell() { backend.bell(); }
-void backend_suspend() { backend.suspend(); }
-void backend_resume() { backend.resume(); }
+Key backend_read_key() {
+    return backend.read_key();
+}
+bool backend_poll_key(Key& key) {
+    return backend.poll_key(key);
+}
+void backend_bell() {
+    backend.bell();
+}
+void backend_suspend() {
+    backend.suspend();
+}
+void backend_resume() {
+    backend.resume();
+}
 
 void use_script_backend() {
     backend = BackendOps{script_read, script_poll, nothing, nothing, nothing};
@@ -44,6 +54,10 @@ void script_type(const std::string& text) {
     for (char c : text) script.keys.push_back(Key{static_cast<uint8_t>(c), 0});
 }
 
-void script_key(uint8_t ch, uint8_t scan_code) { script.keys.push_back(Key{ch, scan_code}); }
+void script_key(uint8_t ch, uint8_t scan_code) {
+    script.keys.push_back(Key{ch, scan_code});
+}
 
-void script_ext(uint8_t scan_code) { script.keys.push_back(Key{0, scan_code}); }
+void script_ext(uint8_t scan_code) {
+    script.keys.push_back(Key{0, scan_code});
+}

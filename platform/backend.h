@@ -11,11 +11,11 @@
 #include "keyboard.h"
 
 struct BackendOps {
-    Key (*read_key)();          // blocking; presents the screen first
-    bool (*poll_key)(Key&);     // non-blocking
-    void (*bell)();             // attention signal
-    void (*suspend)();          // hand the terminal to a child program
-    void (*resume)();           // take it back and redraw
+    Key (*read_key)();       // blocking; presents the screen first
+    bool (*poll_key)(Key&);  // non-blocking
+    void (*bell)();          // attention signal
+    void (*suspend)();       // hand the terminal to a child program
+    void (*resume)();        // take it back and redraw
 };
 
 extern BackendOps backend;
@@ -35,8 +35,8 @@ struct ScriptEnd : std::runtime_error {
 
 struct Script {
     std::deque<Key> keys;
-    long reads = 0;                          // blocking reads served
-    std::function<void()> on_wait;           // called before each blocking read (tests may inspect the screen)
+    long reads = 0;                 // blocking reads served
+    std::function<void()> on_wait;  // called before each blocking read (tests may inspect the screen)
     // false: the queued keys are typed at a person's pace, each one only
     // when the program waits for it, so non-waiting reads and flushes see
     // no key.  true: every queued key was typed ahead and waits in the
@@ -56,6 +56,6 @@ void script_ext(uint8_t scan);
 
 // Scan codes of the extended keys.
 namespace scan {
-constexpr uint8_t F1 = 59, F10 = 68, HOME = 71, UP = 72, PGUP = 73, LEFT = 75, RIGHT = 77, END = 79,
-                  DOWN = 80, PGDN = 81, INS = 82, DEL = 83;
+constexpr uint8_t F1 = 59, F10 = 68, HOME = 71, UP = 72, PGUP = 73, LEFT = 75, RIGHT = 77, END = 79, DOWN = 80,
+                  PGDN = 81, INS = 82, DEL = 83;
 }

@@ -8,8 +8,8 @@
 
 struct ChildResult {
     bool started = false;
-    int status = 0;          // exit status when started
-    std::string error;       // why it could not be started
+    int status = 0;     // exit status when started
+    std::string error;  // why it could not be started
 };
 
 // Tests replace the runner to record a start instead of running it.

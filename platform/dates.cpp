@@ -10,7 +10,9 @@ long windowed_yymmdd(long yymmdd) {
     return windowed_year(static_cast<int>(yy)) * 10000L + yymmdd % 10000;
 }
 
-static bool digit(char c) { return c >= '0' && c <= '9'; }
+static bool digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 long windowed_date(std::string_view d) {
     if (d.size() < 8) return -1;
@@ -23,4 +25,6 @@ long windowed_date(std::string_view d) {
     return windowed_year(yy) * 10000L + mm * 100L + dd;
 }
 
-bool date_entered(std::string_view d) { return windowed_date(d) > 19871001L; }
+bool date_entered(std::string_view d) {
+    return windowed_date(d) > 19871001L;
+}

@@ -1,12 +1,12 @@
 #include "dosfile.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sys/stat.h>
 
 #include "fatal.h"
 
@@ -19,7 +19,9 @@ std::string strip_drive(std::string_view dos_name) {
     return std::string(dos_name);
 }
 
-static char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+static char fold(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 static bool wild_match(std::string_view p, std::string_view n) {
     if (p.empty()) return n.empty();
@@ -47,7 +49,9 @@ static std::string join(const std::string& folder, std::string_view name) {
     return folder + "/" + std::string(name);
 }
 
-static bool has_wildcards(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
+static bool has_wildcards(std::string_view s) {
+    return s.find_first_of("*?") != std::string_view::npos;
+}
 
 std::string resolve_in(const std::string& folder, std::string_view dos_name) {
     std::string name = strip_drive(dos_name);
@@ -70,7 +74,9 @@ std::string resolve_in(const std::string& folder, std::string_view dos_name) {
     return found.empty() ? exact : found;
 }
 
-std::string dos_path(std::string_view dos_name) { return resolve_in(".", dos_name); }
+std::string dos_path(std::string_view dos_name) {
+    return resolve_in(".", dos_name);
+}
 
 static bool exists(const std::string& path) {
     struct stat st;
@@ -104,7 +110,9 @@ int dos_find_first(std::string_view pattern) {
     return len;
 }
 
-bool dos_exists(std::string_view dos_name) { return exists(dos_path(dos_name)); }
+bool dos_exists(std::string_view dos_name) {
+    return exists(dos_path(dos_name));
+}
 
 std::vector<std::string> read_text_lines(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

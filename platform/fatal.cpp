@@ -1,3 +1,5 @@
 #include "fatal.h"
 
-void fatal(const std::string& message) { throw FatalError(message); }
+void fatal(const std::string& message) {
+    throw FatalError(message);
+}

@@ -48,4 +48,6 @@ int16_t GETKEY() {
     return code;
 }
 
-void CURDRIVE(int16_t& drive) { drive = 3; }
+void CURDRIVE(int16_t& drive) {
+    drive = 3;
+}

@@ -13,9 +13,9 @@ struct Key {
 
 constexpr uint8_t SCAN_F12 = 0x86;
 
-Key read_key();              // blocking
-bool poll_key(Key& key);     // non-blocking; false when no key is waiting
-void flush_keys();           // discard every waiting key (an F12 among them still prints)
+Key read_key();           // blocking
+bool poll_key(Key& key);  // non-blocking; false when no key is waiting
+void flush_keys();        // discard every waiting key (an F12 among them still prints)
 
 // The pick list's key read: characters 1-255 with a-z folded to A-Z,
 // extended keys as minus the scan code.  Kept in last_key.

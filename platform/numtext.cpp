@@ -96,7 +96,9 @@ std::string ltrim(std::string_view text) {
     return start == std::string_view::npos ? std::string() : std::string(text.substr(start));
 }
 
-std::string trim(std::string_view text) { return ltrim(rtrim(text)); }
+std::string trim(std::string_view text) {
+    return ltrim(rtrim(text));
+}
 
 std::string upper(std::string_view text) {
     std::string s(text);

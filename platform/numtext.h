@@ -22,12 +22,14 @@ int16_t cint(double value);
 int16_t clamp16(long long value);
 
 // Round to single precision (a store into a real variable).
-inline float sng(double value) { return static_cast<float>(value); }
+inline float sng(double value) {
+    return static_cast<float>(value);
+}
 
 // Fixed-width text: cut to width, or padded with blanks on the right.
 std::string fixed_text(std::string_view text, std::size_t width);
 
-std::string rtrim(std::string_view text);   // trailing blanks removed
-std::string ltrim(std::string_view text);   // leading blanks removed
-std::string trim(std::string_view text);    // both
-std::string upper(std::string_view text);   // a-z folded to A-Z only
+std::string rtrim(std::string_view text);  // trailing blanks removed
+std::string ltrim(std::string_view text);  // leading blanks removed
+std::string trim(std::string_view text);   // both
+std::string upper(std::string_view text);  // a-z folded to A-Z only

@@ -13,9 +13,9 @@ struct PrintResult {
 };
 
 struct Printer {
-    bool record_only = false;       // script backend: keep the bytes, send nothing
-    std::string recorded;           // every byte printed while recording
-    std::string fail_reason;        // tests: make the next prints fail with this reason
+    bool record_only = false;                      // script backend: keep the bytes, send nothing
+    std::string recorded;                          // every byte printed while recording
+    std::string fail_reason;                       // tests: make the next prints fail with this reason
     std::vector<std::string> print_screen_errors;  // reported after the program ends
 };
 

@@ -12,11 +12,17 @@
 
 ScreenDriver screen_driver;
 
-void driver_reset() { screen_driver = ScreenDriver{}; }
+void driver_reset() {
+    screen_driver = ScreenDriver{};
+}
 
-static char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+static char fold(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
-static void put_cell(uint8_t ch) { cell_at(console.row, console.col) = Cell{ch, 7}; }
+static void put_cell(uint8_t ch) {
+    cell_at(console.row, console.col) = Cell{ch, 7};
+}
 
 std::string screen_file(const std::string& folder, std::string_view name) {
     std::string p = resolve_in(folder, std::string(name) + ".scr");

@@ -18,10 +18,10 @@ struct ScreenImage {
 };
 
 struct ScreenDriver {
-    std::string library;           // folder of the screen library in use
-    std::string pending;           // characters of a command being received
-    std::set<std::string> unknown; // screen names already reported
-    std::string last_shown;        // name of the last screen drawn (tests)
+    std::string library;            // folder of the screen library in use
+    std::string pending;            // characters of a command being received
+    std::set<std::string> unknown;  // screen names already reported
+    std::string last_shown;         // name of the last screen drawn (tests)
 };
 
 extern ScreenDriver screen_driver;

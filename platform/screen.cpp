@@ -39,7 +39,9 @@ void locate(int row, int col) {
     console.col = std::clamp(col, 1, SCREEN_COLS);
 }
 
-void show_cursor(bool visible) { console.cursor_visible = visible; }
+void show_cursor(bool visible) {
+    console.cursor_visible = visible;
+}
 
 void cursor_shape(int start, int end) {
     console.cursor_start = start;
@@ -93,7 +95,9 @@ void write_mode_register(uint8_t value) {
     screen.display_enabled = (value & 0x08) != 0;
 }
 
-std::string row_text(int row) { return screen_text(row, 1, SCREEN_COLS); }
+std::string row_text(int row) {
+    return screen_text(row, 1, SCREEN_COLS);
+}
 
 std::string screen_text(int row, int col, int len) {
     std::string s;

@@ -21,7 +21,9 @@
 
 namespace {
 
-int16_t rounded(int k) { return cint(num_value(form.field_value[k])); }
+int16_t rounded(int k) {
+    return cint(num_value(form.field_value[k]));
+}
 
 // A caption right-aligned in its width; a longer one keeps its first characters.
 std::string right_aligned(const std::string& text, std::size_t width) {
@@ -30,7 +32,9 @@ std::string right_aligned(const std::string& text, std::size_t width) {
 }
 
 // The menu sets menu_choice to 4 when the dog form is entered from the rankings.
-bool update_mode() { return menu.menu_choice == 4; }
+bool update_mode() {
+    return menu.menu_choice == 4;
+}
 
 }  // namespace
 

@@ -29,8 +29,10 @@ void dog_after_field() {
     const int16_t from = editor.prev_field;
     int16_t& to = editor.cur_field;
     if (formula.time_weighting == "N") {
-        if (from == 4 && to == 5) to = 8;
-        else if (from == 8 && to == 7) to = 4;
+        if (from == 4 && to == 5)
+            to = 8;
+        else if (from == 8 && to == 7)
+            to = 4;
     }
     if (from == 20 && to == 21) to = 1;
     FLDHELP(to);

@@ -21,7 +21,9 @@ void run_race_form() {
 }
 
 // The track field left empty (or begun with a blank) counts as no track.
-bool track_missing() { return race.track_name.empty() || race.track_name[0] == ' '; }
+bool track_missing() {
+    return race.track_name.empty() || race.track_name[0] == ' ';
+}
 
 }  // namespace
 

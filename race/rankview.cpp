@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "../forms/editor.h"
 #include "../platform/numtext.h"
 #include "../platform/screen.h"
 #include "../shell/display.h"
 #include "../shell/menu_state.h"
 #include "../shell/prompts.h"
 #include "../shell/records.h"
-#include "../forms/editor.h"
 #include "../windows/picklist.h"
 #include "../windows/window.h"
 #include "rankings.h"

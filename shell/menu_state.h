@@ -4,11 +4,11 @@
 #include <string>
 
 struct MenuState {
-    std::string menu_item[8];   // [1..7]
+    std::string menu_item[8];  // [1..7]
     int16_t menu_count = 0;
     std::string menu_title;
     std::string menu_hint;
-    int16_t menu_choice = 0;    // highlighted, then chosen item; 4 after the rankings (update mode)
+    int16_t menu_choice = 0;  // highlighted, then chosen item; 4 after the rankings (update mode)
 };
 
 extern MenuState menu;

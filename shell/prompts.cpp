@@ -40,7 +40,9 @@ void NOTICE(std::string_view text, int16_t row, int16_t col) {
     PRINTW(text, 1, 100);
 }
 
-void WAITKEY() { read_key(); }
+void WAITKEY() {
+    read_key();
+}
 
 void GETYN() {
     for (;;) {
@@ -74,4 +76,6 @@ void ASKYN(std::string_view prompt, int16_t& row) {
     yn_answer = answer;
 }
 
-void ASKYN(std::string_view prompt, int16_t&& row) { ASKYN(prompt, row); }
+void ASKYN(std::string_view prompt, int16_t&& row) {
+    ASKYN(prompt, row);
+}

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-extern std::string yn_answer;   // "Y", "N" or the ESC character
+extern std::string yn_answer;  // "Y", "N" or the ESC character
 
 void CENTER(int16_t row, std::string_view text);
 void MSGLINE(int16_t row, int16_t fg, int16_t bg, std::string_view text);

@@ -5,32 +5,32 @@
 #include <string>
 #include <string_view>
 
-#include "../platform/dates.h"   // the century window, date_entered
+#include "../platform/dates.h"  // the century window, date_entered
 
-constexpr int MAX_DOGS = 16;      // the program accepts at most 16 dogs
-constexpr int TABLE_SIZE = 31;    // dog_table positions 0..30 (0 unused)
+constexpr int MAX_DOGS = 16;    // the program accepts at most 16 dogs
+constexpr int TABLE_SIZE = 31;  // dog_table positions 0..30 (0 unused)
 
 // One entry of dog_table, fields in record order.
 struct DogRecord {
     std::string dog_name = std::string(29, ' ');  // text(29)
     std::string sex = " ";                        // text(1)
     float weight = 0;
-    float times[5] = {0, 0, 0, 0, 0};             // [1..4], [1] most recent
+    float times[5] = {0, 0, 0, 0, 0};  // [1..4], [1] most recent
     float high_class = 0;
     int16_t box = 0;
     int16_t inside_count = 0;
     int16_t outside_count = 0;
     float race_class = 0;
-    int16_t turns[5] = {0, 0, 0, 0, 0};           // [1..4], [1] last race
-    std::string beaten_fav = " ";                 // text(1)
-    std::string top_kennel = " ";                 // text(1)
-    std::string last_raced = std::string(8, ' '); // text(8), MM/DD/YY
-    std::string shipper = " ";                    // text(1)
+    int16_t turns[5] = {0, 0, 0, 0, 0};            // [1..4], [1] last race
+    std::string beaten_fav = " ";                  // text(1)
+    std::string top_kennel = " ";                  // text(1)
+    std::string last_raced = std::string(8, ' ');  // text(8), MM/DD/YY
+    std::string shipper = " ";                     // text(1)
     float rating1 = 0;
     float rating2 = 0;
-    std::string odds_text = std::string(4, ' ');  // text(4)
+    std::string odds_text = std::string(4, ' ');      // text(4)
     std::string custom_yn[4] = {" ", " ", " ", " "};  // [1..3], text(1)
-    int16_t custom_num[4] = {0, 0, 0, 0};         // [1..3]
+    int16_t custom_num[4] = {0, 0, 0, 0};             // [1..3]
     // 1 = this dog was scored with the formula set now loaded.  Kept with
     // the dog so that sorting and deleting carry it along.
     int16_t scored_flag = 0;
@@ -77,7 +77,7 @@ struct Race {
 extern Race race;
 extern DogRecord dog_table[TABLE_SIZE];
 extern WorkingDog work_dog;
-extern int16_t days_before[14];   // [0..13]: 0, then cumulative days before month m
+extern int16_t days_before[14];  // [0..13]: 0, then cumulative days before month m
 
 // Program-start state of the race, the dog table, the working dog and days_before.
 void records_reset();

@@ -34,10 +34,9 @@ namespace {
 
 bool parse_keys(const std::string& text, std::deque<Key>& keys, std::string& error) {
     static const std::map<std::string, Key> named = {
-        {"ENTER", {13, 0}},          {"ESC", {27, 0}},           {"BACKSPACE", {8, 0}},
-        {"UP", {0, scan::UP}},       {"DOWN", {0, scan::DOWN}},  {"LEFT", {0, scan::LEFT}},
-        {"RIGHT", {0, scan::RIGHT}}, {"HOME", {0, scan::HOME}},  {"END", {0, scan::END}},
-        {"PGUP", {0, scan::PGUP}},   {"PGDN", {0, scan::PGDN}},  {"INS", {0, scan::INS}},
+        {"ENTER", {13, 0}},        {"ESC", {27, 0}},          {"BACKSPACE", {8, 0}},       {"UP", {0, scan::UP}},
+        {"DOWN", {0, scan::DOWN}}, {"LEFT", {0, scan::LEFT}}, {"RIGHT", {0, scan::RIGHT}}, {"HOME", {0, scan::HOME}},
+        {"END", {0, scan::END}},   {"PGUP", {0, scan::PGUP}}, {"PGDN", {0, scan::PGDN}},   {"INS", {0, scan::INS}},
         {"DEL", {0, scan::DEL}},
     };
     for (std::size_t i = 0; i < text.size(); ++i) {

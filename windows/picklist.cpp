@@ -21,10 +21,10 @@ struct PickList {
     bool marker_mode = false;
     int16_t normal_attr = 0;
     int16_t bar_attr = 0;
-    std::vector<uint8_t> hot_letter;   // [1..count]
-    std::vector<int16_t> hot_pos;      // [1..count], position in the display line
-    std::vector<bool> hot_at;          // [1..count], the item carries a hot-key "@"
-    std::vector<uint8_t> marker;       // [1..count]
+    std::vector<uint8_t> hot_letter;  // [1..count]
+    std::vector<int16_t> hot_pos;     // [1..count], position in the display line
+    std::vector<bool> hot_at;         // [1..count], the item carries a hot-key "@"
+    std::vector<uint8_t> marker;      // [1..count]
     int indicator_row = 1;
     int found = 0;
 };
@@ -165,59 +165,59 @@ void SCRLWIND(const std::vector<std::string>& items, int16_t count, std::string&
         int step = 0;
         bool search_hit = false;
         switch (key) {
-        case -80:   // Down
-            if (p.cur < p.count)
-                step = 1;
-            else if (p.count <= p.vis)
-                step = 1 - p.cur;
-            break;
-        case -72:   // Up
-            if (p.cur > 1)
-                step = -1;
-            else if (p.count <= p.vis)
+            case -80:  // Down
+                if (p.cur < p.count)
+                    step = 1;
+                else if (p.count <= p.vis)
+                    step = 1 - p.cur;
+                break;
+            case -72:  // Up
+                if (p.cur > 1)
+                    step = -1;
+                else if (p.count <= p.vis)
+                    step = p.count - p.cur;
+                break;
+            case -81:  // PgDn: to the bottom row of the next page
+                if (p.cur < p.count) step = 2 * p.vis - p.row;
+                break;
+            case -73:  // PgUp: to the top row of the previous page
+                if (p.cur > 1) step = -(p.vis + p.row - 1);
+                break;
+            case -79:  // End
                 step = p.count - p.cur;
-            break;
-        case -81:   // PgDn: to the bottom row of the next page
-            if (p.cur < p.count) step = 2 * p.vis - p.row;
-            break;
-        case -73:   // PgUp: to the top row of the previous page
-            if (p.cur > 1) step = -(p.vis + p.row - 1);
-            break;
-        case -79:   // End
-            step = p.count - p.cur;
-            break;
-        case -71:   // Home
-            step = 1 - p.cur;
-            break;
-        case 27:
-            selection = 0;
-            return;
-        case 13:
-            selection = static_cast<int16_t>(p.cur);
-            if (p.marker_mode) write_line(p, p.cur, p.row, p.normal_attr);
-            return;
-        case 9:
-            if (p.marker_mode) {
-                selection = static_cast<int16_t>(p.count == 1 ? -1 : p.cur);
-                write_line(p, p.cur, p.row, p.normal_attr);
+                break;
+            case -71:  // Home
+                step = 1 - p.cur;
+                break;
+            case 27:
+                selection = 0;
                 return;
-            }
-            break;
-        default:
-            if (key > 0) {
-                int from = select_at_once ? p.cur : p.cur + 1;
-                p.found = 0;
-                for (int i = from; i <= p.count; ++i)
-                    if (p.hot_letter[i] == static_cast<uint8_t>(key)) {
-                        p.found = i;
-                        break;
-                    }
-                if (p.found > 0) {
-                    step = p.found - p.cur;
-                    search_hit = true;
+            case 13:
+                selection = static_cast<int16_t>(p.cur);
+                if (p.marker_mode) write_line(p, p.cur, p.row, p.normal_attr);
+                return;
+            case 9:
+                if (p.marker_mode) {
+                    selection = static_cast<int16_t>(p.count == 1 ? -1 : p.cur);
+                    write_line(p, p.cur, p.row, p.normal_attr);
+                    return;
                 }
-            }
-            break;
+                break;
+            default:
+                if (key > 0) {
+                    int from = select_at_once ? p.cur : p.cur + 1;
+                    p.found = 0;
+                    for (int i = from; i <= p.count; ++i)
+                        if (p.hot_letter[i] == static_cast<uint8_t>(key)) {
+                            p.found = i;
+                            break;
+                        }
+                    if (p.found > 0) {
+                        step = p.found - p.cur;
+                        search_hit = true;
+                    }
+                }
+                break;
         }
         if (step != 0)
             move_by(p, step);

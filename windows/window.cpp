@@ -40,9 +40,9 @@ constexpr uint8_t frame_chars[3][6] = {
 // Separator joins: for frame style f and line style s the triple (left end,
 // fill, right end) starts at character f * 9 + s * 3.
 constexpr uint8_t join_table[27] = {
-    32,  32,  32,  32,  196, 32,  32,  205, 32,   // frame of blanks
-    179, 32,  179, 195, 196, 180, 198, 205, 181,  // single frame
-    186, 32,  186, 199, 196, 182, 204, 205, 185,  // double frame
+    32,  32, 32,  32,  196, 32,  32,  205, 32,   // frame of blanks
+    179, 32, 179, 195, 196, 180, 198, 205, 181,  // single frame
+    186, 32, 186, 199, 196, 182, 204, 205, 185,  // double frame
 };
 
 bool valid_style(int16_t code) {
@@ -144,8 +144,8 @@ void load_active(int16_t window) {
     wm.active_window = window;
 }
 
-void open_window(int16_t window, std::string_view title, int16_t& row, int16_t& col, int16_t width,
-                 int16_t height, int16_t colour, int16_t style_code) {
+void open_window(int16_t window, std::string_view title, int16_t& row, int16_t& col, int16_t width, int16_t height,
+                 int16_t colour, int16_t style_code) {
     bool framed = !(wm.caller_context == 4 && style_code == 0);
 
     if (!valid_style(style_code) || (style_code >= 100 && height < 5)) window_error(window, 3);
@@ -235,7 +235,9 @@ void open_window(int16_t window, std::string_view title, int16_t& row, int16_t& 
 
 }  // namespace
 
-void windows_reset() { wm = WindowManager{}; }
+void windows_reset() {
+    wm = WindowManager{};
+}
 
 void SETWIND(int16_t direct_write, int16_t sound_mode, int16_t shadow_attr, int16_t mono_flag, int16_t decimal_flag) {
     wm.direct_write = direct_write;
@@ -335,7 +337,9 @@ void COLRWIND(int16_t attribute) {
     wm.table[wm.active_window].colour = wm.colour;
 }
 
-void WINDBEEP() { beep(); }
+void WINDBEEP() {
+    beep();
+}
 
 namespace {
 
@@ -347,7 +351,20 @@ const char* const messages[25] = {
     "WINDOW WON'T FIT",
     "SHADOW WON'T FIT",
     "NON-EXISTENT OR SAVED VIA SAVEWIND",
-    "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
     "ARRAY DIM. ERROR",
     "ENTRIES LESS THAN 1",
     "MIN. WIDTH = 5",
@@ -365,21 +382,21 @@ void WINDERR(int16_t code, int16_t sub) {
     std::string prefix;
     int n = 0;
     switch (code) {
-    case 0:
-        prefix = "NO ACTIVE WINDOW";
-        break;
-    case 10:
-        prefix = "PRINTW OR LINEW: BAD STRING LENGTH OR LOCATION";
-        n = 11;
-        break;
-    case 20:
-        prefix = "SCRLWIND:";
-        n = 20 + sub;
-        break;
-    default:
-        prefix = wm.caller_context == 4 ? std::string("GETANS:") : "WINDOW #" + num_text(err_window) + ":";
-        n = sub;
-        break;
+        case 0:
+            prefix = "NO ACTIVE WINDOW";
+            break;
+        case 10:
+            prefix = "PRINTW OR LINEW: BAD STRING LENGTH OR LOCATION";
+            n = 11;
+            break;
+        case 20:
+            prefix = "SCRLWIND:";
+            n = 20 + sub;
+            break;
+        default:
+            prefix = wm.caller_context == 4 ? std::string("GETANS:") : "WINDOW #" + num_text(err_window) + ":";
+            n = sub;
+            break;
     }
     std::string message = n >= 0 && n < 25 ? messages[n] : "";
     std::string line = "ERROR" + num_text(n) + " - " + prefix;

@@ -8,7 +8,7 @@
 
 #include "../platform/screen.h"
 
-constexpr int WINDOW_COUNT = 22;   // windows 0..21; 21 belongs to GETANS
+constexpr int WINDOW_COUNT = 22;  // windows 0..21; 21 belongs to GETANS
 
 struct WindowEntry {
     int16_t save_row = 0, save_col = 0, save_width = 0, save_height = 0;
@@ -31,7 +31,7 @@ struct WindowManager {
 
 extern WindowManager wm;
 
-void windows_reset();   // uninitialised manager (tests)
+void windows_reset();  // uninitialised manager (tests)
 
 void SETWIND(int16_t direct_write, int16_t sound_mode, int16_t shadow_attr, int16_t mono_flag, int16_t decimal_flag);
 // row and col are written back with the corner used while a prompt runs.

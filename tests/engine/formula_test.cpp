@@ -110,7 +110,6 @@ FormulaSet parsed(const std::vector<std::string>& lines) {
     return parse_formula(lines, "TEST.DML", FormulaSet{});
 }
 
-
 }  // namespace
 
 TEST(FormulaFile, DefaultFileIsByteExact) {

@@ -35,7 +35,6 @@ void add(std::vector<std::string>& to, const std::vector<std::string>& more) {
     to.insert(to.end(), more.begin(), more.end());
 }
 
-
 }  // namespace
 
 TEST(RaceFile, ReadsHeaderAndDogsInFileOrder) {

@@ -107,7 +107,7 @@ TEST_F(FormsTest, DeleteAndBackspaceInNumbers) {
     EXPECT_EQ(after(1).col, 39);
     EXPECT_EQ(after(2).value(4), " 3.45");  // Backspace erases nothing
     EXPECT_EQ(after(2).col, 38);
-    EXPECT_EQ(after(3).field, 4);           // at the first column it acts as Up: 3.45 is refused
+    EXPECT_EQ(after(3).field, 4);  // at the first column it acts as Up: 3.45 is refused
     EXPECT_EQ(after(3).row25, message_row(MIN_TIME));
 
     open_dog(dog_with(4, "30.45"));
@@ -375,17 +375,26 @@ TEST_F(FormsTest, ShowformHooksAndDisplaySwitching) {
     hook_log = HookLog{};
     form.form_no = 2;
     FormHooks& h = editor_program.hooks[2];
-    h.setup = [] { note("setup"); SETDOGF(1); };
+    h.setup = [] {
+        note("setup");
+        SETDOGF(1);
+    };
     h.defaults = [] {
         note("defaults");
         for (int k = 1; k <= 26; ++k) test_record[k] = valid_dog[k];
     };
-    h.load = [] { note("load"); load_test_record(); };
+    h.load = [] {
+        note("load");
+        load_test_record();
+    };
     h.extras = [] {
         note("extras");
         print_text("");
     };
-    h.store = [] { note("store"); store_test_record(); };
+    h.store = [] {
+        note("store");
+        store_test_record();
+    };
     editor_program.background = [] { note("background"); };
     editor_program.after_field = [] {
         note("after");
@@ -401,7 +410,7 @@ TEST_F(FormsTest, ShowformHooksAndDisplaySwitching) {
     EXPECT_TRUE(run_form(Keys().key(ENTER).key(ESC)));
     EXPECT_EQ(after(1).field, 8);
     const std::vector<std::string> expected = {"setup", "background", "defaults", "load", "extras",
-                                               "after", "after", "check", "store"};
+                                               "after", "after",      "check",    "store"};
     EXPECT_EQ(hook_log.calls, expected);
     // off from the background until the fields are drawn, then on
     EXPECT_EQ(hook_log.mode_registers[1], 0x01);

@@ -13,8 +13,8 @@
 #include "forms/validate.h"
 #include "platform/backend.h"
 #include "platform/numtext.h"
-#include "platform/speaker.h"
 #include "platform/screen.h"
+#include "platform/speaker.h"
 #include "test_support.h"
 
 constexpr uint8_t ENTER = 13, ESC = 27, BACKSPACE = 8;
@@ -57,9 +57,20 @@ inline void store_test_record() {
 }
 
 // A valid dog: every field passes its check.
-inline const char* const valid_dog[27] = {
-    "",      "3 FAST FLYER", "M", "65", "30.50", "30.60", "30.70", "30.80", "3", "3", "2", "1", "0", "2",
-    "3",     "4",            "5", "N",  "N",     "08/15/93", "N", "N", "N", "N", "0", "0", "0"};
+inline const char* const valid_dog[27] = {"",      "3 FAST FLYER",
+                                          "M",     "65",
+                                          "30.50", "30.60",
+                                          "30.70", "30.80",
+                                          "3",     "3",
+                                          "2",     "1",
+                                          "0",     "2",
+                                          "3",     "4",
+                                          "5",     "N",
+                                          "N",     "08/15/93",
+                                          "N",     "N",
+                                          "N",     "N",
+                                          "0",     "0",
+                                          "0"};
 
 inline const char* const valid_race[5] = {"", "SARASOTA", "08/23/93", "5", "EVENING CARD"};
 
@@ -135,14 +146,14 @@ struct FormsTest : ::testing::Test {
         FMTFLDS();
     }
     void open_dog(const char* const* values = valid_dog) {
-        open_form(2, [] { SETDOGF(1); }, values);
+        open_form(
+            2, [] { SETDOGF(1); }, values);
     }
     void open_race(const char* const* values = valid_race) {
-        open_form(1, [] { SETRACEF(1); }, values);
+        open_form(
+            1, [] { SETRACEF(1); }, values);
     }
-    void open_order() {
-        open_form(1, SETORDF, nullptr);
-    }
+    void open_order() { open_form(1, SETORDF, nullptr); }
 
     // The edit loop from field k until the keys run out.
     void edit_from(int16_t k, const Keys& keys) {

@@ -1,8 +1,8 @@
 // Character checks, field checks and the row-25 message.
+#include "forms_fixture.h"
 #include "platform/fatal.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
-#include "forms_fixture.h"
 
 namespace {
 
@@ -65,9 +65,9 @@ TEST_F(FormsTest, DateFieldChecks) {
         {"12/31/86", race_range},
         {"01/01/87", ""},
         {"12/31/99", ""},
-        {"01/01/00", ""},   // 2000
-        {"06/15/24", ""},   // 2024
-        {"12/31/79", ""},   // 2079, the last day of the window
+        {"01/01/00", ""},  // 2000
+        {"06/15/24", ""},  // 2024
+        {"12/31/79", ""},  // 2079, the last day of the window
         {"01/01/80", race_range},
         {"02/05/  ", race_range},
         {"02/05/9 ", race_range},
@@ -77,12 +77,11 @@ TEST_F(FormsTest, DateFieldChecks) {
     open_dog();
     const std::string since = "The date should be on or after 01/01/1987";
     const Case last_raced_cases[] = {
-        {"  /  /  ", ""},       {"08/15/93", ""}, {"01/01/87", ""}, {"03/04/24", ""},
-        {"12/31/79", ""},       {"12/31/86", since}, {"01/01/80", since}, {"13/15/93", MONTH_MESSAGE},
+        {"  /  /  ", ""},          {"08/15/93", ""},    {"01/01/87", ""},    {"03/04/24", ""},
+        {"12/31/79", ""},          {"12/31/86", since}, {"01/01/80", since}, {"13/15/93", MONTH_MESSAGE},
         {"08/  /93", DAY_MESSAGE},
     };
-    for (const Case& c : last_raced_cases)
-        EXPECT_EQ(check(19, c.value), c.message) << "last raced '" << c.value << "'";
+    for (const Case& c : last_raced_cases) EXPECT_EQ(check(19, c.value), c.message) << "last raced '" << c.value << "'";
 }
 
 TEST_F(FormsTest, BoundDatesAreFourDigitYears) {

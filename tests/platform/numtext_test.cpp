@@ -1,15 +1,15 @@
-#include <gtest/gtest.h>
-
 #include "platform/numtext.h"
+
+#include <gtest/gtest.h>
 
 TEST(NumberText, SignPositionAndSignificantDigits) {
     struct Case {
         double value;
         const char* text;
     } cases[] = {
-        {0, " 0"},        {7, " 7"},          {-5, "-5"},         {28.5, " 28.5"},   {.5, " .5"},
-        {-0.25, "-.25"},  {59.99, " 59.99"},  {99, " 99"},        {124, " 124"},     {1e7, " 1E+07"},
-        {1234567, " 1234567"}, {870101, " 870101"}, {-99, "-99"},
+        {0, " 0"},         {7, " 7"},   {-5, "-5"},    {28.5, " 28.5"}, {.5, " .5"},           {-0.25, "-.25"},
+        {59.99, " 59.99"}, {99, " 99"}, {124, " 124"}, {1e7, " 1E+07"}, {1234567, " 1234567"}, {870101, " 870101"},
+        {-99, "-99"},
     };
     for (const auto& c : cases) EXPECT_EQ(num_text(c.value), c.text) << c.value;
 }

@@ -6,7 +6,7 @@
 namespace {
 
 class DogEntry : public RaceFlow {
-protected:
+  protected:
     void SetUp() override {
         RaceFlow::SetUp();
         race_header();
@@ -82,10 +82,10 @@ TEST_F(DogEntry, NewDogFormShowsTheDefaultsAndTheCustomCaptions) {
 TEST_F(DogEntry, WorkedDogTypedThroughTheFormScores124And116) {
     formula.time_weighting = "Y";  // all four times are visited and typed
     type_worked_dog();
-    script_type("YY");   // finished, correct
-    script_type("Y");    // add
-    script_type("N");    // no further dog
-    script_key(ESC);     // leave the rankings
+    script_type("YY");  // finished, correct
+    script_type("Y");   // add
+    script_type("N");   // no further dog
+    script_key(ESC);    // leave the rankings
     EXPECT_EQ(run_steps(Step::NewDog), Step::HandicapMenu);
 
     int ratings = wait_showing("The Ratings of This Dog Are");
@@ -150,7 +150,7 @@ TEST_F(DogEntry, AfterFieldStepSkipsAndWraps) {
         script_ext(scan::DOWN);
         script_ext(scan::UP);
         for (int i = 0; i < 10; ++i) script_ext(scan::UP);  // 4 3 2 1 -> 26 ... 20
-        script_key(ENTER);                                   // 20 goes on to 1
+        script_key(ENTER);                                  // 20 goes on to 1
         EXPECT_EQ(run_steps(Step::NewDog), Step::Quit);
         std::vector<int16_t> seen;
         for (const auto& w : waits) seen.push_back(w.cur_field);
@@ -193,9 +193,8 @@ TEST_F(DogEntry, LastRaceNotEnteredAsksWithATone) {
             EXPECT_EQ(waits[ask].attr(25, 2), make_attr(display.screen_bg, display.screen_fg));
             const Snapshot& again = waits[ask + 1];
             EXPECT_EQ(again.text(2, 50, 10), "3 DATE DOG");
-            EXPECT_EQ(again.text(16, 52, 8), std::string(c.date).substr(0, 2) + "/" +
-                                                 std::string(c.date).substr(2, 2) + "/" +
-                                                 std::string(c.date).substr(4, 2));
+            EXPECT_EQ(again.text(16, 52, 8), std::string(c.date).substr(0, 2) + "/" + std::string(c.date).substr(2, 2) +
+                                                 "/" + std::string(c.date).substr(4, 2));
         }
         EXPECT_EQ(race.dog_count, 1);
         EXPECT_EQ(rtrim(dog_table[1].dog_name), "3 DATE DOG");

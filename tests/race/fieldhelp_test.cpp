@@ -6,7 +6,7 @@
 namespace {
 
 class FieldHelp : public RaceFlow {
-protected:
+  protected:
     void SetUp() override {
         RaceFlow::SetUp();
         // Something on every cell, so that the blanking shows.
@@ -31,11 +31,15 @@ TEST_F(FieldHelp, TextsOfTheFixedFields) {
         {8, {"Enter the number for high-", "est class dog has raced.", "1-AA  3-B  5-D  7-Maiden", "2-A   4-C  6-E"}},
         {9, {"Enter the number for the", "Class of THIS race.", "1-AA  3-B  5-D  7-Maiden", "2-A   4-C  6-E"}},
         {10, {"Enter the number of the", "BOX from which this dog", "is running.", ""}},
-        {12, {"Enter the number of times", "OUTSIDE OR WIDE appears in", "program comments for the", "last SIX races."}},
+        {12,
+         {"Enter the number of times", "OUTSIDE OR WIDE appears in", "program comments for the", "last SIX races."}},
         {13, {"Enter the dog's position", "going into the turn in its", "LAST race.", ""}},
         {16, {"Enter the dog's position", "going into the turn in its", "4th Most Recent Race", ""}},
-        {17, {"If the dog was the dollar", "odds favorite in last race", "but did NOT win, type 'Y'", "Otherwise, type 'N'"}},
-        {18, {"If the dog's kennel is in", "the TOP 4 at this track,", "type 'Y' in this field.", "Otherwise, type 'N'"}},
+        {17,
+         {"If the dog was the dollar", "odds favorite in last race", "but did NOT win, type 'Y'",
+          "Otherwise, type 'N'"}},
+        {18,
+         {"If the dog's kennel is in", "the TOP 4 at this track,", "type 'Y' in this field.", "Otherwise, type 'N'"}},
         {19, {"Enter the date of the dog's", "Last race in M/D/Y format.", "", ""}},
         {20, {"If the dog's is running at", "this track for the FIRST", "TIME, type 'Y' here.", "Otherwise, type 'N'"}},
     };

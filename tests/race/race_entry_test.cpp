@@ -6,9 +6,15 @@ namespace {
 class NewRace : public RaceFlow {};
 
 // Cells of the race form's fields: track, date, race number.
-std::string track_cell(const Snapshot& s) { return s.text(9, 21, 34); }
-std::string date_cell(const Snapshot& s) { return s.text(11, 21, 8); }
-std::string number_cell(const Snapshot& s) { return s.text(11, 41, 2); }
+std::string track_cell(const Snapshot& s) {
+    return s.text(9, 21, 34);
+}
+std::string date_cell(const Snapshot& s) {
+    return s.text(11, 21, 8);
+}
+std::string number_cell(const Snapshot& s) {
+    return s.text(11, 41, 2);
+}
 
 TEST_F(NewRace, ConfirmedHeaderStartsTheFirstDogAndResetsTheRaceState) {
     put_dog(1, "OLD DOG", 50);
@@ -141,7 +147,7 @@ TEST_F(NewRace, DateOnOrBeforeTheFirstOfOctober87CountsAsNotEntered) {
 TEST_F(NewRace, AfterNoToCorrectTheChecksAreNotRepeated) {
     script_type("TRACK ONE");
     script_key(ESC);
-    script_key(ESC);  // ESC to the question counts as no
+    script_key(ESC);           // ESC to the question counts as no
     script_type("         ");  // the track typed over with blanks
     script_key(ESC);
     script_type("N");
@@ -205,8 +211,8 @@ TEST_F(NewRace, RaceFormHasNoFieldHelpAndNoSkips) {
         fields.push_back(editor.cur_field);
         waits.push_back(snapshot());
     };
-    for (int i = 0; i < 4; ++i) script_key(ENTER);  // 1 2 3 4 then 1 again
-    script_ext(scan::UP);                           // 1 -> 4
+    for (int i = 0; i < 4; ++i) script_key(ENTER);    // 1 2 3 4 then 1 again
+    script_ext(scan::UP);                             // 1 -> 4
     EXPECT_EQ(run_steps(Step::NewRace), Step::Quit);  // the keys ran out on the form
     EXPECT_EQ(fields, (std::vector<int16_t>{1, 2, 3, 4, 1, 4}));
     ASSERT_FALSE(waits.empty());

@@ -50,7 +50,7 @@ struct Snapshot {
 };
 
 class RaceFlow : public ::testing::Test {
-protected:
+  protected:
     ScratchFolder scratch;
     std::vector<Snapshot> waits;
 
@@ -88,11 +88,20 @@ protected:
         try {
             for (;;) {
                 switch (step) {
-                    case Step::NewRace: step = NEWRACE(); break;
-                    case Step::NewDog: step = NEWDOG(); break;
-                    case Step::DogEntry: step = DOGENTRY(); break;
-                    case Step::RankView: step = RANKVIEW(); break;
-                    default: return step;
+                    case Step::NewRace:
+                        step = NEWRACE();
+                        break;
+                    case Step::NewDog:
+                        step = NEWDOG();
+                        break;
+                    case Step::DogEntry:
+                        step = DOGENTRY();
+                        break;
+                    case Step::RankView:
+                        step = RANKVIEW();
+                        break;
+                    default:
+                        return step;
                 }
             }
         } catch (const ScriptEnd&) {
@@ -107,9 +116,7 @@ protected:
         return -1;
     }
 
-    bool sounded(Tone t) const {
-        return std::find(speaker.log.begin(), speaker.log.end(), t) != speaker.log.end();
-    }
+    bool sounded(Tone t) const { return std::find(speaker.log.begin(), speaker.log.end(), t) != speaker.log.end(); }
 
     // A race header in memory as NEWRACE leaves it after "Y".
     static void race_header(const std::string& track = "TRACK ONE", const std::string& date = "10/31/93",
@@ -150,13 +157,13 @@ protected:
     static void type_worked_dog(const std::string& name = "1 WORKED DOG") {
         script_type(name);
         script_key(ENTER);
-        script_type("M62");     // sex; the weight fills its field and moves on
-        script_type("3050");    // the latest time
+        script_type("M62");   // sex; the weight fills its field and moves on
+        script_type("3050");  // the latest time
         if (formula.time_weighting == "Y") script_type("308031003090");
-        script_type("341");     // high class, race class, box
-        script_type("20");      // inside, outside
-        script_type("2315");    // turns
-        script_type("YN");      // beaten favourite, top kennel
+        script_type("341");   // high class, race class, box
+        script_type("20");    // inside, outside
+        script_type("2315");  // turns
+        script_type("YN");    // beaten favourite, top kennel
         script_key(ESC);
     }
 

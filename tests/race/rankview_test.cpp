@@ -4,7 +4,7 @@
 namespace {
 
 class RankView : public RaceFlow {
-protected:
+  protected:
     void SetUp() override {
         RaceFlow::SetUp();
         race_header();
@@ -115,8 +115,8 @@ TEST_F(RankView, DeletingTheFirstOfThree) {
     put_dog(2, "B", 50);
     put_dog(3, "C", 40);
     ready(3);
-    script_key(ENTER);   // the first dog
-    script_type("D");    // "Delete Entry" by its letter
+    script_key(ENTER);  // the first dog
+    script_type("D");   // "Delete Entry" by its letter
     script_type("Y");
     script_key(ESC);
     EXPECT_EQ(RANKVIEW(), Step::HandicapMenu);
@@ -149,11 +149,11 @@ TEST_F(RankView, DeleteAnsweredNoAndEscInTheDogMenuKeepTheSameDog) {
     put_dog(3, "C", 40);
     ready(3);
     script_ext(scan::DOWN);
-    script_key(ENTER);   // B
-    script_key(ESC);     // dog menu left
-    script_key(ENTER);   // B again
+    script_key(ENTER);  // B
+    script_key(ESC);    // dog menu left
+    script_key(ENTER);  // B again
     script_ext(scan::DOWN);
-    script_key(ENTER);   // "Delete Entry"
+    script_key(ENTER);  // "Delete Entry"
     script_type("N");
     script_key(ESC);
     EXPECT_EQ(RANKVIEW(), Step::HandicapMenu);
@@ -232,11 +232,11 @@ TEST_F(RankView, ChangingADogReScoresAndReSortsIt) {
     put_worked_facts(2, "WORKED", 10, 1);
     ready(2);
     script_ext(scan::DOWN);
-    script_key(ENTER);   // WORKED
-    script_key(ENTER);   // "View/Update Entry"
-    script_key(ESC);     // the form as it was
+    script_key(ENTER);  // WORKED
+    script_key(ENTER);  // "View/Update Entry"
+    script_key(ESC);    // the form as it was
     script_type("YY");
-    script_type("k");    // "Hit Any Key to Continue"
+    script_type("k");  // "Hit Any Key to Continue"
     script_key(ESC);
     EXPECT_EQ(run_steps(Step::RankView), Step::HandicapMenu);
 
@@ -274,8 +274,8 @@ TEST_F(RankView, OnlyTheDogsScoredAgainLoseTheirMark) {
     waits.clear();
     script_ext(scan::DOWN);
     script_ext(scan::DOWN);
-    script_key(ENTER);           // THIRD
-    script_key(ENTER);           // "View/Update Entry"
+    script_key(ENTER);  // THIRD
+    script_key(ENTER);  // "View/Update Entry"
     script_key(ESC);
     script_type("YYk");
     // Then delete FIRST, now second in the list; the bar is still on position 3.

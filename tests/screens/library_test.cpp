@@ -28,7 +28,7 @@ const std::vector<std::string> menu_commands = {
 };
 
 // Monochrome images, and the two images shown on either monitor type.
-const std::vector<std::string> mono_names = {"grlibmm", "ABOUTEM", "ABOUTCM", "RCDATEM",
+const std::vector<std::string> mono_names = {"grlibmm",  "ABOUTEM", "ABOUTCM", "RCDATEM",
                                              "DGDATAM3", "whyreg",  "BACKGRD"};
 
 // Monochrome and colour variants of one screen.
@@ -74,7 +74,8 @@ struct ScreensTest : ::testing::Test {
             for (int c = 0; c < SCREEN_COLS; ++c)
                 if (!(screen.cells[r][c] == img.cells[r][c]))
                     differ.push_back(std::to_string(r + 1) + "," + std::to_string(c + 1));
-        EXPECT_TRUE(differ.empty()) << name << ": not drawn from the file at " << (differ.empty() ? "" : differ.front());
+        EXPECT_TRUE(differ.empty()) << name << ": not drawn from the file at "
+                                    << (differ.empty() ? "" : differ.front());
         return img;
     }
 
@@ -99,8 +100,7 @@ std::vector<std::string> not_plain(const ScreenImage& img, int r1, int c1, int r
     for (int r = r1; r <= r2; ++r)
         for (int c = c1; c <= c2; ++c) {
             const Cell& cell = img.cells[r - 1][c - 1];
-            if (cell.ch != ' ' || cell.attr != attr)
-                bad.push_back(std::to_string(r) + "," + std::to_string(c));
+            if (cell.ch != ' ' || cell.attr != attr) bad.push_back(std::to_string(r) + "," + std::to_string(c));
         }
     return bad;
 }
@@ -179,7 +179,10 @@ TEST_F(ScreensTest, ABrokenImageIsRefusedAndLeavesTheScreen) {
              return l;
          }},
         {"a letter missing from the legend", "not in the legend",
-         [](std::vector<std::string> l, std::size_t, std::size_t a) { l[a + 1][0] = '~'; return l; }},
+         [](std::vector<std::string> l, std::size_t, std::size_t a) {
+             l[a + 1][0] = '~';
+             return l;
+         }},
     };
     fs::create_directory("grlib");
     SCRCMD("~x:l=grlib/");  // the copy in the working folder comes first
@@ -290,8 +293,10 @@ TEST_F(ScreensTest, HintAndCursorRowsOfTheOtherScreensAreBlank) {
 
 TEST_F(ScreensTest, InformationScreensNameTheirEditionAndEndWithHitAnyKey) {
     const std::pair<const char*, const char*> editions[] = {
-        {"ABOUTEM", "Zuz Adazuduz Ovizururezi"}, {"ABOUTEC", "Zuz Adazuduz Ovizururezi"},
-        {"ABOUTCM", "Dav Azudar Erederizodi"},   {"ABOUTCC", "Dav Azudar Erederizodi"},
+        {"ABOUTEM", "Zuz Adazuduz Ovizururezi"},
+        {"ABOUTEC", "Zuz Adazuduz Ovizururezi"},
+        {"ABOUTCM", "Dav Azudar Erederizodi"},
+        {"ABOUTCC", "Dav Azudar Erederizodi"},
     };
     for (const auto& [name, edition] : editions) {
         ScreenImage img = image(name);

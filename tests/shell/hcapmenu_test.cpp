@@ -300,11 +300,10 @@ TEST_F(HcapTest, TheOverwriteWarningIsADoubleFramedTitledWindowShadowedBelowLeft
         auto before = [&](int r, int c) { return under[static_cast<std::size_t>((r - 1) * SCREEN_COLS + c - 1)]; };
         // Window rows 8-17, columns 12-63: a title bar under the top line,
         // then the separator, the five lines and a blank row.
-        const std::string lines[] = {" Starting a New Race Will Overwrite ",
-                                     " Any Race Currently in Memory! If you want to",
-                                     " Record Your Current Race, Return to the ",
-                                     " View/Update Display and hit SHIFT-PrintScreen.",
-                                     " Do you want to Start a New Race Now? (Y/N)"};
+        const std::string lines[] = {
+            " Starting a New Race Will Overwrite ", " Any Race Currently in Memory! If you want to",
+            " Record Your Current Race, Return to the ", " View/Update Display and hit SHIFT-PrintScreen.",
+            " Do you want to Start a New Race Now? (Y/N)"};
         auto framed = [](char left, const std::string& inside, char right) {
             return std::string(1, left) + inside + std::string(50 - inside.size(), ' ') + std::string(1, right);
         };

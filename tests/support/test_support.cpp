@@ -25,7 +25,9 @@ ScratchFolder::~ScratchFolder() {
     fs::remove_all(path, ec);
 }
 
-std::string source_data_folder() { return std::string(SOURCE_DIR) + "/data"; }
+std::string source_data_folder() {
+    return std::string(SOURCE_DIR) + "/data";
+}
 
 void copy_data_file(const std::string& name) {
     fs::path from = fs::path(source_data_folder()) / name;
@@ -48,11 +50,17 @@ std::string read_file(const std::string& name) {
     return s.str();
 }
 
-bool file_exists(const std::string& name) { return fs::exists(name); }
+bool file_exists(const std::string& name) {
+    return fs::exists(name);
+}
 
-std::string text_at(int row, int col, int len) { return screen_text(row, col, len); }
+std::string text_at(int row, int col, int len) {
+    return screen_text(row, col, len);
+}
 
-int attr_at(int row, int col) { return cell_at(row, col).attr; }
+int attr_at(int row, int col) {
+    return cell_at(row, col).attr;
+}
 
 std::string fatal_message(const std::function<void()>& action) {
     try {

@@ -3,7 +3,6 @@
 // letters explained by a legend.
 #pragma once
 
-#include "test_support.h"
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,6 +14,7 @@
 #include "platform/cp437.h"
 #include "platform/fatal.h"
 #include "platform/screen.h"
+#include "test_support.h"
 #include "windows/window.h"
 
 using Legend = std::vector<std::pair<char, int>>;
@@ -56,8 +56,8 @@ inline ::testing::AssertionResult cells_match(int row, int col, const std::vecto
         }
         if (!row_ok) ok = false;
         report += "\n  row " + std::to_string(row + static_cast<int>(r)) + (row_ok ? "   " : " * ") + "want [" +
-                  chars[r] + "] [" + want_attr + "]\n" + std::string(row < 10 ? 11 : 12, ' ') + "got  [" +
-                  got_chars + "] [" + got_attrs + "]";
+                  chars[r] + "] [" + want_attr + "]\n" + std::string(row < 10 ? 11 : 12, ' ') + "got  [" + got_chars +
+                  "] [" + got_attrs + "]";
     }
     if (ok) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "cells differ from column " << col << ":" << report;

@@ -1,11 +1,12 @@
+#include "windows/picklist.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
 #include "grid.h"
-#include "test_support.h"
 #include "platform/speaker.h"
-#include "windows/picklist.h"
+#include "test_support.h"
 #include "windows/window.h"
 
 namespace {
@@ -41,17 +42,19 @@ bool runs_out(const std::vector<std::string>& items, std::string options, int16_
 
 // What a 280-item list in a window of 16 rows shows at one key wait.
 struct Page {
-    int first = 0, last = 0;   // item numbers on the top and the bottom row
-    int bar_row = 0;           // the window row in the bar colour
-    int indicator_row = 0;     // the window row of the scroll indicator
-    int indicator = 0;         // its character
-    int other_frame = 0;       // rows of the right frame holding anything but 179
+    int first = 0, last = 0;  // item numbers on the top and the bottom row
+    int bar_row = 0;          // the window row in the bar colour
+    int indicator_row = 0;    // the window row of the scroll indicator
+    int indicator = 0;        // its character
+    int other_frame = 0;      // rows of the right frame holding anything but 179
     size_t beeps = 0;
 };
 
-constexpr int TOP = 3, LEFT = 10;   // the list window's corner
+constexpr int TOP = 3, LEFT = 10;  // the list window's corner
 
-int item_on(int wrow) { return std::stoi(text_at(TOP + wrow, LEFT + 7, 3)); }
+int item_on(int wrow) {
+    return std::stoi(text_at(TOP + wrow, LEFT + 7, 3));
+}
 
 Page read_page() {
     Page p;
@@ -80,17 +83,17 @@ TEST_F(PickListTest, PagingThroughTwoHundredEightyItems) {
     script_ext(scan::PGDN);
     script_ext(scan::PGUP);
     script_ext(scan::END);
-    script_ext(scan::DOWN);   // the last item of a long list: no wrap
+    script_ext(scan::DOWN);  // the last item of a long list: no wrap
     script_ext(scan::HOME);
-    script_ext(scan::UP);     // the first item: no wrap either
+    script_ext(scan::UP);  // the first item: no wrap either
     int16_t selection = 1;
     ASSERT_TRUE(runs_out(numbered(280), "J", selection));
     struct Want {
         int first, last, bar_row, indicator_row, indicator;
         size_t beeps;
     } want[] = {
-        {1, 16, 1, 1, 25, 0},      {17, 32, 16, 3, 18, 0},    {33, 48, 16, 4, 18, 0},  {17, 32, 1, 2, 18, 0},
-        {265, 280, 16, 16, 24, 0}, {265, 280, 16, 16, 24, 1}, {1, 16, 1, 1, 25, 1},    {1, 16, 1, 1, 25, 2},
+        {1, 16, 1, 1, 25, 0},      {17, 32, 16, 3, 18, 0},    {33, 48, 16, 4, 18, 0}, {17, 32, 1, 2, 18, 0},
+        {265, 280, 16, 16, 24, 0}, {265, 280, 16, 16, 24, 1}, {1, 16, 1, 1, 25, 1},   {1, 16, 1, 1, 25, 2},
     };
     ASSERT_EQ(pages.size(), std::size(want));
     for (size_t i = 0; i < pages.size(); ++i) {
@@ -186,8 +189,8 @@ TEST_F(PickListTest, BarColoursFromTheWindowAttribute) {
             EXPECT_EQ(attr_at(4, col), c.bar) << col;
             EXPECT_EQ(attr_at(5, col), c.normal) << col;
         }
-        EXPECT_EQ(attr_at(3, 5), c.colour);         // the frame keeps the window attribute
-        EXPECT_EQ(attr_at(4, 16), c.colour);        // so does the indicator cell
+        EXPECT_EQ(attr_at(3, 5), c.colour);   // the frame keeps the window attribute
+        EXPECT_EQ(attr_at(4, 16), c.colour);  // so does the indicator cell
         EXPECT_EQ(cell_at(4, 16).ch, 25);
     }
 }
@@ -199,10 +202,10 @@ TEST_F(PickListTest, ShortListsWrapAndPageToTheirLastItem) {
         for (int r = 1; r <= 6; ++r)
             if (attr_at(3 + r, 6) == 113) bar_rows.push_back(r);
     };
-    script_ext(scan::UP);     // first → last
-    script_ext(scan::DOWN);   // last → first
-    script_ext(scan::PGDN);   // the last item, on its own row
-    script_ext(scan::PGUP);   // back to the first
+    script_ext(scan::UP);    // first → last
+    script_ext(scan::DOWN);  // last → first
+    script_ext(scan::PGDN);  // the last item, on its own row
+    script_ext(scan::PGUP);  // back to the first
     script_ext(scan::END);
     script_ext(scan::HOME);
     int16_t selection = 1;
@@ -233,7 +236,7 @@ TEST_F(PickListTest, OneItemListHasNoMarkerNoIndicatorAndBeeps) {
 
     fresh_windows();
     OPENWIND(1, "", 3, 5, 12, 6, 31, 1);
-    script_key(9);   // TAB outside marker mode is no move
+    script_key(9);  // TAB outside marker mode is no move
     script_key(13);
     options = "J";
     selection = 1;
@@ -279,9 +282,9 @@ TEST_F(PickListTest, SelectOnFirstLetterReturnsAtOnce) {
         size_t beeps;
         long reads;
     } cases[] = {
-        {"d", 2, 0, 1},    // found below: moved there and returned
-        {"v", 1, 0, 1},    // the current item's own letter
-        {"xR", 3, 1, 2},   // no such letter: the signal, then the next key
+        {"d", 2, 0, 1},   // found below: moved there and returned
+        {"v", 1, 0, 1},   // the current item's own letter
+        {"xR", 3, 1, 2},  // no such letter: the signal, then the next key
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -294,7 +297,7 @@ TEST_F(PickListTest, SelectOnFirstLetterReturnsAtOnce) {
         EXPECT_EQ(selection, c.selection);
         EXPECT_EQ(speaker.log.size(), c.beeps);
         EXPECT_EQ(script.reads, c.reads);
-        EXPECT_EQ(attr_at(3 + c.selection, 6), 113);   // the bar stays on the chosen item
+        EXPECT_EQ(attr_at(3 + c.selection, 6), 113);  // the bar stays on the chosen item
     }
 }
 
@@ -312,7 +315,7 @@ TEST_F(PickListTest, FirstLetterSearchDoesNotWrap) {
     SCRLWIND({"", "Apple", "Banana", "avocado", "Cherry"}, 4, options, selection, 0);
     EXPECT_EQ(selection, 3);
     EXPECT_EQ(bar_rows, (std::vector<int>{1, 3, 3, 3, 3}));
-    EXPECT_EQ(speaker.log.size(), 3u);   // "a" past the last one, "b" above, "x" nowhere
+    EXPECT_EQ(speaker.log.size(), 3u);  // "a" past the last one, "b" above, "x" nowhere
 }
 
 TEST_F(PickListTest, HotKeyAtIsHiddenAndTakesTheLetterBeforeIt) {
@@ -330,7 +333,7 @@ TEST_F(PickListTest, HotKeyAtIsHiddenAndTakesTheLetterBeforeIt) {
 TEST_F(PickListTest, BlankFrameGetsNoIndicator) {
     OPENWIND(1, "", 3, 5, 12, 6, 31, 0);
     script.on_wait = [] {
-        EXPECT_EQ(cell_at(4, 16).ch, 0);   // the frame cell rewritten, still showing blank
+        EXPECT_EQ(cell_at(4, 16).ch, 0);  // the frame cell rewritten, still showing blank
         for (int r = 4; r <= 7; ++r) EXPECT_NE(cell_at(r, 16).ch, 25) << r;
     };
     script_key(13);
@@ -354,7 +357,7 @@ TEST_F(PickListTest, FramedPromptIsCentredAndRestoresScreenAndWindow) {
     };
     script_type("x");
     script_ext(scan::DOWN);
-    script_key(0, 'N');    // an extended key whose scan code reads as an allowed letter
+    script_key(0, 'N');  // an extended key whose scan code reads as an allowed letter
     script_type("y");
     std::string answer;
     int16_t row = 100, col = 100;
@@ -363,7 +366,7 @@ TEST_F(PickListTest, FramedPromptIsCentredAndRestoresScreenAndWindow) {
     EXPECT_EQ(row, 12);
     EXPECT_EQ(col, 33);
     EXPECT_EQ(script.reads, 4);
-    EXPECT_EQ(speaker.log.size(), 1u);   // the prompt's signal; ignored keys are silent
+    EXPECT_EQ(speaker.log.size(), 1u);  // the prompt's signal; ignored keys are silent
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(wm.active_window, 7);
     EXPECT_EQ(wm.origin_row, state.origin_row);
@@ -378,7 +381,7 @@ TEST_F(PickListTest, FramedPromptIsCentredAndRestoresScreenAndWindow) {
 TEST_F(PickListTest, FramelessPromptCoversItsRowExactly) {
     const auto before = snapshot();
     script.on_wait = [] {
-        EXPECT_TRUE(cells_match(5, 9, {"iGo?m"}, {".bbb."}, legend));   // the blink bit stays
+        EXPECT_TRUE(cells_match(5, 9, {"iGo?m"}, {".bbb."}, legend));  // the blink bit stays
     };
     script_key(27);
     std::string answer;

@@ -1,16 +1,17 @@
+#include "shell/prompts.h"
+
 #include <gtest/gtest.h>
 
 #include "grid.h"
 #include "platform/speaker.h"
 #include "shell/display.h"
-#include "shell/prompts.h"
 #include "test_support.h"
 #include "windows/window.h"
 
 namespace {
 
-const Legend legend = {{'.', 7}, {'s', 8}, {'P', 0xF1}, {'t', 0x71}, {'M', 0xF0}, {'m', 0x70}, {'N', 112},
-                       {'C', 0x1E}, {'R', 0x4F}};
+const Legend legend = {{'.', 7},    {'s', 8},   {'P', 0xF1}, {'t', 0x71}, {'M', 0xF0},
+                       {'m', 0x70}, {'N', 112}, {'C', 0x1E}, {'R', 0x4F}};
 
 struct PromptTest : ::testing::Test {
     void SetUp() override {
@@ -39,8 +40,10 @@ TEST_F(PromptTest, CenterStartsAtHalfTheFreeColumnsRoundedDown) {
     CENTER(5, std::string(41, 'x'));
     CENTER(6, std::string(40, 'y'));
     CENTER(7, "");
-    EXPECT_TRUE(cells_match(5, 18, {pattern(18, 1) + std::string(41, 'x') + pattern(60, 1)}, {"." + std::string(41, 'C') + "."}, legend));
-    EXPECT_TRUE(cells_match(6, 19, {pattern(19, 1) + std::string(40, 'y') + pattern(60, 1)}, {"." + std::string(40, 'C') + "."}, legend));
+    EXPECT_TRUE(cells_match(5, 18, {pattern(18, 1) + std::string(41, 'x') + pattern(60, 1)},
+                            {"." + std::string(41, 'C') + "."}, legend));
+    EXPECT_TRUE(cells_match(6, 19, {pattern(19, 1) + std::string(40, 'y') + pattern(60, 1)},
+                            {"." + std::string(40, 'C') + "."}, legend));
     EXPECT_EQ(console.row, 7);
     EXPECT_EQ(console.col, 40);
 }
@@ -105,12 +108,12 @@ TEST_F(PromptTest, AskynDrawsAShadowedPromptAndPutsTheScreenBack) {
     const std::string prompt = "Do You Want to Quit? (Y/N)";
     script.on_wait = [&] {
         // 26 characters: column 27, a window 30 wide on rows 10-12, its shadow below and right.
-        EXPECT_TRUE(cells_match(10, 26,
-                                {"z┌" + times("─", 28) + "┐efg", "z│ " + prompt + " │efg", "z└" + times("─", 28) + "┘efg",
-                                 pattern(26, 34)},
-                                {"." + std::string(30, 'P') + "...", ".PP" + std::string(26, 't') + "PPss.",
-                                 "." + std::string(30, 'P') + "ss.", "..." + std::string(30, 's') + "."},
-                                legend));
+        EXPECT_TRUE(cells_match(
+            10, 26,
+            {"z┌" + times("─", 28) + "┐efg", "z│ " + prompt + " │efg", "z└" + times("─", 28) + "┘efg", pattern(26, 34)},
+            {"." + std::string(30, 'P') + "...", ".PP" + std::string(26, 't') + "PPss.",
+             "." + std::string(30, 'P') + "ss.", "..." + std::string(30, 's') + "."},
+            legend));
     };
     script_type("xy");
     int16_t row = 10;
@@ -124,8 +127,8 @@ TEST_F(PromptTest, AskynDrawsAShadowedPromptAndPutsTheScreenBack) {
 TEST_F(PromptTest, AskynOnMonochromeAndWithEsc) {
     set_display(false);
     script.on_wait = [] {
-        EXPECT_EQ(attr_at(15, 25), 0xF0);   // the frame
-        EXPECT_EQ(attr_at(16, 27), 0x70);   // the question, without blinking
+        EXPECT_EQ(attr_at(15, 25), 0xF0);  // the frame
+        EXPECT_EQ(attr_at(16, 27), 0x70);  // the question, without blinking
     };
     script_key(27);
     ASKYN("Is This Information Correct? (Y/N)", 15);
@@ -153,7 +156,7 @@ TEST_F(PromptTest, AskynNearTheBottomUsesADoubleFrameAndMovesUpUntilItFits) {
         EXPECT_EQ(row, c.used);
         EXPECT_EQ(top, c.used);
         EXPECT_EQ(style, c.style);
-        EXPECT_EQ(speaker.log.size(), 1u);   // the prompt's signal only: no error box
+        EXPECT_EQ(speaker.log.size(), 1u);  // the prompt's signal only: no error box
     }
 }
 

@@ -1,10 +1,11 @@
+#include "windows/window.h"
+
 #include <gtest/gtest.h>
 
 #include "grid.h"
-#include "test_support.h"
 #include "platform/speaker.h"
+#include "test_support.h"
 #include "windows/picklist.h"
-#include "windows/window.h"
 
 namespace {
 
@@ -22,9 +23,9 @@ TEST_F(WindowTest, PlacementCentresWithHundredAndTakesGivenCorners) {
         int16_t row, col, width, height;
         int top, left;
     } cases[] = {
-        {100, 100, 52, 10, 8, 15}, {100, 5, 10, 24, 1, 5},  {100, 5, 10, 25, 1, 5},  {100, 5, 10, 23, 2, 5},
-        {4, 100, 79, 5, 4, 1},     {4, 100, 80, 5, 4, 1},   {4, 100, 78, 5, 4, 2},   {3, 7, 3, 3, 3, 7},
-        {100, 100, 80, 25, 1, 1},
+        {100, 100, 52, 10, 8, 15}, {100, 5, 10, 24, 1, 5}, {100, 5, 10, 25, 1, 5},
+        {100, 5, 10, 23, 2, 5},    {4, 100, 79, 5, 4, 1},  {4, 100, 80, 5, 4, 1},
+        {4, 100, 78, 5, 4, 2},     {3, 7, 3, 3, 3, 7},     {100, 100, 80, 25, 1, 1},
     };
     for (const auto& c : cases) {
         fill_pattern();
@@ -49,15 +50,14 @@ TEST_F(WindowTest, PlacementCentresWithHundredAndTakesGivenCorners) {
 TEST_F(WindowTest, ErrorBoxIsDrawnOnRowsTwelveToFourteenAndWaitsForAKey) {
     std::string msg = fatal_of([] { OPENWIND(6, "", 17, 1, 10, 10, 0x1F, 1); });
     EXPECT_EQ(msg, "ERROR 4 - WINDOW # 6: WINDOW WON'T FIT");
-    EXPECT_TRUE(cells_match(12, 18,
-                            {"r──────────────────────────────────────────i",
-                             "r│ ERROR 4 - WINDOW # 6: WINDOW WON'T FIT │i",
-                             "r──────────────────────────────────────────i"},
-                            {".FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF.",
-                             ".FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF.",
-                             ".FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF."},
-                            legend));
-    EXPECT_TRUE(script.keys.empty());   // the box took its key
+    EXPECT_TRUE(
+        cells_match(12, 18,
+                    {"r──────────────────────────────────────────i", "r│ ERROR 4 - WINDOW # 6: WINDOW WON'T FIT │i",
+                     "r──────────────────────────────────────────i"},
+                    {".FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF.", ".FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF.",
+                     ".FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF."},
+                    legend));
+    EXPECT_TRUE(script.keys.empty());  // the box took its key
     EXPECT_EQ(script.reads, 1);
     ASSERT_FALSE(speaker.log.empty());
     EXPECT_EQ(speaker.log.front(), (Tone{0, 0}));
@@ -72,51 +72,121 @@ TEST_F(WindowTest, EveryMisuseEndsWithItsErrorLine) {
         std::string line, message;
         int left;
     } cases[] = {
-        {"bottom row 26", [] { OPENWIND(6, "", 17, 1, 10, 10, 0x1F, 1); }, "ERROR 4 - WINDOW # 6:", "WINDOW WON'T FIT", 19},
-        {"right column 81", [] { OPENWIND(6, "", 1, 75, 7, 3, 0x1F, 1); }, "ERROR 4 - WINDOW # 6:", "WINDOW WON'T FIT", 19},
+        {"bottom row 26", [] { OPENWIND(6, "", 17, 1, 10, 10, 0x1F, 1); }, "ERROR 4 - WINDOW # 6:", "WINDOW WON'T FIT",
+         19},
+        {"right column 81", [] { OPENWIND(6, "", 1, 75, 7, 3, 0x1F, 1); }, "ERROR 4 - WINDOW # 6:", "WINDOW WON'T FIT",
+         19},
         {"row 0", [] { OPENWIND(6, "", 0, 5, 7, 3, 0x1F, 1); }, "ERROR 4 - WINDOW # 6:", "WINDOW WON'T FIT", 19},
         {"column 0", [] { OPENWIND(6, "", 5, 0, 7, 3, 0x1F, 1); }, "ERROR 4 - WINDOW # 6:", "WINDOW WON'T FIT", 19},
         {"2 wide", [] { OPENWIND(6, "", 5, 5, 2, 3, 0x1F, 1); }, "ERROR 4 - WINDOW # 6:", "WINDOW WON'T FIT", 19},
         {"2 high", [] { OPENWIND(6, "", 5, 5, 5, 2, 0x1F, 0); }, "ERROR 4 - WINDOW # 6:", "WINDOW WON'T FIT", 19},
-        {"shadow above at row 1", [] { OPENWIND(1, "", 1, 10, 5, 3, 0x1F, 31); }, "ERROR 5 - WINDOW # 1:", "SHADOW WON'T FIT", 19},
-        {"shadow above right at row 1", [] { OPENWIND(1, "", 1, 10, 5, 3, 0x1F, 41); }, "ERROR 5 - WINDOW # 1:", "SHADOW WON'T FIT", 19},
-        {"shadow below at row 25", [] { OPENWIND(1, "", 23, 10, 5, 3, 0x1F, 11); }, "ERROR 5 - WINDOW # 1:", "SHADOW WON'T FIT", 19},
-        {"shadow left at column 1", [] { OPENWIND(1, "", 5, 1, 5, 3, 0x1F, 21); }, "ERROR 5 - WINDOW # 1:", "SHADOW WON'T FIT", 19},
-        {"shadow right at column 80", [] { OPENWIND(1, "", 5, 75, 6, 3, 0x1F, 11); }, "ERROR 5 - WINDOW # 1:", "SHADOW WON'T FIT", 19},
-        {"style 3", [] { OPENWIND(1, "", 5, 5, 10, 5, 0x1F, 3); }, "ERROR 3 - WINDOW # 1:", "BAD BORDER DESIGNATION", 16},
-        {"style 50", [] { OPENWIND(1, "", 5, 5, 10, 5, 0x1F, 50); }, "ERROR 3 - WINDOW # 1:", "BAD BORDER DESIGNATION", 16},
-        {"style 103", [] { OPENWIND(1, "", 5, 5, 10, 5, 0x1F, 103); }, "ERROR 3 - WINDOW # 1:", "BAD BORDER DESIGNATION", 16},
-        {"style 143", [] { OPENWIND(1, "", 5, 5, 10, 5, 0x1F, 143); }, "ERROR 3 - WINDOW # 1:", "BAD BORDER DESIGNATION", 16},
-        {"style -1", [] { OPENWIND(1, "", 5, 5, 10, 5, 0x1F, -1); }, "ERROR 3 - WINDOW # 1:", "BAD BORDER DESIGNATION", 16},
-        {"title bar 4 high", [] { OPENWIND(1, "", 5, 5, 10, 4, 0x1F, 101); }, "ERROR 3 - WINDOW # 1:", "BAD BORDER DESIGNATION", 16},
+        {"shadow above at row 1", [] { OPENWIND(1, "", 1, 10, 5, 3, 0x1F, 31); },
+         "ERROR 5 - WINDOW # 1:", "SHADOW WON'T FIT", 19},
+        {"shadow above right at row 1", [] { OPENWIND(1, "", 1, 10, 5, 3, 0x1F, 41); },
+         "ERROR 5 - WINDOW # 1:", "SHADOW WON'T FIT", 19},
+        {"shadow below at row 25", [] { OPENWIND(1, "", 23, 10, 5, 3, 0x1F, 11); },
+         "ERROR 5 - WINDOW # 1:", "SHADOW WON'T FIT", 19},
+        {"shadow left at column 1", [] { OPENWIND(1, "", 5, 1, 5, 3, 0x1F, 21); },
+         "ERROR 5 - WINDOW # 1:", "SHADOW WON'T FIT", 19},
+        {"shadow right at column 80", [] { OPENWIND(1, "", 5, 75, 6, 3, 0x1F, 11); },
+         "ERROR 5 - WINDOW # 1:", "SHADOW WON'T FIT", 19},
+        {"style 3", [] { OPENWIND(1, "", 5, 5, 10, 5, 0x1F, 3); }, "ERROR 3 - WINDOW # 1:", "BAD BORDER DESIGNATION",
+         16},
+        {"style 50", [] { OPENWIND(1, "", 5, 5, 10, 5, 0x1F, 50); }, "ERROR 3 - WINDOW # 1:", "BAD BORDER DESIGNATION",
+         16},
+        {"style 103", [] { OPENWIND(1, "", 5, 5, 10, 5, 0x1F, 103); },
+         "ERROR 3 - WINDOW # 1:", "BAD BORDER DESIGNATION", 16},
+        {"style 143", [] { OPENWIND(1, "", 5, 5, 10, 5, 0x1F, 143); },
+         "ERROR 3 - WINDOW # 1:", "BAD BORDER DESIGNATION", 16},
+        {"style -1", [] { OPENWIND(1, "", 5, 5, 10, 5, 0x1F, -1); }, "ERROR 3 - WINDOW # 1:", "BAD BORDER DESIGNATION",
+         16},
+        {"title bar 4 high", [] { OPENWIND(1, "", 5, 5, 10, 4, 0x1F, 101); },
+         "ERROR 3 - WINDOW # 1:", "BAD BORDER DESIGNATION", 16},
         {"window -1", [] { OPENWIND(-1, "", 5, 5, 10, 5, 0x1F, 1); }, "ERROR 2 - WINDOW #-1:", "OUT OF RANGE", 21},
         {"window 21", [] { OPENWIND(21, "", 5, 5, 10, 5, 0x1F, 1); }, "ERROR 2 - WINDOW # 21:", "OUT OF RANGE", 20},
-        {"closing window 0", [] { OPENWIND(0, "", 5, 5, 10, 5, 0x1F, 1); CLOSWIND(0, 1); }, "ERROR 2 - WINDOW # 0:", "OUT OF RANGE", 21},
+        {"closing window 0",
+         [] {
+             OPENWIND(0, "", 5, 5, 10, 5, 0x1F, 1);
+             CLOSWIND(0, 1);
+         },
+         "ERROR 2 - WINDOW # 0:", "OUT OF RANGE", 21},
         {"using a free window", [] { USEWIND(9); }, "ERROR 6 - WINDOW # 9:", "NON-EXISTENT OR SAVED VIA SAVEWIND", 10},
-        {"before SETWIND", [] { windows_reset(); OPENWIND(1, "", 5, 5, 10, 5, 0x1F, 1); }, "ERROR 1 - WINDOW # 1:", "WINDOW MEMORY NOT SET", 16},
+        {"before SETWIND",
+         [] {
+             windows_reset();
+             OPENWIND(1, "", 5, 5, 10, 5, 0x1F, 1);
+         },
+         "ERROR 1 - WINDOW # 1:", "WINDOW MEMORY NOT SET", 16},
         {"PRINTW without a window", [] { PRINTW("x", 1, 1); }, "ERROR 0 - NO ACTIVE WINDOW", "", 24},
         {"LINEW without a window", [] { LINEW(1, 1); }, "ERROR 0 - NO ACTIVE WINDOW", "", 24},
         {"COLRWIND without a window", [] { COLRWIND(7); }, "ERROR 0 - NO ACTIVE WINDOW", "", 24},
-        {"PRINTW on row 0", [] { OPENWIND(1, "", 5, 5, 10, 5, 0x1F, 1); PRINTW("x", 0, 1); },
+        {"PRINTW on row 0",
+         [] {
+             OPENWIND(1, "", 5, 5, 10, 5, 0x1F, 1);
+             PRINTW("x", 0, 1);
+         },
          "ERROR 11 - PRINTW OR LINEW: BAD STRING LENGTH OR LOCATION", "", 9},
-        {"PRINTW below the bottom frame", [] { OPENWIND(1, "", 5, 5, 10, 5, 0x1F, 1); PRINTW("x", 5, 1); },
+        {"PRINTW below the bottom frame",
+         [] {
+             OPENWIND(1, "", 5, 5, 10, 5, 0x1F, 1);
+             PRINTW("x", 5, 1);
+         },
          "ERROR 11 - PRINTW OR LINEW: BAD STRING LENGTH OR LOCATION", "", 9},
-        {"PRINTW one too long", [] { OPENWIND(1, "", 5, 5, 10, 5, 0x1F, 1); PRINTW("123456789", 1, 1); },
+        {"PRINTW one too long",
+         [] {
+             OPENWIND(1, "", 5, 5, 10, 5, 0x1F, 1);
+             PRINTW("123456789", 1, 1);
+         },
          "ERROR 11 - PRINTW OR LINEW: BAD STRING LENGTH OR LOCATION", "", 9},
-        {"PRINTW at column 0", [] { OPENWIND(1, "", 5, 5, 10, 5, 0x1F, 1); PRINTW("x", 1, 0); },
+        {"PRINTW at column 0",
+         [] {
+             OPENWIND(1, "", 5, 5, 10, 5, 0x1F, 1);
+             PRINTW("x", 1, 0);
+         },
          "ERROR 11 - PRINTW OR LINEW: BAD STRING LENGTH OR LOCATION", "", 9},
-        {"LINEW on the bottom frame", [] { OPENWIND(1, "", 5, 5, 10, 5, 0x1F, 1); LINEW(4, 1); },
+        {"LINEW on the bottom frame",
+         [] {
+             OPENWIND(1, "", 5, 5, 10, 5, 0x1F, 1);
+             LINEW(4, 1);
+         },
          "ERROR 11 - PRINTW OR LINEW: BAD STRING LENGTH OR LOCATION", "", 9},
-        {"pick list of no items", [] { OPENWIND(1, "", 5, 5, 10, 5, 0x1F, 1); std::string o = "J"; int16_t s = 1;
-                                      SCRLWIND({"", "a"}, 0, o, s, 0); }, "ERROR 22 - SCRLWIND:", "ENTRIES LESS THAN 1", 18},
-        {"pick list short of items", [] { OPENWIND(1, "", 5, 5, 10, 5, 0x1F, 1); std::string o = "J"; int16_t s = 1;
-                                         SCRLWIND({"", "a"}, 2, o, s, 0); }, "ERROR 21 - SCRLWIND:", "ARRAY DIM. ERROR", 20},
-        {"pick list 4 wide", [] { OPENWIND(1, "", 5, 5, 4, 5, 0x1F, 1); std::string o = "J"; int16_t s = 1;
-                                 SCRLWIND({"", "a"}, 1, o, s, 0); }, "ERROR 23 - SCRLWIND:", "MIN. WIDTH = 5", 20},
-        {"pick list without a window", [] { std::string o = "J"; int16_t s = 1; SCRLWIND({"", "a"}, 1, o, s, 0); },
+        {"pick list of no items",
+         [] {
+             OPENWIND(1, "", 5, 5, 10, 5, 0x1F, 1);
+             std::string o = "J";
+             int16_t s = 1;
+             SCRLWIND({"", "a"}, 0, o, s, 0);
+         },
+         "ERROR 22 - SCRLWIND:", "ENTRIES LESS THAN 1", 18},
+        {"pick list short of items",
+         [] {
+             OPENWIND(1, "", 5, 5, 10, 5, 0x1F, 1);
+             std::string o = "J";
+             int16_t s = 1;
+             SCRLWIND({"", "a"}, 2, o, s, 0);
+         },
+         "ERROR 21 - SCRLWIND:", "ARRAY DIM. ERROR", 20},
+        {"pick list 4 wide",
+         [] {
+             OPENWIND(1, "", 5, 5, 4, 5, 0x1F, 1);
+             std::string o = "J";
+             int16_t s = 1;
+             SCRLWIND({"", "a"}, 1, o, s, 0);
+         },
+         "ERROR 23 - SCRLWIND:", "MIN. WIDTH = 5", 20},
+        {"pick list without a window",
+         [] {
+             std::string o = "J";
+             int16_t s = 1;
+             SCRLWIND({"", "a"}, 1, o, s, 0);
+         },
          "ERROR 0 - NO ACTIVE WINDOW", "", 24},
-        {"prompt wider than the screen", [] { std::string a; int16_t r = 5, c = 1;
-                                             GETANS(std::string(78, 'x'), "YN", a, r, c, 0x70, 2); },
+        {"prompt wider than the screen",
+         [] {
+             std::string a;
+             int16_t r = 5, c = 1;
+             GETANS(std::string(78, 'x'), "YN", a, r, c, 0x70, 2);
+         },
          "ERROR 4 - GETANS:", "WINDOW WON'T FIT", 21},
     };
     for (const auto& c : cases) {
@@ -178,12 +248,9 @@ TEST_F(WindowTest, FrameStylesCellForCell) {
 
 TEST_F(WindowTest, TitleBarWithCentredTitleAndSeparator) {
     OPENWIND(1, "@Hi", 3, 5, 8, 6, 0x1F, 112);
-    EXPECT_TRUE(cells_match(3, 5,
-                            {"╔══════╗mn", "║  Hi  ║mn", "╠══════╣mn", "║      ║mn", "║      ║mn", "╚══════╝mn",
-                             "efghijklmn"},
-                            {"WWWWWWWW..", "WWWWWWWWss", "WWWWWWWWss", "WWWWWWWWss", "WWWWWWWWss", "WWWWWWWWss",
-                             "..ssssssss"},
-                            legend));
+    EXPECT_TRUE(cells_match(
+        3, 5, {"╔══════╗mn", "║  Hi  ║mn", "╠══════╣mn", "║      ║mn", "║      ║mn", "╚══════╝mn", "efghijklmn"},
+        {"WWWWWWWW..", "WWWWWWWWss", "WWWWWWWWss", "WWWWWWWWss", "WWWWWWWWss", "WWWWWWWWss", "..ssssssss"}, legend));
     EXPECT_EQ(wm.origin_row, 5);
     EXPECT_EQ(wm.frame_height, 4);
     // Row 1 is the first row below the separator; the bottom frame is row 3.
@@ -232,7 +299,7 @@ TEST_F(WindowTest, ShadowPositionsCellForCellAndCloseRestoresTheirArea) {
 }
 
 TEST_F(WindowTest, ShadowAttributeIsTakenModulo128) {
-    SETWIND(1, 2, 3 + 128, 0, 1);   // later calls only change the settings
+    SETWIND(1, 2, 3 + 128, 0, 1);  // later calls only change the settings
     EXPECT_EQ(wm.shadow_attr, 131);
     OPENWIND(1, "", 5, 10, 5, 3, 0x1F, 11);
     EXPECT_EQ(cell_at(8, 12), (Cell{'l', 3}));
@@ -255,7 +322,7 @@ TEST_F(WindowTest, ClosingWithoutDiscardKeepsTheEntry) {
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(wm.table[3].save_row, 5);
     EXPECT_EQ(wm.active_window, 3);
-    CLOSWIND(4, 1);   // a free entry: nothing happens
+    CLOSWIND(4, 1);  // a free entry: nothing happens
     EXPECT_EQ(wm.active_window, 3);
 }
 
@@ -269,15 +336,13 @@ TEST_F(WindowTest, WindowZeroDrawsButIsNeverSaved) {
 
 TEST_F(WindowTest, PrintwPositionsCentringAndEmptyText) {
     OPENWIND(1, "", 3, 5, 10, 5, 0x1F, 1);
-    PRINTW("", 0, 0);   // nothing written, no error
+    PRINTW("", 0, 0);  // nothing written, no error
     PRINTW("abc", 1, 100);
-    PRINTW("1234567", 2, 100);   // frame_width - 3 characters start in column 1
-    PRINTW("bot", 4, 100);       // the bottom frame line may be written
-    PRINTW("12345678", 3, 1);    // exactly the interior
-    EXPECT_TRUE(cells_match(3, 4,
-                            {"d┌────────┐o", "d│  abc   │o", "d│1234567 │o", "d│12345678│o", "d└──bot───┘o"},
-                            {".WWWWWWWWWW.", ".WWWWWWWWWW.", ".WWWWWWWWWW.", ".WWWWWWWWWW.", ".WWWWWWWWWW."},
-                            legend));
+    PRINTW("1234567", 2, 100);  // frame_width - 3 characters start in column 1
+    PRINTW("bot", 4, 100);      // the bottom frame line may be written
+    PRINTW("12345678", 3, 1);   // exactly the interior
+    EXPECT_TRUE(cells_match(3, 4, {"d┌────────┐o", "d│  abc   │o", "d│1234567 │o", "d│12345678│o", "d└──bot───┘o"},
+                            {".WWWWWWWWWW.", ".WWWWWWWWWW.", ".WWWWWWWWWW.", ".WWWWWWWWWW.", ".WWWWWWWWWW."}, legend));
 }
 
 TEST_F(WindowTest, CheckOverrideHighlightsSkipsAtAndIsOneShot) {
@@ -287,14 +352,13 @@ TEST_F(WindowTest, CheckOverrideHighlightsSkipsAtAndIsOneShot) {
     PRINTW("ABC@DE", 1, 1);
     wm.check_override = 2;
     wm.highlight_attr = 0x4E;
-    PRINTW("AB@", 2, 1);   // too few characters after the "@": it is shown
+    PRINTW("AB@", 2, 1);  // too few characters after the "@": it is shown
     wm.check_override = 81;
-    PRINTW("top", 0, 2);   // position check skipped: the top frame line
+    PRINTW("top", 0, 2);  // position check skipped: the top frame line
     EXPECT_TRUE(cells_match(3, 5, {"┌─top──────┐", "│ABCDE     │", "│AB@       │"},
                             {"WWWWWWWWWWWW", "WWWHWWWWWWWW", "WWHWWWWWWWWW"}, legend));
     EXPECT_EQ(wm.check_override, 0);
-    EXPECT_EQ(fatal_of([] { PRINTW("top", 0, 2); }),
-              "ERROR 11 - PRINTW OR LINEW: BAD STRING LENGTH OR LOCATION");
+    EXPECT_EQ(fatal_of([] { PRINTW("top", 0, 2); }), "ERROR 11 - PRINTW OR LINEW: BAD STRING LENGTH OR LOCATION");
 }
 
 TEST_F(WindowTest, EmptyTextAlsoEndsTheOverride) {
@@ -309,9 +373,8 @@ TEST_F(WindowTest, LinewJoinsEveryFrameStyleAndLineStyle) {
         int16_t frame, line;
         const char* chars;
     } cases[] = {
-        {0, 0, "        "}, {0, 1, " ────── "}, {0, 2, " ══════ "},
-        {1, 0, "│      │"}, {1, 1, "├──────┤"}, {1, 2, "╞══════╡"},
-        {2, 0, "║      ║"}, {2, 1, "╟──────╢"}, {2, 2, "╠══════╣"},
+        {0, 0, "        "}, {0, 1, " ────── "}, {0, 2, " ══════ "}, {1, 0, "│      │"}, {1, 1, "├──────┤"},
+        {1, 2, "╞══════╡"}, {2, 0, "║      ║"}, {2, 1, "╟──────╢"}, {2, 2, "╠══════╣"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.frame) + "/" + std::to_string(c.line));
@@ -322,7 +385,7 @@ TEST_F(WindowTest, LinewJoinsEveryFrameStyleAndLineStyle) {
 }
 
 TEST_F(WindowTest, UsewindRestoresTheActiveStateFromTheEntry) {
-    OPENWIND(4, "", 3, 10, 20, 8, 0x1F, 131);   // title bar, shadow above and to the left
+    OPENWIND(4, "", 3, 10, 20, 8, 0x1F, 131);  // title bar, shadow above and to the left
     const auto origin_row = wm.origin_row, origin_col = wm.origin_col;
     const auto fw = wm.frame_width, fh = wm.frame_height;
     EXPECT_EQ(origin_row, 5);
