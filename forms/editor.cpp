@@ -67,23 +67,25 @@ void clear_message() {
     place_cursor();
 }
 
-// Leaving the field upwards or downwards, only when its value passes.
-void leave_up() {
+// Leaving the field upwards or downwards, only when its value passes; the
+// fields wrap round at both ends.
+void leave_field(bool up) {
     const int16_t k = editor.cur_field;
     error_flag = 0;
     VALIDFLD(k);
     if (error_flag) return;
     editor.leave_flag = -1;
-    editor.cur_field = k == 1 ? form.field_count : static_cast<int16_t>(k - 1);
+    if (up)
+        editor.cur_field = k == 1 ? form.field_count : static_cast<int16_t>(k - 1);
+    else
+        editor.cur_field = k >= form.field_count ? 1 : static_cast<int16_t>(k + 1);
 }
 
+void leave_up() {
+    leave_field(true);
+}
 void leave_down() {
-    const int16_t k = editor.cur_field;
-    error_flag = 0;
-    VALIDFLD(k);
-    if (error_flag) return;
-    editor.leave_flag = -1;
-    editor.cur_field = k >= form.field_count ? 1 : static_cast<int16_t>(k + 1);
+    leave_field(false);
 }
 
 void move_left() {

@@ -105,13 +105,8 @@ bool DEMOLOAD() {
 
 Step HCAPMENU() {
     for (;;) {
-        menu.menu_count = 5;
-        const char* const items[] = {"Start a New Race", "Add A Dog", "View/Update Entries", "Load Demo Race",
-                                     "Main Menu"};
-        for (int i = 1; i <= 5; ++i) menu.menu_item[i] = items[i - 1];
-        menu.menu_title = "HANDICAPPING MENU";
-        // The hint is the main menu's.
-        menu.menu_hint = "Use ARROWS to Select. Hit ENTER to Choose";
+        set_menu({"Start a New Race", "Add A Dog", "View/Update Entries", "Load Demo Race", "Main Menu"},
+                 "HANDICAPPING MENU");
         SHOWSTAT();
         RUNMENU();
         switch (menu.menu_choice) {

@@ -110,14 +110,18 @@ bool QUITPROG() {
     return true;
 }
 
-Step main_menu() {
-    menu.menu_count = 7;
-    const char* const items[] = {"Handicap a Race",          "Set Monitor Type",       "KVT Catalog",
-                                 "Zuz Adazuduz Ovizururezi", "Dav Azudar Erederizodi", "Registration Form",
-                                 "Quit the Program"};
-    for (int i = 1; i <= 7; ++i) menu.menu_item[i] = items[i - 1];
-    menu.menu_title = "THE MAIN HANDICAPPER MENU";
+void set_menu(std::initializer_list<const char*> items, const char* title) {
+    menu.menu_count = static_cast<int16_t>(items.size());
+    int16_t i = 0;
+    for (const char* item : items) menu.menu_item[++i] = item;
+    menu.menu_title = title;
     menu.menu_hint = "Use ARROWS to Select. Hit ENTER to Choose";
+}
+
+Step main_menu() {
+    set_menu({"Handicap a Race", "Set Monitor Type", "KVT Catalog", "Zuz Adazuduz Ovizururezi",
+              "Dav Azudar Erederizodi", "Registration Form", "Quit the Program"},
+             "THE MAIN HANDICAPPER MENU");
     SHOWSTAT();
     RUNMENU();
     switch (menu.menu_choice) {

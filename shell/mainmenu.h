@@ -1,7 +1,13 @@
 // The menu background, the numbered menu of both menus, and the main menu
 // with its two entries of its own: "Set Monitor Type" and "Quit the Program".
 #pragma once
+#include <initializer_list>
+
 #include "steps.h"
+
+// Set the items, title and hint of the next RUNMENU; both menus show the
+// main menu's hint.
+void set_menu(std::initializer_list<const char*> items, const char* title);
 
 // The menu background image and the two status lines (rows 17 and 18).
 void SHOWSTAT();
