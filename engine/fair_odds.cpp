@@ -1,0 +1,307 @@
+#include "fair_odds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+// The dogs of a counted race that the likelihood needs: the ratings of the
+// dogs not scratched and the winner's place among them.
+struct Field {
+    std::vector<double> ratings;
+    std::size_t winner = 0;
+};
+
+std::vector<Field> counted_fields(const std::vector<RaceOutcome>& races) {
+    std::vector<Field> fields;
+    for (const RaceOutcome& race : races) {
+        if (!counted(race)) continue;
+        Field f;
+        for (const RunnerOutcome& r : race.runners) {
+            if (r.scratched) continue;
+            if (r.finish == 1) f.winner = f.ratings.size();
+            f.ratings.push_back(r.rating);
+        }
+        fields.push_back(std::move(f));
+    }
+    return fields;
+}
+
+// The log-likelihood, its slope and the Fisher information (minus the second
+// derivative) at beta.  The exponents are taken from the rating that makes
+// them all at most 0 (the highest for beta >= 0, the lowest below), so
+// nothing overflows and every sum is at least 1.
+struct Point {
+    double ll = 0, slope = 0, information = 0;
+};
+
+Point evaluate(const std::vector<Field>& fields, double beta) {
+    Point pt;
+    std::vector<double> w;
+    for (const Field& f : fields) {
+        double base = f.ratings[0];
+        for (double r : f.ratings) base = beta >= 0 ? std::max(base, r) : std::min(base, r);
+        w.resize(f.ratings.size());
+        double z = 0;
+        for (std::size_t j = 0; j < f.ratings.size(); ++j) z += w[j] = std::exp(beta * (f.ratings[j] - base));
+        double mean = 0;
+        for (std::size_t j = 0; j < f.ratings.size(); ++j) mean += (w[j] /= z) * f.ratings[j];
+        double var = 0;
+        for (std::size_t j = 0; j < f.ratings.size(); ++j) var += w[j] * (f.ratings[j] - mean) * (f.ratings[j] - mean);
+        pt.ll += beta * (f.ratings[f.winner] - base) - std::log(z);
+        pt.slope += f.ratings[f.winner] - mean;
+        pt.information += var;
+    }
+    return pt;
+}
+
+// Where the likelihood has no finite maximum.  When every winner had the
+// highest rating of its race, the likelihood never falls as beta grows (and
+// rises unless every race is flat); likewise for the lowest and beta falling.
+// Otherwise some race pulls it to -inf at each end and the maximum is finite.
+struct Shape {
+    bool flat = true, winners_top = true, winners_bottom = true;
+    double limit = 0;  // the log-likelihood at the infinite end, when there is one
+};
+
+Shape shape_of(const std::vector<Field>& fields) {
+    Shape s;
+    for (const Field& f : fields) {
+        double win = f.ratings[f.winner];
+        int above = 0, below = 0, level = 0;
+        for (double r : f.ratings) {
+            above += r > win;
+            below += r < win;
+            level += r == win;
+        }
+        if (above || below) s.flat = false;
+        if (above) s.winners_top = false;
+        if (below) s.winners_bottom = false;
+        s.limit += std::log(1.0 / level);  // the winner's share among the dogs rated like it
+    }
+    return s;
+}
+
+// "%.Nf" without a minus sign on a value that rounds to zero.
+std::string fixed(double v, int decimals) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    std::string s = buf;
+    if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+    return s;
+}
+
+std::string significant(double v, int digits) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+    std::string s = buf;
+    if (s == "-0") s = "0";
+    return s;
+}
+
+}  // namespace
+
+std::vector<double> fair_probabilities(const std::vector<double>& ratings, const std::vector<bool>& scratched,
+                                       double beta) {
+    std::vector<double> p(ratings.size(), no_probability);
+    bool any = false;
+    double base = 0;
+    for (std::size_t i = 0; i < ratings.size(); ++i) {
+        if (i < scratched.size() && scratched[i]) continue;
+        if (!any || (beta >= 0 ? ratings[i] > base : ratings[i] < base)) base = ratings[i];
+        any = true;
+    }
+    if (!any) return p;
+    double z = 0;
+    for (std::size_t i = 0; i < ratings.size(); ++i) {
+        if (i < scratched.size() && scratched[i]) continue;
+        // At an infinite beta only the dogs at the extreme keep a share.
+        p[i] = std::isinf(beta) ? (ratings[i] == base ? 1.0 : 0.0) : std::exp(beta * (ratings[i] - base));
+        z += p[i];
+    }
+    for (double& v : p)
+        if (v != no_probability) v /= z;
+    return p;
+}
+
+std::vector<double> fair_probabilities(const RaceOutcome& race, double beta) {
+    std::vector<double> ratings;
+    std::vector<bool> scratched;
+    for (const RunnerOutcome& r : race.runners) {
+        ratings.push_back(r.rating);
+        scratched.push_back(r.scratched);
+    }
+    return fair_probabilities(ratings, scratched, beta);
+}
+
+double fair_price(double p) {
+    return p > 0 ? 1.0 / p : 0.0;
+}
+
+std::optional<double> overlay_edge(double price, double p) {
+    if (!(price > 0) || !(p > 0)) return std::nullopt;
+    return price * p - 1.0;
+}
+
+int runners_left(const RaceOutcome& race) {
+    int n = 0;
+    for (const RunnerOutcome& r : race.runners) n += !r.scratched;
+    return n;
+}
+
+int winner_of(const RaceOutcome& race) {
+    int winner = -1, winners = 0;
+    for (std::size_t i = 0; i < race.runners.size(); ++i) {
+        if (race.runners[i].scratched || race.runners[i].finish != 1) continue;
+        winner = int(i);
+        ++winners;
+    }
+    return winners == 1 && runners_left(race) >= 2 ? winner : -1;
+}
+
+bool counted(const RaceOutcome& race) {
+    return winner_of(race) >= 0;
+}
+
+int top_pick(const RaceOutcome& race) {
+    int best = -1;
+    for (std::size_t i = 0; i < race.runners.size(); ++i) {
+        if (race.runners[i].scratched) continue;
+        if (best < 0 || race.runners[i].rating > race.runners[best].rating) best = int(i);
+    }
+    return best;
+}
+
+BetaFit fit_beta(const std::vector<RaceOutcome>& races) {
+    BetaFit fit;
+    std::vector<Field> fields = counted_fields(races);
+    if (fields.empty()) return fit;
+
+    Shape shape = shape_of(fields);
+    if (shape.flat) {
+        fit.status = FitStatus::flat;
+        fit.beta_se = infinity;
+        fit.log_likelihood = evaluate(fields, 0).ll;
+        return fit;
+    }
+    if (shape.winners_top || shape.winners_bottom) {
+        fit.status = FitStatus::diverging;
+        fit.beta = shape.winners_top ? infinity : -infinity;
+        fit.beta_se = infinity;
+        fit.log_likelihood = shape.limit;
+        return fit;
+    }
+
+    // Newton's method on a strictly concave log-likelihood with a finite maximum.
+    double beta = 0;
+    Point at = evaluate(fields, beta);
+    fit.status = FitStatus::not_converged;
+    for (fit.iterations = 1; fit.iterations <= 200; ++fit.iterations) {
+        double step = at.information > 0 ? at.slope / at.information : std::copysign(beta_cap, at.slope);
+        double next = beta;
+        Point there = at;
+        for (int halvings = 0; halvings < 60; ++halvings, step /= 2) {
+            next = std::clamp(beta + step, -beta_cap, beta_cap);
+            there = evaluate(fields, next);
+            if (there.ll >= at.ll) break;
+        }
+        if (!(there.ll >= at.ll)) break;  // no step uphill is left: beta is the maximum
+        bool done = std::fabs(next - beta) <= 1e-12 * std::max(1.0, std::fabs(beta));
+        beta = next;
+        at = there;
+        if (done) break;
+        if (std::fabs(beta) >= beta_cap && at.slope * beta > 0) {
+            // The maximum lies beyond the cap: report as diverging.
+            fit.status = FitStatus::diverging;
+            fit.beta = beta > 0 ? infinity : -infinity;
+            fit.beta_se = infinity;
+            fit.log_likelihood = at.ll;
+            return fit;
+        }
+    }
+    if (fit.iterations <= 200) fit.status = FitStatus::converged;
+    fit.beta = beta;
+    fit.beta_se = at.information > 0 ? 1.0 / std::sqrt(at.information) : infinity;
+    fit.log_likelihood = at.ll;
+    return fit;
+}
+
+double line_beta(int races, const BetaFit& fit) {
+    return races >= min_fit_races && fit.status == FitStatus::converged ? fit.beta : default_beta;
+}
+
+RecordReport record_report(const std::vector<RaceOutcome>& races, int unread_files) {
+    RecordReport rep;
+    rep.skipped = unread_files;
+    rep.fit = fit_beta(races);
+    double price_sum = 0, chance_sum = 0;
+    for (const RaceOutcome& race : races) {
+        if (!counted(race)) {
+            ++rep.skipped;
+            continue;
+        }
+        ++rep.races;
+        int n = runners_left(race);
+        chance_sum += 1.0 / n;
+        rep.null_log_likelihood += std::log(1.0 / n);
+        const RunnerOutcome& pick = race.runners[top_pick(race)];
+        bool won = pick.finish == 1;
+        rep.top_pick_wins += won;
+        if (pick.price > 1) {
+            ++rep.roi_bets;
+            if (won) price_sum += pick.price;
+        }
+    }
+    if (rep.races > 0) {
+        rep.top_pick_win_rate = double(rep.top_pick_wins) / rep.races;
+        rep.chance_win_rate = chance_sum / rep.races;
+        rep.pseudo_r2 = 1.0 - rep.fit.log_likelihood / rep.null_log_likelihood;
+    }
+    if (rep.roi_bets > 0) rep.top_pick_roi = price_sum / rep.roi_bets - 1.0;
+
+    static const double edges[7] = {0, 0.1, 0.2, 0.3, 0.4, 0.5, 1};
+    for (std::size_t b = 0; b < rep.bins.size(); ++b) rep.bins[b].low = edges[b], rep.bins[b].high = edges[b + 1];
+    rep.bin_beta = line_beta(rep.races, rep.fit);
+    for (const RaceOutcome& race : races) {
+        if (!counted(race)) continue;
+        std::vector<double> p = fair_probabilities(race, rep.bin_beta);
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            if (race.runners[i].scratched) continue;
+            std::size_t b = 0;
+            while (b + 1 < rep.bins.size() && p[i] >= edges[b + 1]) ++b;
+            rep.bins[b].dogs += 1;
+            rep.bins[b].expected += p[i];
+            rep.bins[b].wins += race.runners[i].finish == 1;
+        }
+    }
+    return rep;
+}
+
+std::vector<std::string> record_lines(const RecordReport& rep) {
+    std::vector<std::string> out;
+    out.push_back("races: " + std::to_string(rep.races));
+    out.push_back("skipped: " + std::to_string(rep.skipped));
+    out.push_back("top_pick_wins: " + std::to_string(rep.top_pick_wins));
+    if (rep.races > 0) {
+        out.push_back("top_pick_win_rate: " + fixed(rep.top_pick_win_rate, 4));
+        out.push_back("chance_win_rate: " + fixed(rep.chance_win_rate, 4));
+    }
+    out.push_back("roi_bets: " + std::to_string(rep.roi_bets));
+    if (rep.roi_bets > 0) out.push_back("top_pick_roi: " + fixed(rep.top_pick_roi, 4));
+    if (rep.races > 0) {
+        out.push_back("beta: " + significant(rep.fit.beta, 6));
+        out.push_back("beta_se: " + significant(rep.fit.beta_se, 3));
+        out.push_back("log_likelihood: " + fixed(rep.fit.log_likelihood, 1));
+        out.push_back("pseudo_r2: " + fixed(rep.pseudo_r2, 4));
+    }
+    out.push_back("bin,dogs,expected,actual");
+    for (const ProbabilityBin& b : rep.bins) {
+        out.push_back(fixed(b.low, 1) + "-" + fixed(b.high, 1) + "," + std::to_string(b.dogs) + "," +
+                      fixed(b.expected, 2) + "," + std::to_string(b.wins));
+    }
+    return out;
+}
