@@ -38,7 +38,8 @@ int create_exclusive(const std::string& path, mode_t mode, std::string& error);
 // value: a write past the limit, or into a pipe nobody reads, then fails with
 // EFBIG or EPIPE and is reported instead of ending the program.
 struct WriteSignalsIgnored {
-    struct sigaction old_xfsz {}, old_pipe {};
+    struct sigaction old_xfsz {
+    }, old_pipe{};
     WriteSignalsIgnored();
     ~WriteSignalsIgnored();
     WriteSignalsIgnored(const WriteSignalsIgnored&) = delete;
