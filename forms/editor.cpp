@@ -371,6 +371,7 @@ void SHOWFORM() {
         locate(25, 1);
         print_text(editor.blank_line);
         if (editor_program.before_check) editor_program.before_check();
+        if (editor.exit_flag == 0) continue;  // the hook sent the person back to a field
         bool passed = true;
         for (int16_t k = 1; k <= form.field_count; ++k) {
             editor.cur_field = k;

@@ -35,7 +35,8 @@ struct EditorProgram {
     FormHooks hooks[3];                // by form_no (1, 2)
     void (*background)() = nullptr;    // put up the form background (display is off)
     void (*after_field)() = nullptr;   // after every EDITFLD
-    void (*before_check)() = nullptr;  // after row 25 is cleared, before the final check
+    void (*before_check)() = nullptr;  // after row 25 is cleared, before the final check;
+                                       // clearing editor.exit_flag goes back to editing
 };
 
 extern EditorProgram editor_program;

@@ -75,7 +75,7 @@ void ordform_reset() {
     editor_program.hooks[1] = FormHooks{SETORDF, ORDDEF, ORDTOF, ORDTOTAL, ORDFRF};
     editor_program.background = DRAWORD;
     editor_program.after_field = ORDCHECK;
-    editor_program.before_check = ORDWAIT;
+    editor_program.before_check = ORDFINAL;
 }
 
 bool marked(const std::string& box) {
@@ -97,27 +97,68 @@ void ORDFRF() {
     for (int k = 1; k <= ORDER_FIELDS; ++k) order.entry[k] = form.field_value[k];
 }
 
+namespace {
+
+// The order checks, each true when it passes; a failing one has shown its
+// message and sent the cursor to its field.
+bool disks_checked() {
+    if (marked(form.field_value[F_DISK_525]) && marked(form.field_value[F_DISK_35])) {
+        check_failed("Check only One Disk Type.", "Strike Any Key To Continue.", F_DISK_525);
+        return false;
+    }
+    return true;
+}
+
+bool payment_checked() {
+    int count = 0;
+    for (int16_t k = F_CHECK; k <= F_MC; ++k)
+        if (marked(form.field_value[k])) ++count;
+    if (count > 1) {
+        check_failed("Check Only One Payment Type.", "Strike Any Key To Continue.", F_CHECK);
+        return false;
+    }
+    order_state.card_due = marked(form.field_value[F_VISA]) || marked(form.field_value[F_MC]) ? 1 : 0;
+    return true;
+}
+
+bool card_number_checked() {
+    if (order_state.card_due != 1) return true;
+    const std::string number = trim(form.field_value[F_CARD_NO]);
+    if (number.empty() || (number[0] != '4' && number[0] != '5')) {
+        check_failed("Not a Valid VISA/MC Number", "Strike Any Key to Continue", F_VISA);
+        return false;
+    }
+    return true;
+}
+
+bool expiry_checked() {
+    if (order_state.card_due != 1) return true;
+    if (!expiry_valid(form.field_value[F_CARD_EXP])) {
+        check_failed("Invalid Expiration Date", "Press Any Key to Continue", F_VISA);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void ORDCHECK() {
     const int16_t p = editor.prev_field;
-    if (p == F_DISK_35) {
-        if (marked(form.field_value[F_DISK_525]) && marked(form.field_value[F_DISK_35]))
-            check_failed("Check only One Disk Type.", "Strike Any Key To Continue.", F_DISK_525);
-    } else if (p == F_MC) {
-        int count = 0;
-        for (int16_t k = F_CHECK; k <= F_MC; ++k)
-            if (marked(form.field_value[k])) ++count;
-        if (count > 1)
-            check_failed("Check Only One Payment Type.", "Strike Any Key To Continue.", F_CHECK);
-        else
-            order_state.card_due = marked(form.field_value[F_VISA]) || marked(form.field_value[F_MC]) ? 1 : 0;
-    } else if (p == F_CARD_NO && order_state.card_due == 1) {
-        const std::string number = trim(form.field_value[F_CARD_NO]);
-        if (number.empty() || (number[0] != '4' && number[0] != '5'))
-            check_failed("Not a Valid VISA/MC Number", "Strike Any Key to Continue", F_VISA);
-    } else if (p == F_CARD_EXP && order_state.card_due == 1) {
-        if (!expiry_valid(form.field_value[F_CARD_EXP]))
-            check_failed("Invalid Expiration Date", "Press Any Key to Continue", F_VISA);
-    }
+    if (p == F_DISK_35)
+        disks_checked();
+    else if (p == F_MC)
+        payment_checked();
+    else if (p == F_CARD_NO)
+        card_number_checked();
+    else if (p == F_CARD_EXP)
+        expiry_checked();
+}
+
+void ORDFINAL() {
+    ORDWAIT();
+    if (disks_checked() && payment_checked() && card_number_checked() && expiry_checked()) return;
+    CLRSTAT();
+    editor.exit_flag = 0;  // back to the form at the field of the check
 }
 
 void ORDSUM() {

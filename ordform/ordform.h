@@ -59,6 +59,7 @@ void ORDFRF();    // field values -> order record
 void ORDTOTAL();  // the fee at row 17, column 71
 void ORDCHECK();  // the order checks after every field edit
 void ORDWAIT();   // the waiting message before the final check
+void ORDFINAL();  // ORDWAIT, then every order check again; a failure goes back to the form
 void DRAWORD();   // the form background
 void ORDSUM();    // which products, line prices, total, medium and payment
 

@@ -1,6 +1,7 @@
 #include "child.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 
 #include "backend.h"
 #include "dosfile.h"
+
+volatile sig_atomic_t running_child = 0;
 
 std::function<ChildResult(const std::string&, const std::vector<std::string>&)> child_runner = spawn_and_wait;
 
@@ -25,8 +28,14 @@ ChildResult spawn_and_wait(const std::string& path, const std::vector<std::strin
         return r;
     }
     backend_suspend();
+    // Signals held until running_child names the child, so none is lost
+    // between fork and the assignment.
+    sigset_t all, before;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &before);
     pid_t pid = ::fork();
     if (pid == 0) {
+        ::sigprocmask(SIG_SETMASK, &before, nullptr);
         ::close(fds[0]);
         std::vector<std::string> a{path};
         a.insert(a.end(), args.begin(), args.end());
@@ -39,6 +48,8 @@ ChildResult spawn_and_wait(const std::string& path, const std::vector<std::strin
         ::_exit(127);
     }
     ::close(fds[1]);
+    if (pid > 0) running_child = pid;
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
     if (pid < 0) {
         ::close(fds[0]);
         backend_resume();
@@ -51,6 +62,7 @@ ChildResult spawn_and_wait(const std::string& path, const std::vector<std::strin
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    running_child = 0;
     backend_resume();
     if (n == static_cast<ssize_t>(sizeof exec_errno)) {
         r.error = path + ": " + std::strerror(exec_errno);

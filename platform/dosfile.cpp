@@ -6,9 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include "fatal.h"
+#include "safefile.h"
 
 std::vector<std::string> data_folders;
 
@@ -115,32 +115,29 @@ bool dos_exists(std::string_view dos_name) {
 }
 
 std::vector<std::string> read_text_lines(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) fatal(path + ": cannot open for reading: " + std::strerror(errno));
+    std::string bytes, error;
+    if (!read_file_bounded(path, FILE_READ_LIMIT, bytes, error)) fatal(error);
     std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
+    std::size_t from = 0;
+    while (from < bytes.size()) {
+        std::size_t nl = bytes.find('\n', from);
+        std::size_t to = nl == std::string::npos ? bytes.size() : nl;
+        std::string line = bytes.substr(from, to - from);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
+        lines.push_back(std::move(line));
+        if (nl == std::string::npos) break;
+        from = nl + 1;
     }
-    if (in.bad()) fatal(path + ": read error");
     // A DOS text file may end in the end-of-file mark Ctrl-Z.
     if (!lines.empty() && lines.back() == "\x1a") lines.pop_back();
     return lines;
 }
 
 void write_text_lines(const std::string& path, const std::vector<std::string>& lines) {
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        std::string folder = ".";
-        char cwd[4096];
-        if (::getcwd(cwd, sizeof cwd)) folder = cwd;
-        fatal(path + ": cannot create in folder " + folder + ": " + std::strerror(errno ? errno : EACCES));
-    }
-    for (const auto& l : lines) out << l << "\r\n";
-    out.close();
-    if (!out) fatal(path + ": write error");
+    std::string bytes;
+    for (const auto& l : lines) bytes += l + "\r\n";
+    std::string error;
+    if (!write_file_atomic(path, bytes, error)) fatal(error);
 }
 
 void delete_file(const std::string& path) {

@@ -34,10 +34,12 @@ int dos_find_first(std::string_view pattern);
 
 bool dos_exists(std::string_view dos_name);
 
-// Text lines of a file; a file that cannot be opened or read is fatal.
+// Text lines of a regular file of at most FILE_READ_LIMIT bytes; a file
+// that cannot be opened or read, is not regular or is larger is fatal.
 std::vector<std::string> read_text_lines(const std::string& path);
 
-// Create or overwrite a text file with CR LF lines; failure is fatal.
+// Create or replace a text file with CR LF lines, atomically and never
+// through a link (write_file_atomic); failure is fatal.
 void write_text_lines(const std::string& path, const std::vector<std::string>& lines);
 
 // Delete a file; failure is fatal.

@@ -1,7 +1,8 @@
 #include "printer.h"
 
 #include <fcntl.h>
-#include <signal.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,10 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "safefile.h"
 #include "screen.h"
 #include "speaker.h"
 
 Printer printer;
+
+static const char* const DEFAULT_LPT_FILE = "LPT1.PRN";
 
 void printer_reset() {
     printer = Printer{};
@@ -23,41 +27,58 @@ void printer_reset() {
 std::string lpt_destination() {
     const char* v = std::getenv("LPT1");
     if (v && *v) return v;
-    return "LPT1.PRN";
+    return DEFAULT_LPT_FILE;
 }
 
-static PrintResult to_file(const std::string& path, std::string_view bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0) return {false, path + ": " + std::strerror(errno)};
+// How long a destination may take no bytes before the print fails.
+constexpr int STALL_MS = 1000;
+
+// Append to a file destination.  The descriptor is non-blocking, so a named
+// pipe without a reader fails at once and one whose reader stops taking
+// bytes fails after STALL_MS; a regular file is never affected.  A print
+// that fails part way is cut back off a regular file, which keeps what it
+// held before.  follow_links false: a link at the path is refused.
+static PrintResult to_file(const std::string& path, std::string_view bytes, bool follow_links) {
+    WriteSignalsIgnored quiet;  // past the file size limit: EFBIG, reported
+    int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    if (!follow_links) flags |= O_NOFOLLOW;
+    int fd = ::open(path.c_str(), flags, 0600);
+    if (fd < 0) {
+        if (errno == ENXIO) return {false, path + ": a named pipe with no reader"};
+        if (errno == ELOOP && !follow_links) return {false, path + ": is a symbolic link; not printed through it"};
+        return {false, path + ": " + std::strerror(errno)};
+    }
+    struct stat st {};
+    bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    off_t before = regular ? st.st_size : 0;
     std::size_t done = 0;
+    std::string why;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            std::string why = path + ": " + std::strerror(errno);
-            ::close(fd);
-            return {false, why};
+        if (n >= 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
         }
-        done += static_cast<std::size_t>(n);
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN) {
+            pollfd p{fd, POLLOUT, 0};
+            int rc = ::poll(&p, 1, STALL_MS);
+            if (rc > 0 && !(p.revents & (POLLERR | POLLHUP))) continue;
+            if (rc < 0 && errno == EINTR) continue;
+            why = rc == 0 ? path + ": takes no more bytes (nothing read for a second)" : path + ": the reader has gone";
+            break;
+        }
+        why = path + ": " + std::strerror(errno);
+        break;
     }
-    if (::close(fd) != 0) return {false, path + ": " + std::strerror(errno)};
-    return {};
+    if (why.empty()) {
+        if (::close(fd) != 0) return {false, path + ": " + std::strerror(errno)};
+        return {};
+    }
+    if (regular && done > 0) (void)!::ftruncate(fd, before);
+    ::close(fd);
+    return {false, why};
 }
-
-// SIGPIPE ignored while lp is fed: an lp that ends without reading all of
-// the job makes the write fail (reported), instead of ending the program.
-struct IgnoreSigpipe {
-    struct sigaction old {};
-    IgnoreSigpipe() {
-        struct sigaction ign {};
-        ign.sa_handler = SIG_IGN;
-        sigemptyset(&ign.sa_mask);
-        ::sigaction(SIGPIPE, &ign, &old);
-    }
-    ~IgnoreSigpipe() { ::sigaction(SIGPIPE, &old, nullptr); }
-    IgnoreSigpipe(const IgnoreSigpipe&) = delete;
-    IgnoreSigpipe& operator=(const IgnoreSigpipe&) = delete;
-};
 
 static PrintResult to_lp(const std::string& queue, std::string_view bytes) {
     int in[2], err[2];
@@ -92,7 +113,7 @@ static PrintResult to_lp(const std::string& queue, std::string_view bytes) {
     }
     ::close(in[0]);
     ::close(err[1]);
-    IgnoreSigpipe no_sigpipe;
+    WriteSignalsIgnored quiet;  // an lp that ends early: EPIPE, reported
     std::size_t done = 0;
     bool write_failed = false;
     while (done < bytes.size()) {
@@ -133,7 +154,7 @@ static PrintResult to_lp(const std::string& queue, std::string_view bytes) {
 PrintResult lpt_send(const std::string& destination, std::string_view bytes) {
     if (destination == "lp") return to_lp("", bytes);
     if (destination.rfind("lp:", 0) == 0) return to_lp(destination.substr(3), bytes);
-    return to_file(destination, bytes);
+    return to_file(destination, bytes, true);
 }
 
 PrintResult lpt_print(std::string_view bytes) {
@@ -142,7 +163,9 @@ PrintResult lpt_print(std::string_view bytes) {
         printer.recorded.append(bytes);
         return {};
     }
-    return lpt_send(lpt_destination(), bytes);
+    const char* v = std::getenv("LPT1");
+    if (v && *v) return lpt_send(v, bytes);  // the person's own destination, links and all
+    return to_file(DEFAULT_LPT_FILE, bytes, false);
 }
 
 std::string screen_print_bytes() {

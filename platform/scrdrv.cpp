@@ -1,14 +1,16 @@
 #include "scrdrv.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <vector>
 
 #include "cp437.h"
 #include "dosfile.h"
 #include "numtext.h"
+#include "safefile.h"
 
 ScreenDriver screen_driver;
 
@@ -26,8 +28,7 @@ static void put_cell(uint8_t ch) {
 
 std::string screen_file(const std::string& folder, std::string_view name) {
     std::string p = resolve_in(folder, std::string(name) + ".scr");
-    std::ifstream probe(p);
-    return probe ? p : std::string();
+    return ::access(p.c_str(), R_OK) == 0 ? p : std::string();
 }
 
 static void show_screen(const std::string& name) {
@@ -96,16 +97,17 @@ void SCRCMD(std::string_view text) {
 }
 
 bool load_screen_image(const std::string& path, ScreenImage& image, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open";
-        return false;
-    }
+    std::string bytes;
+    if (!read_file_bounded(path, FILE_READ_LIMIT, bytes, error)) return false;
     std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
+    for (std::size_t from = 0; from < bytes.size();) {
+        std::size_t nl = bytes.find('\n', from);
+        std::size_t to = nl == std::string::npos ? bytes.size() : nl;
+        std::string line = bytes.substr(from, to - from);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
+        lines.push_back(std::move(line));
+        if (nl == std::string::npos) break;
+        from = nl + 1;
     }
     std::size_t i = 0;
     auto skip_comments = [&] {

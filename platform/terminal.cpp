@@ -30,6 +30,7 @@
 #include <string>
 
 #include "backend.h"
+#include "child.h"
 #include "cp437.h"
 #include "fatal.h"
 #include "keyboard.h"
@@ -73,7 +74,7 @@ Terminal term;
 volatile sig_atomic_t screen_up = 0;    // the screen is ours (started, not handed over, not stopped)
 volatile sig_atomic_t suspended = 0;    // handed to a child program
 volatile sig_atomic_t in_key_wait = 0;  // blocked waiting for input
-volatile sig_atomic_t got_end = 0;      // SIGTERM, SIGHUP or SIGINT in the key wait
+volatile sig_atomic_t got_end = 0;      // an ending signal in the key wait or while a child program runs
 volatile sig_atomic_t got_tstp = 0;
 volatile sig_atomic_t got_cont = 0;
 volatile sig_atomic_t got_winch = 0;
@@ -85,8 +86,12 @@ bool have_shell_modes = false;
 char emergency[256];  // terminal reset sequence for the signal handlers
 std::size_t emergency_len = 0;
 
-const int end_signals[] = {SIGTERM, SIGHUP, SIGINT};
-const int crash_signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
+// Every signal whose default action ends the process: those that end it
+// without a core dump end the program in order from the key wait, the
+// others restore the terminal at once and take their course.
+const int end_signals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGUSR1, SIGUSR2, SIGALRM,
+                           SIGPIPE, SIGVTALRM, SIGPROF, SIGPWR,  SIGIO,   SIGSTKFLT};
+const int crash_signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT, SIGXCPU, SIGXFSZ, SIGSYS, SIGTRAP};
 const int job_signals[] = {SIGTSTP, SIGCONT, SIGWINCH};
 struct sigaction old_action[NSIG];
 
@@ -144,6 +149,15 @@ void emergency_restore() {
 }
 
 void on_end_signal(int sig) {
+    if (suspended && running_child > 0) {
+        // A child program has the terminal: it gets the signal, is waited
+        // for, and then this program ends (term_resume).
+        int saved_errno = errno;
+        ::kill(static_cast<pid_t>(running_child), sig);
+        got_end = sig;
+        errno = saved_errno;
+        return;
+    }
     if (in_key_wait) {
         got_end = sig;
         wake();
@@ -446,6 +460,7 @@ void term_suspend() {
 
 void term_resume() {
     if (!term.active || !suspended) return;
+    if (got_end) end_by_signal(got_end);  // passed to the child program, which has ended
     suspended = 0;
     reset_prog_mode();
     screen_up = 1;

@@ -4,6 +4,7 @@
 #include "../platform/dosfile.h"
 #include "../platform/keyboard.h"
 #include "../platform/numtext.h"
+#include "../platform/safefile.h"
 #include "../platform/scrdrv.h"
 #include "../platform/screen.h"
 #include "../race/entry.h"
@@ -52,7 +53,11 @@ void STARTUP() {
     records_reset();
     rank_sel = 0;
 
-    load_default_formula();
+    {
+        // Copies started together in one folder take turns with SHARWARE.DML.
+        FolderLock turn(".");
+        load_default_formula();
+    }
 
     LOADCAT();
 

@@ -181,9 +181,9 @@ TEST(OrderChecksInTheForm, ExpiryWithACardPayment) {
     }
 }
 
-// Leaving a checked field with ESC still shows its message, and the form
-// then ends: the final check does not repeat the order checks.
-TEST(OrderChecksInTheForm, EscOnACheckedFieldShowsTheMessageAndEndsTheForm) {
+// Leaving a checked field with ESC still shows its message; the final check
+// shows it once more and sends the cursor back to the form.
+TEST(OrderChecksInTheForm, EscOnACheckedFieldIsCheckedAgainBeforeTheForm) {
     fresh_order_program();
     enter_to(1, 11);
     script_type("X");
@@ -193,12 +193,79 @@ TEST(OrderChecksInTheForm, EscOnACheckedFieldShowsTheMessageAndEndsTheForm) {
     script_key(ENTER);  // field 12 again, card still due
     script_key(ESC);    // leaving field 12 with ESC
     script_key(' ');
+    script_key(' ');  // the final check's message
     OrderRun run = run_order_program();
     const int first = run.find("Not a Valid VISA/MC Number");
     ASSERT_GE(first, 0);
     const int second = run.find("Not a Valid VISA/MC Number", first + 1);
     ASSERT_GE(second, 0);
-    EXPECT_GE(run.find("Is This Correct? (Y/N)", second + 1), second + 1);
+    const int third = run.find("Not a Valid VISA/MC Number", second + 1);
+    ASSERT_GE(third, 0);
+    EXPECT_EQ(run.find("Is This Correct? (Y/N)"), -1);
+    ASSERT_EQ(run.waits.size(), static_cast<std::size_t>(third + 2));
+    EXPECT_EQ(run.waits.back().field, 10);
+    EXPECT_EQ(std::make_pair(run.waits.back().row, run.waits.back().col), field_start(10));
+    EXPECT_EQ(run.waits.back().row25, std::string(80, ' '));
+}
+
+// The final check repeats every order check, whatever fields were left:
+// the first that fails shows its message and sends the cursor to its field.
+TEST(OrderChecks, RepeatedInTheFinalCheck) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, std::string>> values;
+        float card_due;  // as the checks on leaving fields left it
+        const char* first;
+        const char* second;
+        int16_t field_after;
+    } cases[] = {
+        {"two disk boxes", {{7, "X"}, {8, "X"}}, 0, DISK, STRIKE, 7},
+        {"two payment boxes", {{9, "X"}, {10, "X"}}, 0, PAYMENT, STRIKE, 9},
+        {"VISA whose number was never checked",
+         {{10, "X"}, {12, "3111-1111-1111-1111"}, {13, "12/28"}},
+         0,
+         CARD,
+         STRIKE_CARD,
+         10},
+        {"Master Card whose expiry was never checked",
+         {{11, "X"}, {12, "5500-0000-0000-0004"}, {13, "13/95"}},
+         0,
+         EXPIRY,
+         PRESS,
+         10},
+        {"disks first", {{7, "X"}, {8, "X"}, {10, "X"}}, 1, DISK, STRIKE, 7},
+        {"VISA in order", {{8, "X"}, {10, "X"}, {12, "4111-1111-1111-1111"}, {13, "12/28"}}, 0, nullptr, nullptr, 0},
+        {"check: no card checks", {{9, "X"}, {12, "3111-1111-1111-1111"}, {13, "13/95"}}, 1, nullptr, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        order_form_with_defaults();
+        for (const auto& [k, v] : c.values) form.field_value[k] = v;
+        order_state.card_due = c.card_due;
+        editor.exit_flag = 1;
+        editor.cur_field = 5;
+        std::string row22, row23, row25;
+        script.on_wait = [&] {
+            row22 = text_at(22, 2, 42);
+            row23 = text_at(23, 2, 42);
+            row25 = text_at(25, 1, 80);
+        };
+        script_key(' ');
+        ORDFINAL();
+        script.on_wait = nullptr;
+        if (c.first) {
+            EXPECT_EQ(script.reads, 1);
+            EXPECT_NE(row22.find(c.first), std::string::npos) << row22;
+            EXPECT_NE(row23.find(c.second), std::string::npos) << row23;
+            EXPECT_NE(row25.find("... Please WAIT A Moment While Checking Fields ..."), std::string::npos);
+            EXPECT_EQ(editor.cur_field, c.field_after);
+            EXPECT_EQ(editor.exit_flag, 0) << "back to the form";
+        } else {
+            EXPECT_EQ(script.reads, 0);
+            EXPECT_EQ(editor.cur_field, 5);
+            EXPECT_EQ(editor.exit_flag, 1);
+        }
+    }
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 #include "platform/printer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -181,4 +186,90 @@ TEST(PrintScreen, TwentyFiveRowsOfEightyColumnsWithCrLf) {
     EXPECT_EQ(bytes.substr(24 * 82 + 77, 5), "end\r\n");
     print_screen();
     EXPECT_EQ(printer.recorded, bytes);
+}
+
+namespace {
+
+// A print through lpt_print with the real destination, and how long it took.
+struct Timed {
+    PrintResult result;
+    double seconds = 0;
+};
+Timed timed_print(std::string_view bytes) {
+    printer_reset();
+    printer.record_only = false;
+    auto start = std::chrono::steady_clock::now();
+    Timed t{lpt_print(bytes), 0};
+    t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    printer_reset();
+    return t;
+}
+
+}  // namespace
+
+// Destinations that cannot take a print: each fails within about a second
+// with its reason, and nothing is written through a planted link.
+TEST(Printer, DestinationsThatCannotTakeThePrintFailWithAReason) {
+    PrinterFolder f;
+    write_file("cards.txt", "");
+    ASSERT_EQ(::mkfifo("nobody.fifo", 0600), 0);
+    ASSERT_EQ(::mkfifo("stalled.fifo", 0600), 0);
+    int stalled_reader = ::open("stalled.fifo", O_RDONLY | O_NONBLOCK);  // never reads
+    ASSERT_GE(stalled_reader, 0);
+    const std::string big(1 << 20, 'x');
+    const struct {
+        const char* what;
+        const char* lpt1;  // nullptr: unset
+        const char* link;  // planted as LPT1.PRN, to cards.txt
+        const std::string& job;
+        const char* error;  // nullptr: printed
+    } cases[] = {
+        {"planted default printer file", nullptr, "cards.txt", big,
+         "LPT1.PRN: is a symbolic link; not printed through it"},
+        {"a named pipe with no reader", "nobody.fifo", nullptr, big, "nobody.fifo: a named pipe with no reader"},
+        {"a reader that stops reading", "stalled.fifo", nullptr, big,
+         "stalled.fifo: takes no more bytes (nothing read for a second)"},
+        {"a link the person set is theirs", "mine.prn", "", big, nullptr},
+    };
+    std::filesystem::create_symlink("cards.txt", "mine.prn");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("LPT1.PRN");
+        if (c.link && *c.link) std::filesystem::create_symlink(c.link, "LPT1.PRN");
+        if (c.lpt1)
+            ::setenv("LPT1", c.lpt1, 1);
+        else
+            ::unsetenv("LPT1");
+        Timed t = timed_print(c.job);
+        EXPECT_LT(t.seconds, 2.0);
+        if (c.error) {
+            EXPECT_FALSE(t.result.ok);
+            EXPECT_EQ(t.result.error, c.error);
+            EXPECT_EQ(read_file("cards.txt"), "");
+        } else {
+            EXPECT_TRUE(t.result.ok) << t.result.error;
+            EXPECT_EQ(read_file("cards.txt").size(), c.job.size());
+        }
+    }
+    ::close(stalled_reader);
+    ::unsetenv("LPT1");
+}
+
+// Past the file size limit (ulimit -f): the print fails with its reason, the
+// program goes on, and the file keeps only what it held before.
+TEST(Printer, FileSizeLimitFailsThePrintNotTheProgram) {
+    PrinterFolder f;
+    write_file("LPT1.PRN", "earlier\r\n");
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        rlimit lim{1536, 1536};
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        Timed t = timed_print(std::string(2050, 's'));
+        ::_exit(!t.result.ok && t.result.error == "LPT1.PRN: File too large" ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read_file("LPT1.PRN"), "earlier\r\n");
 }

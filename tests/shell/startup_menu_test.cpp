@@ -1,9 +1,11 @@
 // Start-up, cap.cfg, the main menu's keys, "Set Monitor Type" and quitting.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "shell/catalog.h"
@@ -299,4 +301,49 @@ TEST_F(ShellTest, AReadOnlyFolderWithoutCapCfgNamesCapCfg) {
     ::chmod(folder.path.c_str(), 0755);
     EXPECT_NE(message.find("cap.cfg"), std::string::npos) << message;
     EXPECT_NE(message.find(fs::current_path().string()), std::string::npos) << message;
+}
+
+// Copies started together in one folder: every start reads its formula
+// file, none finds it gone or half written.
+TEST_F(ShellTest, CopiesStartedTogetherInOneFolderAllStart) {
+    constexpr int COPIES = 8, STARTS = 30;
+    std::vector<pid_t> copies;
+    for (int c = 0; c < COPIES; ++c) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            int failed = 0;
+            for (int s = 0; s < STARTS; ++s) {
+                reset_program_state();
+                try {
+                    handicap_main();
+                } catch (const ScriptEnd&) {
+                    // at the main menu: started
+                } catch (const FatalError& e) {
+                    std::fprintf(stderr, "copy %d start %d: %s\n", c, s, e.what());
+                    ++failed;
+                }
+            }
+            ::_exit(failed == 0 ? 0 : 1);
+        }
+        copies.push_back(pid);
+    }
+    int failed_copies = 0;
+    for (pid_t pid : copies) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed_copies;
+    }
+    EXPECT_EQ(failed_copies, 0);
+    EXPECT_FALSE(file_exists("SHARWARE.DML"));
+}
+
+// A link planted where the start-up writes its formula file: the link is
+// replaced and removed, its target is never written.
+TEST_F(ShellTest, APlantedFormulaLinkIsNotFollowed) {
+    write_file("victim.txt", "keep me\r\n");
+    fs::create_symlink("victim.txt", "SHARWARE.DML");
+    feed.check([] { EXPECT_FALSE(fs::is_symlink("SHARWARE.DML")); });
+    run();
+    EXPECT_EQ(read_file("victim.txt"), "keep me\r\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status("SHARWARE.DML")));
 }

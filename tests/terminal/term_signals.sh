@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every way out restores the terminal: a fatal error (one line on standard
 # error, status 1), SIGTERM and SIGHUP (the program ends), crash signals
-# (the terminal restored, then the signal takes its course); SIGTSTP gives
+# (the terminal restored, then the signal takes its course), and every other
+# signal whose default action ends a process; SIGTSTP gives
 # the terminal back to the shell and the program redraws when continued.
 source "$(dirname "$0")/term_lib.bash"
 
@@ -44,7 +45,7 @@ stty_now "$WORK/stty.after"
 expect_same_stty "$WORK/stty.before" "$WORK/stty.after"
 
 # --- termination signals -----------------------------------------------------
-for sig in TERM HUP; do
+for sig in TERM HUP USR1 USR2 ALRM PIPE VTALRM PROF PWR IO STKFLT; do
   run clear
   start_probe
   wait_probe_screen
@@ -59,7 +60,7 @@ for sig in TERM HUP; do
 done
 
 # --- crash signals -----------------------------------------------------------
-for sig in SEGV ABRT; do
+for sig in SEGV ABRT XCPU XFSZ SYS TRAP; do
   run clear
   start_probe
   wait_probe_screen

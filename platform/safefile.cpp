@@ -1,0 +1,247 @@
+#include "safefile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+std::string reason(int e) {
+    return std::strerror(e);
+}
+
+const char* kind_of(mode_t m) {
+    if (S_ISDIR(m)) return "a folder";
+    if (S_ISCHR(m)) return "a character device";
+    if (S_ISBLK(m)) return "a block device";
+    if (S_ISFIFO(m)) return "a named pipe";
+    if (S_ISSOCK(m)) return "a socket";
+    if (S_ISLNK(m)) return "a symbolic link";
+    return "not a plain file";
+}
+
+std::string size_text(std::size_t n) {
+    constexpr std::size_t MIB = 1024 * 1024;
+    if (n >= MIB && n % MIB == 0) return std::to_string(n / MIB) + " MiB";
+    return std::to_string(n) + " bytes";
+}
+
+std::string folder_of(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string base_of(const std::string& path) {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The folder as the person knows it: absolute when it can be found.
+std::string shown_folder(const std::string& folder) {
+    if (!folder.empty() && folder[0] == '/') return folder;
+    char cwd[4096];
+    if (!::getcwd(cwd, sizeof cwd)) return folder;
+    if (folder == ".") return cwd;
+    return std::string(cwd) + "/" + folder;
+}
+
+bool write_all(int fd, std::string_view bytes, int& err) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void ignore(int sig, struct sigaction& old) {
+    struct sigaction ign {};
+    ign.sa_handler = SIG_IGN;
+    sigemptyset(&ign.sa_mask);
+    ::sigaction(sig, &ign, &old);
+}
+
+}  // namespace
+
+bool read_file_bounded(const std::string& path, std::size_t limit, std::string& bytes, std::string& error) {
+    bytes.clear();
+    // O_NONBLOCK: opening a named pipe must not wait for a writer; the kind
+    // is checked before anything is read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = path + ": cannot open for reading: " + reason(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error = path + ": cannot open for reading: " + reason(errno);
+        ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = path + ": not a regular file (" + kind_of(st.st_mode) + ")";
+        ::close(fd);
+        return false;
+    }
+    const std::string too_large = path + ": too large (more than " + size_text(limit) + ")";
+    if (static_cast<unsigned long long>(st.st_size) > limit) {
+        error = too_large;
+        ::close(fd);
+        return false;
+    }
+    // The size may change while reading: never more than limit + 1 bytes.
+    bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (bytes.size() > limit) break;
+            bytes.resize(std::min(limit + 1, bytes.size() * 2 + 4096));
+        }
+        ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = path + ": read error: " + reason(errno);
+            ::close(fd);
+            bytes.clear();
+            return false;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (got > limit) {
+        error = too_large;
+        bytes.clear();
+        return false;
+    }
+    bytes.resize(got);
+    return true;
+}
+
+int create_exclusive(const std::string& path, mode_t mode, std::string& error) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
+    if (fd < 0) {
+        int e = errno;
+        error = path + ": cannot create in folder " + shown_folder(folder_of(path)) + ": " + reason(e);
+    }
+    return fd;
+}
+
+bool write_file_atomic(const std::string& path, std::string_view bytes, std::string& error) {
+    const std::string folder = folder_of(path);
+    struct stat st {};
+    mode_t mode = 0;
+    bool keep_mode = false;
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            error = path + ": cannot write: the name is taken by a folder";
+            return false;
+        }
+        if (S_ISREG(st.st_mode)) {
+            mode = st.st_mode & 07777;
+            keep_mode = true;
+        }
+    }
+    if (!keep_mode) {
+        mode_t mask = ::umask(022);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+
+    WriteSignalsIgnored quiet;
+    // A fresh temporary name beside the file, created exclusively (never
+    // through a link planted under that name).
+    std::string tmp;
+    int fd = -1;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    unsigned long seed = static_cast<unsigned long>(now.tv_nsec) ^ (static_cast<unsigned long>(::getpid()) << 16);
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        seed = seed * 6364136223846793005UL + 1442695040888963407UL;
+        tmp = (folder == "." && path.find('/') == std::string::npos ? std::string() : folder + "/") + "." +
+              base_of(path) + "." + std::to_string((seed >> 33) % 1000000) + ".tmp";
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        error = path + ": cannot create in folder " + shown_folder(folder) + ": " + reason(errno);
+        return false;
+    }
+    int err = 0;
+    bool ok = write_all(fd, bytes, err);
+    if (ok && ::fchmod(fd, mode) != 0) ok = false, err = errno;
+    if (ok && ::fsync(fd) != 0) ok = false, err = errno;
+    if (::close(fd) != 0 && ok) ok = false, err = errno;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        error = path + ": cannot write: " + reason(err);
+        return false;
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        err = errno;
+        ::unlink(tmp.c_str());
+        error = path + ": cannot write: " + (err == EISDIR ? "the name is taken by a folder" : reason(err));
+        return false;
+    }
+    // The new name on the disk too.
+    int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+WriteSignalsIgnored::WriteSignalsIgnored() {
+    ignore(SIGXFSZ, old_xfsz);
+    ignore(SIGPIPE, old_pipe);
+}
+
+WriteSignalsIgnored::~WriteSignalsIgnored() {
+    ::sigaction(SIGXFSZ, &old_xfsz, nullptr);
+    ::sigaction(SIGPIPE, &old_pipe, nullptr);
+}
+
+FolderLock::FolderLock(const std::string& folder, int wait_ms) {
+    fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = shown_folder(folder) + ": cannot lock the folder: " + reason(errno);
+        return;
+    }
+    for (int waited = 0;; waited += 5) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            held = true;
+            return;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) break;
+        if (waited >= wait_ms) {
+            errno = EWOULDBLOCK;
+            break;
+        }
+        timespec pause{0, 5 * 1000 * 1000};
+        ::nanosleep(&pause, nullptr);
+    }
+    error = shown_folder(folder) + ": cannot lock the folder: " + reason(errno);
+    ::close(fd);
+    fd = -1;
+}
+
+FolderLock::~FolderLock() {
+    if (fd >= 0) ::close(fd);  // closing releases the lock
+}
+
+std::string working_race_name() {
+    return "WORK" + std::to_string(::getpid()) + ".WRK";
+}

@@ -1,0 +1,68 @@
+// Safe file access under the working folder: bounded reads of regular files
+// only, atomic replacement that never follows a link, exclusive no-follow
+// creation, the folder lock shared by copies running in one folder, and the
+// signals that would end the program in the middle of a write.
+//
+// Every error text starts with the path and ends with the reason, ready to
+// be shown or passed to fatal().
+#pragma once
+#include <sys/types.h>
+
+#include <csignal>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The most a data file of the programs (race, formula set, catalog, screen
+// image, cap.cfg) may hold; no real one comes near it.
+constexpr std::size_t FILE_READ_LIMIT = 1024 * 1024;
+
+// The whole file into bytes.  Refused: anything but a regular file (after
+// links: a link to /dev/zero is a device), a file larger than limit, and
+// any error of open or read.  A named pipe is never waited on.
+bool read_file_bounded(const std::string& path, std::size_t limit, std::string& bytes, std::string& error);
+
+// Replace the file at path with bytes: a temporary file in the same folder
+// is created exclusively, written, flushed to the disk and renamed over path.
+// A link at path is replaced, never followed; an existing file keeps its
+// permission bits, a new one gets 0666 less the umask.  On failure the old
+// file is whole and the temporary file is gone; error tells why (full disk,
+// read-only folder, a folder of that name, ...).
+bool write_file_atomic(const std::string& path, std::string_view bytes, std::string& error);
+
+// Create a new file for writing, failing when any entry (a link included) has
+// the name already.  Returns the descriptor (close-on-exec) or -1 with error.
+int create_exclusive(const std::string& path, mode_t mode, std::string& error);
+
+// SIGXFSZ (file size limit) and SIGPIPE ignored for the lifetime of the
+// value: a write past the limit, or into a pipe nobody reads, then fails with
+// EFBIG or EPIPE and is reported instead of ending the program.
+struct WriteSignalsIgnored {
+    struct sigaction old_xfsz {
+    }, old_pipe{};
+    WriteSignalsIgnored();
+    ~WriteSignalsIgnored();
+    WriteSignalsIgnored(const WriteSignalsIgnored&) = delete;
+    WriteSignalsIgnored& operator=(const WriteSignalsIgnored&) = delete;
+};
+
+// An exclusive lock on a folder (flock on the folder itself, so no file is
+// left behind) for steps that two copies running in one folder must not do
+// at the same time, such as the start-up's round trip of SHARWARE.DML.  It
+// waits at most wait_ms for another copy; held is false when the lock could
+// not be had (then error says why) and the caller goes on without it.
+// Released when the value ends.
+struct FolderLock {
+    int fd = -1;
+    bool held = false;
+    std::string error;
+    explicit FolderLock(const std::string& folder = ".", int wait_ms = 5000);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+};
+
+// The name of this copy's working race file in the current folder: distinct
+// for every copy running at the same time (it carries the process id), so
+// two copies never share one.  Write it with write_file_atomic.
+std::string working_race_name();

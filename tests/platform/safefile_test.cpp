@@ -1,0 +1,193 @@
+// The safe file layer: bounded reads of regular files, atomic replacement
+// that never follows a link, exclusive creation, the folder lock.
+#include "platform/safefile.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
+#include "platform/dosfile.h"
+#include "platform/fatal.h"
+#include "test_support.h"
+
+namespace {
+
+// Exit status of an action run in a child process (128 + signal when one ended it).
+int in_child(const std::function<int()>& action) {
+    pid_t pid = ::fork();
+    if (pid == 0) ::_exit(action());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(SafeRead, OnlyRegularFilesUpToTheLimit) {
+    ScratchFolder f;
+    write_file("race.ra2", "Track\r\n");
+    write_file("limit.txt", std::string(FILE_READ_LIMIT, 'x'));
+    write_file("over.txt", std::string(FILE_READ_LIMIT + 1, 'x'));
+    std::filesystem::create_symlink("/dev/zero", "zero.ra2");
+    std::filesystem::create_symlink("race.ra2", "link.ra2");
+    std::filesystem::create_directory("folder.ra2");
+    ASSERT_EQ(::mkfifo("pipe.ra2", 0600), 0);
+    const struct {
+        const char* name;
+        const char* error;  // nullptr: read whole
+        std::size_t size;
+    } cases[] = {
+        {"race.ra2", nullptr, 7},
+        {"link.ra2", nullptr, 7},  // a link to a regular file is read
+        {"limit.txt", nullptr, FILE_READ_LIMIT},
+        {"zero.ra2", "zero.ra2: not a regular file (a character device)", 0},
+        {"folder.ra2", "folder.ra2: not a regular file (a folder)", 0},
+        {"pipe.ra2", "pipe.ra2: not a regular file (a named pipe)", 0},  // and never waited on
+        {"over.txt", "over.txt: too large (more than 1 MiB)", 0},
+        {"none.ra2", "none.ra2: cannot open for reading: No such file or directory", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = "old", error;
+        auto start = std::chrono::steady_clock::now();
+        bool ok = read_file_bounded(c.name, FILE_READ_LIMIT, bytes, error);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        if (c.error) {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(error, c.error);
+            EXPECT_TRUE(bytes.empty());
+        } else {
+            EXPECT_TRUE(ok) << error;
+            EXPECT_EQ(bytes.size(), c.size);
+        }
+    }
+}
+
+// Every reader of data files goes through the bounded read: a catalog or race
+// linked to /dev/zero is a one-line fatal error, not a freeze.
+TEST(SafeRead, TextLinesOfADeviceAreFatal) {
+    ScratchFolder f;
+    std::filesystem::create_symlink("/dev/zero", "kvtcat.txt");
+    EXPECT_EQ(fatal_message([] { read_text_lines("kvtcat.txt"); }),
+              "kvtcat.txt: not a regular file (a character device)");
+    write_file("big.ra2", std::string(FILE_READ_LIMIT + 10, '\n'));
+    EXPECT_EQ(fatal_message([] { read_text_lines("big.ra2"); }), "big.ra2: too large (more than 1 MiB)");
+}
+
+TEST(AtomicWrite, ReplacesTheFileOrLeavesItWhole) {
+    ScratchFolder f;
+    std::string error;
+    // New file, then replaced; the permission bits of the old file stay.
+    ASSERT_TRUE(write_file_atomic("cap.cfg", "M\r\n", error)) << error;
+    EXPECT_EQ(read_file("cap.cfg"), "M\r\n");
+    ::chmod("cap.cfg", 0640);
+    ASSERT_TRUE(write_file_atomic("cap.cfg", "C\r\n", error)) << error;
+    EXPECT_EQ(read_file("cap.cfg"), "C\r\n");
+    struct stat st {};
+    ::stat("cap.cfg", &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    // A planted link is replaced by the file, its target untouched.
+    write_file("target.txt", "precious");
+    std::filesystem::create_symlink("target.txt", "SHARWARE.DML");
+    ASSERT_TRUE(write_file_atomic("SHARWARE.DML", "formula", error)) << error;
+    EXPECT_EQ(read_file("target.txt"), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink("SHARWARE.DML"));
+    EXPECT_EQ(read_file("SHARWARE.DML"), "formula");
+
+    // Failures: the reason, the old file whole, no temporary file left.
+    std::filesystem::create_directory("RACE.RA2");
+    EXPECT_FALSE(write_file_atomic("RACE.RA2", "x", error));
+    EXPECT_EQ(error, "RACE.RA2: cannot write: the name is taken by a folder");
+    EXPECT_FALSE(write_file_atomic("no-folder/x.txt", "x", error));
+    EXPECT_EQ(error.rfind("no-folder/x.txt: cannot create in folder ", 0), 0u) << error;
+    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+    // Past the file size limit (as on a full disk): EFBIG, not the end of the program.
+    int status = in_child([] {
+        rlimit lim{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        std::string e;
+        bool ok = write_file_atomic("cap.cfg", std::string(10000, 'x'), e);
+        return !ok && e == "cap.cfg: cannot write: File too large" ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(read_file("cap.cfg"), "C\r\n");
+    if (::geteuid() != 0) {
+        std::filesystem::create_directory("ro");
+        ::chmod("ro", 0500);
+        EXPECT_FALSE(write_file_atomic("ro/x.txt", "x", error));
+        EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
+        ::chmod("ro", 0700);
+    }
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(".")) {
+        ++entries;
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    }
+    EXPECT_GE(entries, 4);
+}
+
+TEST(ExclusiveCreate, NeverThroughAnExistingName) {
+    ScratchFolder f;
+    write_file("target.txt", "precious");
+    std::filesystem::create_symlink("target.txt", "link.txt");
+    std::filesystem::create_symlink("nowhere.txt", "dangling.txt");
+    const struct {
+        const char* name;
+        bool created;
+    } cases[] = {{"new.txt", true}, {"target.txt", false}, {"link.txt", false}, {"dangling.txt", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        int fd = create_exclusive(c.name, 0600, error);
+        EXPECT_EQ(fd >= 0, c.created) << error;
+        if (fd >= 0) ::close(fd);
+        if (!c.created) {
+            EXPECT_NE(error.find("File exists"), std::string::npos) << error;
+        }
+    }
+    EXPECT_EQ(read_file("target.txt"), "precious");
+    EXPECT_FALSE(std::filesystem::exists("nowhere.txt"));
+}
+
+TEST(FolderLock, OneCopyAtATimeAndAWorkingNameOfItsOwn) {
+    ScratchFolder f;
+    {
+        FolderLock first(".");
+        ASSERT_TRUE(first.held) << first.error;
+        // Another copy waits, and gives up after its wait.
+        int status = in_child([] {
+            FolderLock second(".", 100);
+            return second.held ? 1 : 0;
+        });
+        EXPECT_EQ(status, 0);
+    }
+    int status = in_child([] {
+        FolderLock second(".", 100);
+        return second.held ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0) << "free again";
+    std::string mine = working_race_name();
+    EXPECT_EQ(mine, working_race_name());
+    int pipefd[2];
+    ASSERT_EQ(::pipe(pipefd), 0);
+    in_child([&] {
+        std::string other = working_race_name();
+        (void)!::write(pipefd[1], other.data(), other.size());
+        return 0;
+    });
+    char buf[64] = {};
+    ssize_t n = ::read(pipefd[0], buf, sizeof buf - 1);
+    ::close(pipefd[0]);
+    ::close(pipefd[1]);
+    ASSERT_GT(n, 0);
+    EXPECT_NE(mine, std::string(buf, static_cast<std::size_t>(n)));
+}
+
+}  // namespace
