@@ -4,7 +4,6 @@
 #include "../platform/dosfile.h"
 #include "../platform/fatal.h"
 #include "../platform/numtext.h"
-#include "../shell/records.h"
 
 FormulaSet formula;
 std::string formula_file;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "../model/records.h"
 #include "../platform/numtext.h"
-#include "../shell/records.h"
 #include "formula.h"
 
 // Every named intermediate is a single-precision variable: a value is

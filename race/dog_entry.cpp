@@ -3,18 +3,17 @@
 #include <string>
 
 #include "../engine/formula.h"
-#include "../engine/ratewin.h"
 #include "../engine/rating.h"
 #include "../forms/editor.h"
 #include "../forms/fields.h"
+#include "../model/records.h"
 #include "../platform/dates.h"
 #include "../platform/numtext.h"
 #include "../platform/screen.h"
 #include "../platform/speaker.h"
-#include "../shell/display.h"
-#include "../shell/menu_state.h"
-#include "../shell/prompts.h"
-#include "../shell/records.h"
+#include "../race/ratewin.h"
+#include "../ui/display.h"
+#include "../ui/prompts.h"
 #include "../windows/window.h"
 #include "entry.h"
 #include "rankings.h"
@@ -31,12 +30,9 @@ std::string right_aligned(const std::string& text, std::size_t width) {
     return std::string(width - text.size(), ' ') + text;
 }
 
-// The menu sets menu_choice to 4 when the dog form is entered from the rankings.
-bool update_mode() {
-    return menu.menu_choice == 4;
-}
-
 }  // namespace
+
+static Step dog_entry(bool update_mode);
 
 void DOGDEF() {
     WorkingDog& w = work_dog;
@@ -134,10 +130,16 @@ Step NEWDOG() {
     show_cursor(false);
     editor.loaded_form = 8;
     editor.form_reset = -1;
-    return DOGENTRY();
+    return dog_entry(false);
 }
 
-Step DOGENTRY() {
+Step UPDATEDOG() {
+    return dog_entry(true);
+}
+
+// The dog form until the user is finished, the scoring, and then adding
+// the dog (a new dog) or storing it back in its place (update mode).
+static Step dog_entry(bool update_mode) {
     for (;;) {
         form.form_no = 2;
         SHOWFORM();
@@ -169,7 +171,7 @@ Step DOGENTRY() {
     RATEDOG();
     SHOWRATE(ratings_text(work_dog.rating1, work_dog.rating2));
 
-    if (update_mode()) {
+    if (update_mode) {
         PRINTW("           Hit Any Key to Continue", 5, 1);
         WAITKEY();
         STOREDOG(race.current_dog);

@@ -1,13 +1,13 @@
 // The main program's two forms in the field editor: their hooks, the form
 // background from the screen driver, and the step after every field of the
 // dog form.
-#include "../engine/fieldhelp.h"
 #include "../engine/formula.h"
 #include "../forms/editor.h"
 #include "../forms/fields.h"
 #include "../platform/scrdrv.h"
 #include "../platform/screen.h"
-#include "../shell/display.h"
+#include "../race/fieldhelp.h"
+#include "../ui/display.h"
 #include "entry.h"
 
 namespace {

@@ -4,13 +4,13 @@
 
 #include "../forms/editor.h"
 #include "../forms/fields.h"
+#include "../model/records.h"
 #include "../platform/dates.h"
 #include "../platform/numtext.h"
 #include "../platform/screen.h"
 #include "../platform/speaker.h"
-#include "../shell/display.h"
-#include "../shell/prompts.h"
-#include "../shell/records.h"
+#include "../ui/display.h"
+#include "../ui/prompts.h"
 #include "entry.h"
 
 namespace {

@@ -15,12 +15,12 @@
 
 #include "../engine/formula.h"
 #include "../engine/rating.h"
+#include "../model/records.h"
 #include "../platform/cp437.h"
 #include "../platform/dosfile.h"
 #include "../platform/fatal.h"
 #include "../platform/numtext.h"
 #include "../racefile/racefile.h"
-#include "../shell/records.h"
 #include "rankings.h"
 
 namespace {

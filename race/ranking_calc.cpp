@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
+#include "../model/records.h"
 #include "../platform/dates.h"
 #include "../platform/numtext.h"
-#include "../shell/records.h"
 #include "rankings.h"
 
 const char* const odds_table[21] = {"",     " 7-5", " 9-5", " 2-1", " 5-2", " 3-1", " 4-1",

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "../shell/steps.h"
+#include "../ui/steps.h"
 
 extern const char* const odds_table[21];    // [1..20]
 extern const char* const rank_header;       // the rankings header line

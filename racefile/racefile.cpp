@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "../model/records.h"
 #include "../platform/cp437.h"
 #include "../platform/dosfile.h"
 #include "../platform/fatal.h"
 #include "../platform/numtext.h"
-#include "../shell/records.h"
 
 int16_t file_found = 0;
 

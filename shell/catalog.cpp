@@ -10,10 +10,10 @@
 #include "../platform/screen.h"
 #include "../race/rankings.h"
 #include "../racefile/racefile.h"
+#include "../ui/display.h"
+#include "../ui/prompts.h"
 #include "../windows/picklist.h"
 #include "../windows/window.h"
-#include "display.h"
-#include "prompts.h"
 
 std::string catalog_line[CATALOG_LINES + 1];
 

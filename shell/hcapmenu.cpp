@@ -3,17 +3,17 @@
 #include <sys/stat.h>
 
 #include "../engine/formula.h"
-#include "../engine/ratewin.h"
+#include "../model/records.h"
 #include "../platform/dosfile.h"
 #include "../platform/fatal.h"
 #include "../platform/speaker.h"
 #include "../race/rankings.h"
+#include "../race/ratewin.h"
 #include "../racefile/racefile.h"
+#include "../ui/menu_state.h"
+#include "../ui/prompts.h"
 #include "../windows/window.h"
 #include "mainmenu.h"
-#include "menu_state.h"
-#include "prompts.h"
-#include "records.h"
 
 const char* const demo_file = "Y930823E.RA2";
 const char* const demo_label = "Test Race - Your Track 8/23/93 No. 5";

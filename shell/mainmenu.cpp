@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
+#include "../model/records.h"
 #include "../platform/dosfile.h"
 #include "../platform/keyboard.h"
 #include "../platform/numtext.h"
 #include "../platform/scrdrv.h"
 #include "../platform/screen.h"
+#include "../ui/display.h"
+#include "../ui/menu_state.h"
+#include "../ui/prompts.h"
 #include "catalog.h"
-#include "display.h"
-#include "menu_state.h"
-#include "prompts.h"
-#include "records.h"
 #include "startup.h"
 
 void SHOWSTAT() {

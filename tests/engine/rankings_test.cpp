@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "model/records.h"
 #include "platform/numtext.h"
-#include "shell/records.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "forms/editor.h"
 #include "forms/fields.h"
 #include "forms/validate.h"
+#include "model/records.h"
 #include "platform/backend.h"
 #include "platform/dosfile.h"
 #include "platform/numtext.h"
@@ -21,12 +22,11 @@
 #include "platform/speaker.h"
 #include "race/entry.h"
 #include "race/rankings.h"
-#include "shell/display.h"
-#include "shell/menu_state.h"
-#include "shell/prompts.h"
-#include "shell/records.h"
-#include "shell/steps.h"
 #include "test_support.h"
+#include "ui/display.h"
+#include "ui/menu_state.h"
+#include "ui/prompts.h"
+#include "ui/steps.h"
 #include "windows/window.h"
 
 constexpr uint8_t ENTER = 13, ESC = 27;
@@ -94,8 +94,8 @@ class RaceFlow : public ::testing::Test {
                     case Step::NewDog:
                         step = NEWDOG();
                         break;
-                    case Step::DogEntry:
-                        step = DOGENTRY();
+                    case Step::UpdateDog:
+                        step = UPDATEDOG();
                         break;
                     case Step::RankView:
                         step = RANKVIEW();
