@@ -289,6 +289,14 @@ FormulaSet default_formula_set() {
     return parse_formula(WRITEDEF(), "SHARWARE.DML", FormulaSet{});
 }
 
+FormulaSet read_formula_file(const std::string& path) {
+    return parse_formula(read_text_lines(path), path, FormulaSet{});
+}
+
+std::vector<std::string> formula_file_lines(const FormulaSet& formula_set, const std::string& description) {
+    return formula_lines(formula_set, description);
+}
+
 void read_formula_path(const std::string& path) {
     formula = parse_formula(read_text_lines(path), path, formula);
 }

@@ -35,3 +35,11 @@ FormulaSet default_formula_set();
 // Load the formula file at a path of any folder, as READFORM does; the path
 // names the file in messages.
 void read_formula_path(const std::string& path);
+
+// The formula set of the formula file at a path (the stamp, when line 1
+// carries none, empty); fatal as READFORM.  Nothing in memory changes.
+FormulaSet read_formula_file(const std::string& path);
+
+// The lines of the formula file of a formula set: line 1 the description,
+// byte 129 and the stamp.  parse_formula gives the same set back.
+std::vector<std::string> formula_file_lines(const FormulaSet& formula_set, const std::string& description);

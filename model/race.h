@@ -31,9 +31,9 @@ struct Race {
 // (A block of results per dog, written after the last dog, is to be added
 // here as its own member, beside `dogs`.)
 struct RaceData {
-    std::string track_name;                // the whole first line before the stamp
+    std::string track_name;                 // the whole first line before the stamp
     std::optional<std::string> race_stamp;  // the formula stamp the dogs were scored with, when carried
-    std::string race_date;                 // MM/DD/YY, a whole line
+    std::string race_date;                  // MM/DD/YY, a whole line
     int16_t race_no = 0;
     std::string comments;  // a whole line
     std::vector<DogRecord> dogs;

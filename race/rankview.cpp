@@ -14,6 +14,9 @@
 #include "../windows/window.h"
 #include "rankings.h"
 
+const char* const dog_menu_text[4] = {"", "View/Update Entry", "Delete Entry", "Return to Menu"};
+int16_t rank_sel = 0;
+
 namespace {
 
 constexpr int16_t VIEW_UPDATE = 1, DELETE_ENTRY = 2, RETURN_TO_MENU = 3;
