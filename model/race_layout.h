@@ -27,10 +27,10 @@ enum class ItemKind {
 
 struct RaceItem {
     ItemKind kind;
-    const char* field;       // what it is, for messages: "the weight", "time"
-    int number = 0;          // time 2, turn 4 ...; 0 for none
-    std::size_t width = 0;   // of a text item
-    bool quoted = false;     // a text item the writer always puts between quotes
+    const char* field;      // what it is, for messages: "the weight", "time"
+    int number = 0;         // time 2, turn 4 ...; 0 for none
+    std::size_t width = 0;  // of a text item
+    bool quoted = false;    // a text item the writer always puts between quotes
     std::string* text = nullptr;
     float* real = nullptr;
     int16_t* whole = nullptr;

@@ -14,6 +14,3 @@ void DOGDEF();
 void DOGTOF();
 void DOGFRF();
 void DOGCAPS();
-
-// Install the main program's form hooks and after-field step in the editor.
-void install_main_forms();

@@ -65,13 +65,12 @@ Step RANKVIEW() {
         switch (dog_menu(name)) {
             case VIEW_UPDATE:
                 editor.form_reset = 0;
-                editor.loaded_form = 8;
+                forget_loaded_form();
                 race.current_dog = rank_sel;
                 LOADDOG();
                 return Step::UpdateDog;
             case DELETE_ENTRY:
-                ASKYN("Delete " + name + " (Y/N)", 18);
-                if (yn_answer == "Y") {
+                if (ASKYN("Delete " + name + " (Y/N)", 18)) {
                     DELDOG(rank_sel);
                     race.dog_count = static_cast<int16_t>(race.dog_count - 1);
                     SORTDOGS();

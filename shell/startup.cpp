@@ -55,6 +55,4 @@ void STARTUP() {
     load_default_formula();
 
     LOADCAT();
-
-    install_main_forms();
 }

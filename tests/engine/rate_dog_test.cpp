@@ -184,7 +184,9 @@ struct Random {
     std::mt19937 gen;
     explicit Random(unsigned seed) : gen(seed) {}
     int whole(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); }
-    float real(float lo, float hi) { return sng(std::round(std::uniform_real_distribution<double>(lo, hi)(gen) * 100) / 100); }
+    float real(float lo, float hi) {
+        return sng(std::round(std::uniform_real_distribution<double>(lo, hi)(gen) * 100) / 100);
+    }
     bool chance(int percent) { return whole(1, 100) <= percent; }
     std::string pick(std::initializer_list<const char*> texts) {
         int i = whole(0, static_cast<int>(texts.size()) - 1);

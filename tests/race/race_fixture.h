@@ -21,6 +21,7 @@
 #include "platform/screen.h"
 #include "platform/speaker.h"
 #include "race/entry.h"
+#include "race/forms.h"
 #include "race/rankings.h"
 #include "test_support.h"
 #include "ui/display.h"
@@ -65,8 +66,7 @@ class RaceFlow : public ::testing::Test {
         form_reset_all();
         load_default_formula();
         set_display(false);
-        install_main_forms();
-        editor.loaded_form = 0;
+        forget_loaded_form();
         menu = MenuState{};
         rank_sel = 0;
         yn_answer.clear();

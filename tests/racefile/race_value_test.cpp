@@ -93,8 +93,15 @@ TEST(RaceValue, RandomRacesComeBackFromTheirFiles) {
 
 TEST(RaceValue, NamesWithCommasQuotesAndBlanks) {
     const char* const names[] = {
-        "1 Plain Name",   "2 Comma, Inside", "3 \"Quoted\" Part", "\"4 Starts With A Quote", "  5 Leading Blanks",
-        "6 Both \", Here", ",7 Comma First", "\"\"",               "",
+        "1 Plain Name",
+        "2 Comma, Inside",
+        "3 \"Quoted\" Part",
+        "\"4 Starts With A Quote",
+        "  5 Leading Blanks",
+        "6 Both \", Here",
+        ",7 Comma First",
+        "\"\"",
+        "",
     };
     for (const char* name : names) {
         RaceData race;
