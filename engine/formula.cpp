@@ -4,7 +4,6 @@
 #include "../platform/dosfile.h"
 #include "../platform/fatal.h"
 #include "../platform/numtext.h"
-#include "../shell/records.h"
 
 FormulaSet formula;
 std::string formula_file;
@@ -288,6 +287,14 @@ FormulaSet parse_formula(const std::vector<std::string>& lines, std::string_view
 
 FormulaSet default_formula_set() {
     return parse_formula(WRITEDEF(), "SHARWARE.DML", FormulaSet{});
+}
+
+FormulaSet read_formula_file(const std::string& path) {
+    return parse_formula(read_text_lines(path), path, FormulaSet{});
+}
+
+std::vector<std::string> formula_file_lines(const FormulaSet& formula_set, const std::string& description) {
+    return formula_lines(formula_set, description);
 }
 
 void read_formula_path(const std::string& path) {

@@ -1,47 +1,12 @@
-// The formula set: points, multipliers, baselines and thresholds of the
-// rating, and the custom variables, read from a 257-line formula file.
+// Formula files: the 257-line file that holds one formula set, its reader
+// and its writer, and the formula set in memory.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-struct FormulaSet {
-    std::string formula_stamp;
-    float yesno_in_use[4] = {};    // [1..3]
-    float numeric_in_use[4] = {};  // [1..3]
-    int16_t kennel_yes_add = 0;
-    float kennel_yes_mult = 0;
-    int16_t kennel_no_sub = 0;
-    float kennel_no_mult = 0;
-    int16_t base_points = 0;
-    int16_t beaten_fav_add = 0;
-    float beaten_fav_mult = 0;
-    float box_mult[9] = {};   // [1..8]
-    int16_t box_add[9] = {};  // [1..8]
-    int16_t speed_baseline = 0;
-    float speed_mult = 0;
-    int16_t class_race_points[8] = {};                      // [1..7]
-    int16_t class_high_points[8] = {};                      // [1..7]
-    int16_t class_down_gt[3] = {}, class_down_add[3] = {};  // [1..2]
-    int16_t class_up_gt[3] = {}, class_up_sub[3] = {};      // [1..2]
-    std::string time_weighting;
-    float time_weight[5] = {};  // [1..4]
-    int16_t male_add = 0;
-    int16_t female_add = 0;
-    int16_t male_heavy_gt = 0, male_heavy_add = 0, male_light_lt = 0, male_light_sub = 0;
-    int16_t female_heavy_gt = 0, female_heavy_add = 0, female_light_lt = 0, female_light_sub = 0;
-    int16_t turn_baseline = 0;
-    int16_t inside_outside[9][4][4] = {};  // [box 1..8][outside 0..3][inside 0..3]
-    std::string yesno_name[4];
-    int16_t yesno_add[4] = {}, yesno_sub[4] = {};
-    float yesno_mult_yes[4] = {}, yesno_mult_no[4] = {};
-    std::string numeric_name[4];
-    float numeric_range[4][4][3] = {};  // [var 1..3][range 1..3][low, high, mult]
-    float custom_total = 0;             // derived by READFORM
-
-    bool operator==(const FormulaSet&) const = default;
-};
+#include "../model/formula_set.h"
 
 extern FormulaSet formula;
 extern std::string formula_file;
@@ -70,3 +35,11 @@ FormulaSet default_formula_set();
 // Load the formula file at a path of any folder, as READFORM does; the path
 // names the file in messages.
 void read_formula_path(const std::string& path);
+
+// The formula set of the formula file at a path (the stamp, when line 1
+// carries none, empty); fatal as READFORM.  Nothing in memory changes.
+FormulaSet read_formula_file(const std::string& path);
+
+// The lines of the formula file of a formula set: line 1 the description,
+// byte 129 and the stamp.  parse_formula gives the same set back.
+std::vector<std::string> formula_file_lines(const FormulaSet& formula_set, const std::string& description);

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "../model/records.h"
 #include "../platform/numtext.h"
-#include "../shell/records.h"
 #include "formula.h"
 
 // Every named intermediate is a single-precision variable: a value is
@@ -25,12 +25,31 @@ int capped_count(int n) {
     return n < 0 ? 0 : (n > 3 ? 3 : n);
 }
 
+bool yesno_group_active(const FormulaSet& f) {
+    return double(f.yesno_in_use[1]) + f.yesno_in_use[2] + f.yesno_in_use[3] != 0;
+}
+
+bool numeric_group_active(const FormulaSet& f) {
+    return double(f.numeric_in_use[1]) + f.numeric_in_use[2] + f.numeric_in_use[3] != 0;
+}
+
 }  // namespace
 
-void RATEDOG() {
-    WorkingDog& w = work_dog;
-    FormulaSet& f = formula;
-    w.rating1 = 0;
+WorkingDog with_custom_clamped(WorkingDog w, const FormulaSet& f) {
+    if (f.custom_total == 0 || !numeric_group_active(f)) return w;
+    for (int k = 1; k <= 3; ++k) {
+        if (f.numeric_in_use[k] == 0) continue;
+        const float(&range)[4][3] = f.numeric_range[k];
+        int16_t v = w.custom_num[k];
+        if (v < range[1][0]) v = cint(range[1][0]);
+        if (v > range[3][1]) v = cint(range[3][1]);
+        w.custom_num[k] = v;
+    }
+    return w;
+}
+
+DogRatings rate_dog(const WorkingDog& dog, const FormulaSet& f) {
+    const WorkingDog w = with_custom_clamped(dog, f);
 
     float sex_pts = 0;
     if (w.sex == "M")
@@ -104,7 +123,7 @@ void RATEDOG() {
 
     float custom_score = 0;
     if (f.custom_total != 0) {
-        bool yesno_active = double(f.yesno_in_use[1]) + f.yesno_in_use[2] + f.yesno_in_use[3] != 0;
+        bool yesno_active = yesno_group_active(f);
         float yn_pts = 0;
         if (yesno_active) {
             double sum = 0;
@@ -118,14 +137,11 @@ void RATEDOG() {
         }
 
         float num_pts[4] = {0, 0, 0, 0};
-        if (double(f.numeric_in_use[1]) + f.numeric_in_use[2] + f.numeric_in_use[3] != 0) {
+        if (numeric_group_active(f)) {
             for (int k = 1; k <= 3; ++k) {
                 if (f.numeric_in_use[k] == 0) continue;
                 const float(&range)[4][3] = f.numeric_range[k];
-                int16_t v = w.custom_num[k];
-                if (v < range[1][0]) v = cint(range[1][0]);
-                if (v > range[3][1]) v = cint(range[3][1]);
-                w.custom_num[k] = v;  // the dog keeps the clamped value
+                const int16_t v = w.custom_num[k];  // clamped into the ranges
                 for (int r = 1; r <= 3; ++r)
                     if (range[r][0] <= v && v <= range[r][1]) num_pts[k] = sng(double(v) * range[r][2]);
             }
@@ -135,16 +151,11 @@ void RATEDOG() {
         custom_score = sng(double(yn_pts) + custom_score);
 
         if (yesno_active) {
-            // A multiplier of 0 means "no change"; the formula set keeps the 1.
-            for (int k = 1; k <= 3; ++k) {
-                if (f.yesno_mult_yes[k] == 0) f.yesno_mult_yes[k] = 1;
-                if (f.yesno_mult_no[k] == 0) f.yesno_mult_no[k] = 1;
-            }
             for (int k = 1; k <= 3; ++k) {
                 if (w.custom_yn[k] == "Y")
-                    custom_score = sng(double(custom_score) * f.yesno_mult_yes[k]);
+                    custom_score = sng(double(custom_score) * applied_multiplier(f.yesno_mult_yes[k]));
                 else if (w.custom_yn[k] == "N")
-                    custom_score = sng(double(custom_score) * f.yesno_mult_no[k]);
+                    custom_score = sng(double(custom_score) * applied_multiplier(f.yesno_mult_no[k]));
             }
         }
 
@@ -160,6 +171,23 @@ void RATEDOG() {
     plain_rating = cint(double(plain_rating) * fav_factor);
     plain_rating = cint(double(plain_rating) * kennel_factor);
 
-    w.rating1 = f.custom_total > 0 ? cint(custom_score) : plain_rating;
-    w.rating2 = clamp16(static_cast<long long>(plain_rating) - std::llround(double(weight_pts) + sex_pts));
+    DogRatings r;
+    r.rating1 = f.custom_total > 0 ? cint(custom_score) : plain_rating;
+    r.rating2 = clamp16(static_cast<long long>(plain_rating) - std::llround(double(weight_pts) + sex_pts));
+    return r;
+}
+
+void RATEDOG() {
+    work_dog = with_custom_clamped(work_dog, formula);
+    const DogRatings r = rate_dog(work_dog, formula);
+    work_dog.rating1 = r.rating1;
+    work_dog.rating2 = r.rating2;
+    // As ever, scoring with the yes/no group in play leaves the formula set
+    // in memory holding 1 for a multiplier of 0.
+    if (formula.custom_total != 0 && yesno_group_active(formula)) {
+        for (int k = 1; k <= 3; ++k) {
+            formula.yesno_mult_yes[k] = applied_multiplier(formula.yesno_mult_yes[k]);
+            formula.yesno_mult_no[k] = applied_multiplier(formula.yesno_mult_no[k]);
+        }
+    }
 }

@@ -6,23 +6,8 @@
 #include "validate.h"
 
 Editor editor;
-EditorProgram editor_program;
 
 namespace {
-
-constexpr uint8_t KEY_BACKSPACE = 8;
-constexpr uint8_t KEY_ENTER = 13;
-constexpr uint8_t KEY_ESC = 27;
-
-constexpr uint8_t SCAN_F1 = 59, SCAN_F10 = 68, SCAN_HOME = 71, SCAN_UP = 72, SCAN_LEFT = 75, SCAN_RIGHT = 77,
-                  SCAN_END = 79, SCAN_DOWN = 80, SCAN_INS = 82, SCAN_DEL = 83;
-
-FormHooks no_hooks;
-
-FormHooks& hooks_of(int16_t form_no) {
-    if (form_no < 0 || form_no > 2) return no_hooks;
-    return editor_program.hooks[form_no];
-}
 
 bool numeric(int16_t k) {
     return form.type_code[k] == "N";
@@ -197,46 +182,46 @@ void command_key(bool extended, uint8_t code) {
     const int16_t k = editor.cur_field;
     const bool num = numeric(k);
     if (!extended) {
-        if (code == KEY_BACKSPACE) {
+        if (code == key::BACKSPACE) {
             if (num) {
                 editor.fresh_entry = 0;
                 editor.overwrite_mode = -1;
             }
             move_left();
-        } else if (code == KEY_ENTER) {
+        } else if (code == key::ENTER) {
             leave_down();
         }
         return;  // ESC only ends the form as an exit key
     }
-    if (code >= SCAN_F1 && code <= SCAN_F10) return;
-    if (num && (code == SCAN_HOME || code == SCAN_END)) return;
-    if (num && (code == SCAN_INS || code == SCAN_LEFT || code == SCAN_RIGHT)) {
+    if (code >= scan::F1 && code <= scan::F10) return;
+    if (num && (code == scan::HOME || code == scan::END)) return;
+    if (num && (code == scan::INS || code == scan::LEFT || code == scan::RIGHT)) {
         editor.fresh_entry = 0;
         editor.overwrite_mode = -1;
     }
     switch (code) {
-        case SCAN_RIGHT:
+        case scan::RIGHT:
             ADVANCE();
             break;
-        case SCAN_LEFT:
+        case scan::LEFT:
             move_left();
             break;
-        case SCAN_UP:
+        case scan::UP:
             leave_up();
             break;
-        case SCAN_DOWN:
+        case scan::DOWN:
             leave_down();
             break;
-        case SCAN_HOME:
+        case scan::HOME:
             cursor_home();
             break;
-        case SCAN_END:
+        case scan::END:
             cursor_end();
             break;
-        case SCAN_INS:
+        case scan::INS:
             insert_char();
             break;
-        case SCAN_DEL:
+        case scan::DEL:
             delete_char();
             break;
         default:
@@ -316,7 +301,7 @@ void EDITFLD() {
                 editor.exit_flag = -1;
                 return;
             }
-            if (key.ch == 0 || key.ch == KEY_BACKSPACE || key.ch == KEY_ENTER || key.ch == KEY_ESC) {
+            if (key.ch == 0 || key.ch == key::BACKSPACE || key.ch == key::ENTER || key.ch == key::ESC) {
                 command_key(key.ch == 0, key.ch == 0 ? key.scan : key.ch);
             } else if (numeric(k) && key.ch == '.') {
                 editor.fresh_entry = 0;
@@ -340,13 +325,17 @@ void EDITFLD() {
     }
 }
 
-void SHOWFORM() {
-    FormHooks& hooks = hooks_of(form.form_no);
-    if (editor.loaded_form != form.form_no) {
+void forget_loaded_form() {
+    editor.loaded_form = nullptr;
+}
+
+void SHOWFORM(const FormDescription& hooks) {
+    form.form_no = hooks.form_no;
+    if (editor.loaded_form != &hooks) {
         if (hooks.setup) hooks.setup();
         READFLDS();
         display_off();
-        if (editor_program.background) editor_program.background();
+        if (hooks.background) hooks.background();
     }
     if (editor.form_reset && hooks.defaults) hooks.defaults();
     if (hooks.load) hooks.load();
@@ -355,7 +344,7 @@ void SHOWFORM() {
     if (hooks.extras) hooks.extras();
     display_on();
     editor.cur_field = 1;
-    editor.loaded_form = form.form_no;
+    editor.loaded_form = &hooks;
     set_colour(7, 0);
     locate(25, 1);
     print_text(editor.blank_line);
@@ -365,12 +354,12 @@ void SHOWFORM() {
     for (;;) {
         while (editor.exit_flag == 0) {
             EDITFLD();
-            if (editor_program.after_field) editor_program.after_field();
+            if (hooks.after_field) hooks.after_field();
         }
         set_colour(7, 0);
         locate(25, 1);
         print_text(editor.blank_line);
-        if (editor_program.before_check) editor_program.before_check();
+        if (hooks.before_check) hooks.before_check();
         if (editor.exit_flag == 0) continue;  // the hook sent the person back to a field
         bool passed = true;
         for (int16_t k = 1; k <= form.field_count; ++k) {

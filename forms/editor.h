@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <string>
 
+struct FormDescription;
+
 struct Editor {
-    int16_t loaded_form = 0;
+    const FormDescription* loaded_form = nullptr;  // the form set up on the screen, none at first
     int16_t form_reset = 0;
     int16_t cur_field = 0;
     int16_t prev_field = 0;
@@ -21,29 +23,32 @@ struct Editor {
 
 extern Editor editor;
 
-// What one form needs from the program that owns it.
-struct FormHooks {
-    void (*setup)() = nullptr;  // SETRACEF/SETDOGF/SETORDF with its arguments
-    void (*defaults)() = nullptr;
-    void (*load)() = nullptr;    // caller's record -> field_value
-    void (*extras)() = nullptr;  // drawing after the fields
-    void (*store)() = nullptr;   // field_value -> caller's record
-};
-
-// What the program supplies to the editor.
-struct EditorProgram {
-    FormHooks hooks[3];                // by form_no (1, 2)
-    void (*background)() = nullptr;    // put up the form background (display is off)
+// One form as its program hands it to the editor: the program's own number
+// for it, and the hooks that tie the form to the program's record and screen.
+// Every hook may be left out.  The program keeps one description per form
+// (a constant of its own) and shows the form with SHOWFORM(description).
+struct FormDescription {
+    int16_t form_no = 0;               // the program's number of the form (form.form_no while shown)
+    void (*setup)() = nullptr;         // the field table and screen name into the descriptor (use_field_table)
+    void (*defaults)() = nullptr;      // the program's record to its defaults (when form_reset is set)
+    void (*load)() = nullptr;          // the program's record -> field_value
+    void (*extras)() = nullptr;        // drawing after the fields
+    void (*store)() = nullptr;         // field_value -> the program's record
+    void (*background)() = nullptr;    // put up the form background (the display is off)
     void (*after_field)() = nullptr;   // after every EDITFLD
     void (*before_check)() = nullptr;  // after row 25 is cleared, before the final check;
                                        // clearing editor.exit_flag goes back to editing
 };
 
-extern EditorProgram editor_program;
-
 void editor_reset();  // editor state to its start (tests)
 
-void SHOWFORM();
+// Run a form: set up and put up its background unless it is the form
+// already loaded, the defaults when form_reset is set, the values, then the
+// fields edited until an exit key and a final check that passes.
+void SHOWFORM(const FormDescription& description);
+
+// The screen was drawn over: the next SHOWFORM sets its form up afresh.
+void forget_loaded_form();
 void EDITFLD();
 void SHOWFLD(int16_t k);
 void PUTCHAR(char key);

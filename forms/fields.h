@@ -1,14 +1,16 @@
-// Forms: the field tables of the three forms, the form descriptor with the
-// field values, and value normalisation.
+// Forms: the form descriptor with its field table and field values, the
+// reader of field tables, and value normalisation.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 constexpr int MAX_FORM_FIELDS = 32;
 
 // The form descriptor and its field table, parallel arrays [1..field_count].
 struct Form {
-    int16_t form_no = 0;
+    int16_t form_no = 0;  // the owning program's number of the form shown
     int16_t field_count = 0;
     std::string screen_name;
     std::string exit_keys;
@@ -29,13 +31,14 @@ extern Form form;
 
 void form_reset_all();  // empty descriptor (tests)
 
-// Set-up of the race header form and the dog form (screen name chosen by
-// the colour mode: 0 monochrome) and of the order form.
-void SETRACEF(int16_t color_mode);
-void SETDOGF(int16_t color_mode);
-void SETORDF();
+// A program's field table into the descriptor: one record per field
+// (column, row, length, type code, picture, minimum, maximum, fore colour,
+// back colour, literal count; texts in double quotes, an empty item is 0),
+// the screen image behind the form ("" for none), ESC the exit key.  The
+// records are read by READFLDS; they must outlive the form.
+void use_field_table(std::span<const char* const> records, std::string_view screen_name);
 
-void READFLDS();  // read field_count records of the positioned table
+void READFLDS();  // read field_count records of the table in use
 void FMTFLDS();   // normalise every field_value and draw each field
 
 bool is_placeholder(char picture_char);  // one of "ULX#89"

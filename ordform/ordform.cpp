@@ -71,11 +71,6 @@ void ordform_reset() {
     SETTABLE();
     form_reset_all();
     editor_reset();
-    editor_program = EditorProgram{};
-    editor_program.hooks[1] = FormHooks{SETORDF, ORDDEF, ORDTOF, ORDTOTAL, ORDFRF};
-    editor_program.background = DRAWORD;
-    editor_program.after_field = ORDCHECK;
-    editor_program.before_check = ORDFINAL;
 }
 
 bool marked(const std::string& box) {
@@ -201,7 +196,7 @@ bool yes() {
 
 // The form, then the fee.
 Stage fill_form() {
-    SHOWFORM();
+    SHOWFORM(order_form);
     ORDSUM();
     CLRSTAT();
     ORDSUM();
@@ -255,7 +250,6 @@ int ordform_main() {
     cls();
     show_cursor(false);
     locate(1, 1);
-    form.form_no = 1;
     editor.form_reset = -1;
     Stage stage = Stage::form;
     while (stage != Stage::done) {

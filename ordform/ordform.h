@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "forms/editor.h"
 #include "platform/printer.h"
 
 constexpr int ORDER_FIELDS = 20;
@@ -45,12 +46,17 @@ struct OrderState {
 extern OrderState order_state;
 
 // Everything to its start: empty record and state, the tables set, the
-// editor fresh with the order form's hooks installed.
+// editor fresh.
 void ordform_reset();
 void SETTABLE();  // the product table, rule_line and blank_line
 
 // A box counts as marked when its text is greater than a single blank.
 bool marked(const std::string& box);
+
+// The order form: its set-up in the form descriptor (the field table) and
+// its description for the field editor, made of the hooks below.
+void SETORDF();
+extern const FormDescription order_form;
 
 // Form hooks and the program's steps for the form engine.
 void ORDDEF();    // defaults of a new order

@@ -54,8 +54,4 @@ void script_type(const std::string& text);
 void script_key(uint8_t ch, uint8_t scan = 0);
 void script_ext(uint8_t scan);
 
-// Scan codes of the extended keys.
-namespace scan {
-constexpr uint8_t F1 = 59, F10 = 68, HOME = 71, UP = 72, PGUP = 73, LEFT = 75, RIGHT = 77, END = 79, DOWN = 80,
-                  PGDN = 81, INS = 82, DEL = 83;
-}
+// The key codes by name are those of keyboard.h (key::, scan::).

@@ -152,3 +152,11 @@ std::string program_folder() {
     auto slash = p.rfind('/');
     return slash == std::string::npos ? "." : p.substr(0, slash);
 }
+
+std::string data_file(std::string_view dos_name) {
+    if (dos_find_first(dos_name) != 0) return dos_path(dos_name);
+    std::string path = data_path(dos_name);
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return path;
+    return std::string();
+}

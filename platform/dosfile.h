@@ -28,6 +28,11 @@ std::string dos_path(std::string_view dos_name);
 // data folder; the current-directory path when found nowhere.
 std::string data_path(std::string_view dos_name);
 
+// A read-only data file: the path of the entry of the current directory
+// matching the name when there is one, otherwise of a regular file of that
+// name in a data folder; "" when there is neither.
+std::string data_file(std::string_view dos_name);
+
 // Length of the name of the first entry of the current directory matching
 // the pattern, 0 when none matches.
 int dos_find_first(std::string_view pattern);

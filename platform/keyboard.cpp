@@ -8,7 +8,7 @@ int16_t last_key = 0;
 Key read_key() {
     for (;;) {
         Key k = backend_read_key();
-        if (k.ch == 0 && k.scan == SCAN_F12) {
+        if (k.ch == 0 && k.scan == scan::F12) {
             print_screen();
             continue;
         }
@@ -19,7 +19,7 @@ Key read_key() {
 bool poll_key(Key& key) {
     for (;;) {
         if (!backend_poll_key(key)) return false;
-        if (key.ch == 0 && key.scan == SCAN_F12) {
+        if (key.ch == 0 && key.scan == scan::F12) {
             print_screen();
             continue;
         }

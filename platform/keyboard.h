@@ -11,7 +11,15 @@ struct Key {
     bool operator==(const Key&) const = default;
 };
 
-constexpr uint8_t SCAN_F12 = 0x86;
+// The key codes, by name: the characters of the command keys, and the scan
+// codes of the extended keys (character 0).
+namespace key {
+constexpr uint8_t BACKSPACE = 8, TAB = 9, ENTER = 13, ESC = 27;
+}
+namespace scan {
+constexpr uint8_t F1 = 59, F10 = 68, HOME = 71, UP = 72, PGUP = 73, LEFT = 75, RIGHT = 77, END = 79, DOWN = 80,
+                  PGDN = 81, INS = 82, DEL = 83, F12 = 0x86;
+}
 
 Key read_key();           // blocking
 bool poll_key(Key& key);  // non-blocking; false when no key is waiting

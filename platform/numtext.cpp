@@ -106,3 +106,30 @@ std::string upper(std::string_view text) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     return s;
 }
+
+bool number_text(std::string_view text, double& value) {
+    std::size_t i = 0, n = text.size();
+    auto blank = [&](std::size_t at) { return text[at] == ' ' || text[at] == '\t'; };
+    auto digit = [&](std::size_t at) { return at < n && text[at] >= '0' && text[at] <= '9'; };
+    while (i < n && blank(i)) ++i;
+    std::size_t start = i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    bool digits = false;
+    while (digit(i)) ++i, digits = true;
+    if (i < n && text[i] == '.') {
+        ++i;
+        while (digit(i)) ++i, digits = true;
+    }
+    if (!digits) return false;
+    if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+        if (!digit(i)) return false;
+        while (digit(i)) ++i;
+    }
+    std::size_t end = i;
+    while (i < n && blank(i)) ++i;
+    if (i != n) return false;
+    value = num_value(text.substr(start, end - start));
+    return true;
+}

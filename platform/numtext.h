@@ -33,3 +33,8 @@ std::string rtrim(std::string_view text);  // trailing blanks removed
 std::string ltrim(std::string_view text);  // leading blanks removed
 std::string trim(std::string_view text);   // both
 std::string upper(std::string_view text);  // a-z folded to A-Z only
+
+// A text that is one number and nothing else (blanks around it allowed):
+// decimal with an optional sign, point and exponent, as the data files of
+// the program write numbers.  False for an empty text or any other text.
+bool number_text(std::string_view text, double& value);

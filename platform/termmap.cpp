@@ -178,7 +178,7 @@ const TerminfoKey terminfo_keys[] = {
     {"kend", {0, 79}},  {"kpp", {0, 73}},   {"knp", {0, 81}},   {"kich1", {0, 82}}, {"kdch1", {0, 83}},
     {"kf1", {0, 59}},   {"kf2", {0, 60}},   {"kf3", {0, 61}},   {"kf4", {0, 62}},   {"kf5", {0, 63}},
     {"kf6", {0, 64}},   {"kf7", {0, 65}},   {"kf8", {0, 66}},   {"kf9", {0, 67}},   {"kf10", {0, 68}},
-    {"kf11", {0, 133}}, {"kf12", {0, SCAN_F12}}, {"kcbt", {0, 15}}, {"kent", {13, 0}},
+    {"kf11", {0, 133}}, {"kf12", {0, scan::F12}}, {"kcbt", {0, 15}}, {"kent", {13, 0}},
 };
 // clang-format on
 const int terminfo_key_count = static_cast<int>(sizeof terminfo_keys / sizeof terminfo_keys[0]);

@@ -3,20 +3,20 @@
 #include <string>
 
 #include "../engine/formula.h"
-#include "../engine/ratewin.h"
 #include "../engine/rating.h"
 #include "../forms/editor.h"
 #include "../forms/fields.h"
+#include "../model/records.h"
 #include "../platform/dates.h"
 #include "../platform/numtext.h"
 #include "../platform/screen.h"
 #include "../platform/speaker.h"
-#include "../shell/display.h"
-#include "../shell/menu_state.h"
-#include "../shell/prompts.h"
-#include "../shell/records.h"
+#include "../race/ratewin.h"
+#include "../ui/display.h"
+#include "../ui/prompts.h"
 #include "../windows/window.h"
 #include "entry.h"
+#include "forms.h"
 #include "rankings.h"
 
 namespace {
@@ -31,12 +31,9 @@ std::string right_aligned(const std::string& text, std::size_t width) {
     return std::string(width - text.size(), ' ') + text;
 }
 
-// The menu sets menu_choice to 4 when the dog form is entered from the rankings.
-bool update_mode() {
-    return menu.menu_choice == 4;
-}
-
 }  // namespace
+
+static Step dog_entry(bool update_mode);
 
 void DOGDEF() {
     WorkingDog& w = work_dog;
@@ -61,48 +58,50 @@ void DOGDEF() {
 }
 
 void DOGTOF() {
+    using namespace dog_field;
     const WorkingDog& w = work_dog;
     std::string* v = form.field_value;
-    v[1] = w.dog_name;
-    v[2] = w.sex;
-    v[3] = num_text(w.weight);
-    for (int k = 1; k <= 4; ++k) v[3 + k] = num_text(w.times[k]);
-    v[8] = num_text(w.high_class);
-    v[9] = num_text(w.race_class);
-    v[10] = num_text(w.box);
-    v[11] = num_text(w.inside_count);
-    v[12] = num_text(w.outside_count);
-    for (int k = 1; k <= 4; ++k) v[12 + k] = num_text(w.turns[k]);
-    v[17] = w.beaten_fav;
-    v[18] = w.top_kennel;
-    v[19] = w.last_raced;
-    v[20] = w.shipper;
+    v[NAME] = w.dog_name;
+    v[SEX] = w.sex;
+    v[WEIGHT] = num_text(w.weight);
+    for (int k = 1; k <= 4; ++k) v[TIME_1 + k - 1] = num_text(w.times[k]);
+    v[HIGH_CLASS] = num_text(w.high_class);
+    v[RACE_CLASS] = num_text(w.race_class);
+    v[BOX] = num_text(w.box);
+    v[INSIDE] = num_text(w.inside_count);
+    v[OUTSIDE] = num_text(w.outside_count);
+    for (int k = 1; k <= 4; ++k) v[TURN_1 + k - 1] = num_text(w.turns[k]);
+    v[BEATEN_FAV] = w.beaten_fav;
+    v[TOP_KENNEL] = w.top_kennel;
+    v[LAST_RACED] = w.last_raced;
+    v[SHIPPER] = w.shipper;
     for (int k = 1; k <= 3; ++k) {
-        v[20 + k] = w.custom_yn[k];
-        v[23 + k] = num_text(w.custom_num[k]);
+        v[CUSTOM_YN_1 + k - 1] = w.custom_yn[k];
+        v[CUSTOM_NUM_1 + k - 1] = num_text(w.custom_num[k]);
     }
 }
 
 void DOGFRF() {
+    using namespace dog_field;
     WorkingDog& w = work_dog;
     const std::string* v = form.field_value;
-    w.dog_name = v[1];
-    w.sex = v[2];
-    w.weight = rounded(3);
-    for (int k = 1; k <= 4; ++k) w.times[k] = sng(num_value(v[3 + k]));
-    w.high_class = rounded(8);
-    w.race_class = rounded(9);
-    w.box = rounded(10);
-    w.inside_count = rounded(11);
-    w.outside_count = rounded(12);
-    for (int k = 1; k <= 4; ++k) w.turns[k] = rounded(12 + k);
-    w.beaten_fav = v[17];
-    w.top_kennel = v[18];
-    w.last_raced = v[19];
-    w.shipper = v[20];
+    w.dog_name = v[NAME];
+    w.sex = v[SEX];
+    w.weight = rounded(WEIGHT);
+    for (int k = 1; k <= 4; ++k) w.times[k] = sng(num_value(v[TIME_1 + k - 1]));
+    w.high_class = rounded(HIGH_CLASS);
+    w.race_class = rounded(RACE_CLASS);
+    w.box = rounded(BOX);
+    w.inside_count = rounded(INSIDE);
+    w.outside_count = rounded(OUTSIDE);
+    for (int k = 1; k <= 4; ++k) w.turns[k] = rounded(TURN_1 + k - 1);
+    w.beaten_fav = v[BEATEN_FAV];
+    w.top_kennel = v[TOP_KENNEL];
+    w.last_raced = v[LAST_RACED];
+    w.shipper = v[SHIPPER];
     for (int k = 1; k <= 3; ++k) {
-        w.custom_yn[k] = v[20 + k];
-        w.custom_num[k] = rounded(23 + k);
+        w.custom_yn[k] = v[CUSTOM_YN_1 + k - 1];
+        w.custom_num[k] = rounded(CUSTOM_NUM_1 + k - 1);
     }
 }
 
@@ -132,32 +131,34 @@ Step NEWDOG() {
     cls();
     locate(1, 1);
     show_cursor(false);
-    editor.loaded_form = 8;
+    forget_loaded_form();
     editor.form_reset = -1;
-    return DOGENTRY();
+    return dog_entry(false);
 }
 
-Step DOGENTRY() {
+Step UPDATEDOG() {
+    return dog_entry(true);
+}
+
+// The dog form until the user is finished, the scoring, and then adding
+// the dog (a new dog) or storing it back in its place (update mode).
+static Step dog_entry(bool update_mode) {
     for (;;) {
-        form.form_no = 2;
-        SHOWFORM();
+        SHOWFORM(dog_form);
         if (!date_entered(work_dog.last_raced)) {
             tone(1200, 5);
             MSGLINE(25, display.screen_bg, display.screen_fg,
                     "You haven't entered date of last race. Do it now? (Y/N) ");
-            GETYN();
-            if (yn_answer == "Y") {
+            if (GETYN()) {
                 editor.form_reset = 0;
                 continue;
             }
         }
-        ASKYN("Are You Finished Handicapping This Dog? (Y/N)", 12);
-        if (yn_answer != "Y") {
+        if (!ASKYN("Are You Finished Handicapping This Dog? (Y/N)", 12)) {
             editor.form_reset = 0;
             continue;
         }
-        ASKYN("Is This Information Correct? (Y/N)", 12);
-        if (yn_answer != "Y") {
+        if (!ASKYN("Is This Information Correct? (Y/N)", 12)) {
             editor.form_reset = 0;
             continue;
         }
@@ -169,7 +170,7 @@ Step DOGENTRY() {
     RATEDOG();
     SHOWRATE(ratings_text(work_dog.rating1, work_dog.rating2));
 
-    if (update_mode()) {
+    if (update_mode) {
         PRINTW("           Hit Any Key to Continue", 5, 1);
         WAITKEY();
         STOREDOG(race.current_dog);
@@ -179,8 +180,7 @@ Step DOGENTRY() {
     }
 
     PRINTW(" Add This Dog to the list? (Y/N)", 5, 1);
-    GETYN();
-    if (yn_answer == "Y" && race.dog_count < MAX_DOGS) {
+    if (GETYN() && race.dog_count < MAX_DOGS) {
         race.dog_count = static_cast<int16_t>(race.dog_count + 1);
         race.current_dog = race.dog_count;
         STOREDOG(race.current_dog);
@@ -190,8 +190,7 @@ Step DOGENTRY() {
         NOTICE("16 Dogs Entered. Strike Any Key.", 12, 20);
         WAITKEY();
     } else {
-        ASKYN("   Handicap Another Dog? (Y/N)   ", 19);
-        if (yn_answer == "Y") return Step::NewDog;
+        if (ASKYN("   Handicap Another Dog? (Y/N)   ", 19)) return Step::NewDog;
     }
 
     SORTDOGS();

@@ -1,10 +1,10 @@
 // Race header entry and dog entry.
 #pragma once
-#include "../shell/steps.h"
+#include "../ui/steps.h"
 
 Step NEWRACE();
-Step NEWDOG();
-Step DOGENTRY();
+Step NEWDOG();     // a new dog's form, from the defaults
+Step UPDATEDOG();  // the form of dog race.current_dog, loaded into work_dog, from the rankings
 
 // Form hooks of the race header form and the dog form.
 void RACEDEF();
@@ -14,6 +14,3 @@ void DOGDEF();
 void DOGTOF();
 void DOGFRF();
 void DOGCAPS();
-
-// Install the main program's form hooks and after-field step in the editor.
-void install_main_forms();

@@ -1,14 +1,15 @@
-// The main program's two forms in the field editor: their hooks, the form
-// background from the screen driver, and the step after every field of the
-// dog form.
-#include "../engine/fieldhelp.h"
+// The handicapper's two forms in the field editor: their descriptions, the
+// form background from the screen driver, and the step after every field of
+// the dog form.
 #include "../engine/formula.h"
 #include "../forms/editor.h"
 #include "../forms/fields.h"
 #include "../platform/scrdrv.h"
 #include "../platform/screen.h"
-#include "../shell/display.h"
+#include "../race/fieldhelp.h"
+#include "../ui/display.h"
 #include "entry.h"
+#include "forms.h"
 
 namespace {
 
@@ -25,25 +26,23 @@ void form_background() {
 // times are passed over; going on from the shipper field goes back to the
 // dog's name, so the custom fields are reached only by moving up from it.
 void dog_after_field() {
-    if (form.form_no != 2) return;
+    using namespace dog_field;
     const int16_t from = editor.prev_field;
     int16_t& to = editor.cur_field;
     if (formula.time_weighting == "N") {
-        if (from == 4 && to == 5)
-            to = 8;
-        else if (from == 8 && to == 7)
-            to = 4;
+        if (from == TIME_1 && to == TIME_1 + 1)
+            to = HIGH_CLASS;
+        else if (from == HIGH_CLASS && to == TIME_1 + 3)
+            to = TIME_1;
     }
-    if (from == 20 && to == 21) to = 1;
+    if (from == SHIPPER && to == CUSTOM_YN_1) to = NAME;
     FLDHELP(to);
 }
 
 }  // namespace
 
-void install_main_forms() {
-    editor_program.hooks[1] = FormHooks{[] { SETRACEF(display.color_mode); }, RACEDEF, RACETOF, nullptr, RACEFRF};
-    editor_program.hooks[2] = FormHooks{[] { SETDOGF(display.color_mode); }, DOGDEF, DOGTOF, DOGCAPS, DOGFRF};
-    editor_program.background = form_background;
-    editor_program.after_field = dog_after_field;
-    editor_program.before_check = nullptr;
-}
+const FormDescription race_form = {
+    1, [] { SETRACEF(display.color_mode); }, RACEDEF, RACETOF, nullptr, RACEFRF, form_background, nullptr, nullptr};
+
+const FormDescription dog_form = {
+    2, [] { SETDOGF(display.color_mode); }, DOGDEF, DOGTOF, DOGCAPS, DOGFRF, form_background, dog_after_field, nullptr};

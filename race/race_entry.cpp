@@ -4,20 +4,20 @@
 
 #include "../forms/editor.h"
 #include "../forms/fields.h"
+#include "../model/records.h"
 #include "../platform/dates.h"
 #include "../platform/numtext.h"
 #include "../platform/screen.h"
 #include "../platform/speaker.h"
-#include "../shell/display.h"
-#include "../shell/prompts.h"
-#include "../shell/records.h"
+#include "../ui/display.h"
+#include "../ui/prompts.h"
 #include "entry.h"
+#include "forms.h"
 
 namespace {
 
 void run_race_form() {
-    form.form_no = 1;
-    SHOWFORM();
+    SHOWFORM(race_form);
 }
 
 // The track field left empty (or begun with a blank) counts as no track.
@@ -35,17 +35,19 @@ void RACEDEF() {
 }
 
 void RACETOF() {
-    form.field_value[1] = race.track_name;
-    form.field_value[2] = race.race_date;
-    form.field_value[3] = num_text(race.race_no);
-    form.field_value[4] = race.comments;
+    using namespace race_field;
+    form.field_value[TRACK] = race.track_name;
+    form.field_value[DATE] = race.race_date;
+    form.field_value[RACE_NO] = num_text(race.race_no);
+    form.field_value[COMMENTS] = race.comments;
 }
 
 void RACEFRF() {
-    race.track_name = form.field_value[1];
-    race.race_date = form.field_value[2];
-    race.race_no = cint(num_value(form.field_value[3]));
-    race.comments = form.field_value[4];
+    using namespace race_field;
+    race.track_name = form.field_value[TRACK];
+    race.race_date = form.field_value[DATE];
+    race.race_no = cint(num_value(form.field_value[RACE_NO]));
+    race.comments = form.field_value[COMMENTS];
 }
 
 Step NEWRACE() {
@@ -56,7 +58,7 @@ Step NEWRACE() {
     locate(1, 1);
     show_cursor(false);
     editor.form_reset = -1;
-    editor.loaded_form = 8;
+    forget_loaded_form();
 
     run_race_form();
     for (;;) {
@@ -72,8 +74,7 @@ Step NEWRACE() {
         if (!date_entered(race.race_date)) {
             tone(800, 5);
             MSGLINE(25, display.screen_bg, display.screen_fg, " You haven't entered a race date. Do it now? (Y/N) ");
-            GETYN();
-            if (yn_answer == "Y") {
+            if (GETYN()) {
                 MSGLINE(25, display.screen_fg, display.screen_bg, "  ");
                 editor.form_reset = 0;
                 run_race_form();
@@ -87,8 +88,7 @@ Step NEWRACE() {
     for (;;) {
         MSGLINE(25, display.screen_fg, 0, std::string(36, ' '));
         show_cursor(false);
-        ASKYN("Is This Information Correct? (Y/N)", 15);
-        if (yn_answer == "Y") break;
+        if (ASKYN("Is This Information Correct? (Y/N)", 15)) break;
         MSGLINE(25, display.screen_fg, display.screen_bg, "  ");
         editor.form_reset = 0;
         run_race_form();
@@ -96,10 +96,10 @@ Step NEWRACE() {
 
     MSGLINE(25, display.screen_fg, 0, std::string(37, ' '));
     show_cursor(false);
-    ASKYN("Begin Handicapping This Race? (Y/N)", 15);
+    const bool begin = ASKYN("Begin Handicapping This Race? (Y/N)", 15);
     race.race_file_name = "Not Saved";
     race.race_label = "None";
-    if (yn_answer != "Y") {
+    if (!begin) {
         // The header stays in memory, with no dogs; it no longer counts as the demo.
         race.demo_loaded = 0;
         return Step::HandicapMenu;

@@ -14,14 +14,13 @@
 #include <string_view>
 
 #include "../engine/formula.h"
+#include "../engine/ranking.h"
 #include "../engine/rating.h"
 #include "../platform/cp437.h"
 #include "../platform/dosfile.h"
 #include "../platform/fatal.h"
 #include "../platform/numtext.h"
 #include "../racefile/racefile.h"
-#include "../shell/records.h"
-#include "rankings.h"
 
 namespace {
 
@@ -77,36 +76,28 @@ int card(int argc, char** argv) {
     }
     if (race_arg.empty()) fatal(usage);
 
-    records_reset();
-    if (formula_arg.empty())
-        formula = default_formula_set();
-    else
-        read_formula_path(locate(formula_arg, false));
-    read_race_path(locate(race_arg, true));
+    const FormulaSet formula_set =
+        formula_arg.empty() ? default_formula_set() : read_formula_file(locate(formula_arg, false));
+    RaceData card_race = read_race_file(locate(race_arg, true));
 
-    for (int k = 1; k <= race.dog_count; ++k) {
-        DogRecord& dog = dog_table[k];
+    for (DogRecord& dog : card_race.dogs) {
         if (stored) {
             // The stored ratings count as scored when the race was scored
             // with the formula set now loaded, as after loading a race.
-            dog.scored_flag = race.race_stamp == formula.formula_stamp ? 1 : 0;
+            dog.scored_flag = card_race.race_stamp.value_or("") == formula_set.formula_stamp ? 1 : 0;
             continue;
         }
-        race.current_dog = static_cast<int16_t>(k);
-        LOADDOG();
-        work_dog.rating1 = work_dog.rating2 = 0;
-        RATEDOG();
-        dog.rating1 = work_dog.rating1;
-        dog.rating2 = work_dog.rating2;
+        const DogRatings r = rate_dog(working_copy(dog), formula_set);
+        dog.rating1 = r.rating1;
+        dog.rating2 = r.rating2;
         dog.scored_flag = 1;
     }
-    SORTDOGS();
-    BUILDRNK();
+    const RankedRace ranked = rank_race(card_race);
 
-    write_line("Dog Rankings for " + rtrim(race.track_name) + " " + rtrim(race.race_date) + " No." +
-               num_text(race.race_no));
+    write_line("Dog Rankings for " + rtrim(card_race.track_name) + " " + rtrim(card_race.race_date) + " No." +
+               num_text(card_race.race_no));
     write_line(rank_header);
-    for (int i = 1; i <= race.dog_count; ++i) write_line(rank_line[i]);
+    for (const std::string& line : ranked.lines) write_line(line);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) fatal("standard output: write error");
     return 0;
 }

@@ -4,15 +4,18 @@
 #include <vector>
 
 #include "../forms/editor.h"
+#include "../model/records.h"
 #include "../platform/numtext.h"
 #include "../platform/screen.h"
-#include "../shell/display.h"
-#include "../shell/menu_state.h"
-#include "../shell/prompts.h"
-#include "../shell/records.h"
+#include "../ui/display.h"
+#include "../ui/menu_state.h"
+#include "../ui/prompts.h"
 #include "../windows/picklist.h"
 #include "../windows/window.h"
 #include "rankings.h"
+
+const char* const dog_menu_text[4] = {"", "View/Update Entry", "Delete Entry", "Return to Menu"};
+int16_t rank_sel = 0;
 
 namespace {
 
@@ -47,7 +50,7 @@ int16_t dog_menu(const std::string& name) {
 
 Step RANKVIEW() {
     for (;;) {
-        // A dog form that follows runs in update mode.
+        // The menu's record of the rankings as the last choice (update mode).
         menu.menu_choice = 4;
         if (race.dog_count == 0) return Step::HandicapMenu;
         draw_list_screen();
@@ -62,13 +65,12 @@ Step RANKVIEW() {
         switch (dog_menu(name)) {
             case VIEW_UPDATE:
                 editor.form_reset = 0;
-                editor.loaded_form = 8;
+                forget_loaded_form();
                 race.current_dog = rank_sel;
                 LOADDOG();
-                return Step::DogEntry;
+                return Step::UpdateDog;
             case DELETE_ENTRY:
-                ASKYN("Delete " + name + " (Y/N)", 18);
-                if (yn_answer == "Y") {
+                if (ASKYN("Delete " + name + " (Y/N)", 18)) {
                     DELDOG(rank_sel);
                     race.dog_count = static_cast<int16_t>(race.dog_count - 1);
                     SORTDOGS();

@@ -1,12 +1,12 @@
 #include "racefile.h"
 
-#include <vector>
-
+#include "../model/race_layout.h"
+#include "../model/records.h"
 #include "../platform/cp437.h"
 #include "../platform/dosfile.h"
 #include "../platform/fatal.h"
+#include "../platform/items.h"
 #include "../platform/numtext.h"
-#include "../shell/records.h"
 
 int16_t file_found = 0;
 
@@ -16,26 +16,21 @@ void FEXISTS(std::string_view pattern) {
 
 namespace {
 
-// What an item is, for messages: "the weight of dog 3", "turn 2 of dog 1".
-// Kept as parts so that no text is built unless an error is reported.
-struct What {
-    const char* field;
-    int number = 0;  // turn 2, time 4 ...; 0 for none
-    int dog = 0;     // 0 for the race header
-
-    std::string text() const {
-        std::string s = field;
-        if (number) s += " " + std::to_string(number);
-        if (dog) s += " of dog " + std::to_string(dog);
-        return s;
-    }
+struct BadFile {
+    std::string message;
 };
 
+// What an item is, for messages: "the weight of dog 3", "turn 2 of dog 1".
+std::string what(const RaceItem& item, int dog) {
+    std::string s = item.field;
+    if (item.number) s += " " + std::to_string(item.number);
+    if (dog) s += " of dog " + std::to_string(dog);
+    return s;
+}
+
 // Reads a race file's lines the way the original's INPUT # and LINE INPUT #
-// did: a whole line, or one item at a time.  An item starts at the next
-// non-blank character; a quoted item is the text between the quotes (commas
-// allowed), any other runs to the next comma or the end of the line.  An
-// item never reaches past the end of its line.
+// did: a whole line, or one item at a time (an item never reaches past the
+// end of its line).
 struct RaceReader {
     const std::vector<std::string>& lines;
     std::string name;
@@ -43,117 +38,142 @@ struct RaceReader {
     std::size_t col = 0;   // where the next item starts on it
 
     [[noreturn]] void bad(std::size_t at, const std::string& reason) const {
-        fatal(name + ": line " + std::to_string(at + 1) + ": " + reason);
+        throw BadFile{name + ": line " + std::to_string(at + 1) + ": " + reason};
     }
 
-    void need(const What& what) const {
-        if (line >= lines.size()) bad(line, "the file ends early (" + what.text() + " is due)");
+    void need(const std::string& what) const {
+        if (line >= lines.size()) bad(line, "the file ends early (" + what + " is due)");
     }
 
-    std::string whole_line(const What& what) {
+    std::string whole_line(const std::string& what) {
         need(what);
         std::string s = col < lines[line].size() ? lines[line].substr(col) : std::string();
         ++line, col = 0;
         return s;
     }
 
-    std::string item(const What& what) {
+    std::string item(const std::string& what) {
         need(what);
-        const std::string& s = lines[line];
-        std::size_t i = col;
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-        std::string text;
-        std::size_t comma;
-        if (i < s.size() && s[i] == '"') {
-            std::size_t close = s.find('"', i + 1);
-            text = s.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
-            comma = close == std::string::npos ? close : s.find(',', close + 1);
-        } else {
-            comma = i < s.size() ? s.find(',', i) : std::string::npos;
-            if (i < s.size()) text = s.substr(i, comma == std::string::npos ? std::string::npos : comma - i);
-        }
-        if (comma == std::string::npos)
-            ++line, col = 0;
-        else
-            col = comma + 1;
+        std::string text = next_item(lines[line], col);
+        if (col == std::string_view::npos) ++line, col = 0;
         return text;
     }
 
-    std::string text(const What& what, std::size_t width) { return fixed_text(item(what), width); }
-
-    double number(const What& what) {
+    double number(const std::string& what) {
         std::size_t at = line;
         std::string t = item(what);
         double v;
         if (!number_text(t, v)) {
-            if (trim(t).empty()) bad(at, "a number is due (" + what.text() + "), the item is empty");
-            bad(at, "a number is due (" + what.text() + "), found \"" + cp437_to_utf8(t) + "\"");
+            if (trim(t).empty()) bad(at, "a number is due (" + what + "), the item is empty");
+            bad(at, "a number is due (" + what + "), found \"" + cp437_to_utf8(t) + "\"");
         }
         return v;
     }
-    float real(const What& what) { return sng(number(what)); }
-    int16_t whole(const What& what) { return cint(number(what)); }
+
+    void read(const RaceItem& item, int dog) {
+        const std::string w = what(item, dog);
+        switch (item.kind) {
+            case ItemKind::Track:
+            case ItemKind::Line:
+                *item.text = whole_line(w);
+                break;
+            case ItemKind::Text:
+                *item.text = fixed_text(this->item(w), item.width);
+                break;
+            case ItemKind::Real:
+                *item.real = sng(number(w));
+                break;
+            case ItemKind::Whole:
+                *item.whole = cint(number(w));
+                break;
+        }
+    }
 };
 
-// The 29 items of one dog, in file order: race_class comes before box.
-void read_dog(RaceReader& in, DogRecord& d, int k) {
-    d.dog_name = in.text({"the name", 0, k}, 29);
-    d.sex = in.text({"the sex", 0, k}, 1);
-    d.weight = in.real({"the weight", 0, k});
-    for (int t = 1; t <= 4; ++t) d.times[t] = in.real({"time", t, k});
-    d.high_class = in.real({"the high class", 0, k});
-    d.race_class = in.real({"the race class", 0, k});
-    d.box = in.whole({"the box", 0, k});
-    d.inside_count = in.whole({"the inside count", 0, k});
-    d.outside_count = in.whole({"the outside count", 0, k});
-    for (int t = 1; t <= 4; ++t) d.turns[t] = in.whole({"turn", t, k});
-    d.beaten_fav = in.text({"the beaten favourite answer", 0, k}, 1);
-    d.top_kennel = in.text({"the top kennel answer", 0, k}, 1);
-    d.last_raced = in.text({"the last race date", 0, k}, 8);
-    d.shipper = in.text({"the shipper answer", 0, k}, 1);
-    d.rating1 = in.real({"rating", 1, k});
-    d.rating2 = in.real({"rating", 2, k});
-    d.odds_text = in.text({"the odds", 0, k}, 4);
-    for (int c = 1; c <= 3; ++c) d.custom_yn[c] = in.text({"custom answer", c, k}, 1);
-    for (int c = 1; c <= 3; ++c) d.custom_num[c] = in.whole({"custom number", c, k});
+std::string written(const RaceItem& item) {
+    switch (item.kind) {
+        case ItemKind::Track:
+        case ItemKind::Line:
+            return *item.text;
+        case ItemKind::Text:
+            return item_text(rtrim(*item.text), item.quoted);
+        case ItemKind::Real:
+            return num_text(*item.real) + " ";
+        case ItemKind::Whole:
+            return num_text(*item.whole) + " ";
+    }
+    return std::string();
 }
 
 }  // namespace
 
+ParsedRace parse_race_lines(const std::vector<std::string>& lines, std::string_view name) {
+    RaceReader in{lines, std::string(name)};
+    RaceData r;
+    try {
+        for (const RaceItem& item : header_items(r)) in.read(item, 0);
+        if (auto q = r.track_name.find(stamp_mark); q != std::string::npos) {
+            r.race_stamp = r.track_name.substr(q + 1);
+            r.track_name.erase(q);
+        }
+        std::size_t count_line = in.line;
+        int16_t count = cint(in.number("the dog count"));
+        if (count < 0 || count > MAX_DOGS)
+            in.bad(count_line, "the dog count " + std::to_string(count) + " is outside 0-" + std::to_string(MAX_DOGS));
+        r.dogs.resize(static_cast<std::size_t>(count));
+        for (int k = 1; k <= count; ++k)
+            for (const RaceItem& item : dog_items(r.dogs[k - 1])) in.read(item, k);
+    } catch (const BadFile& e) {
+        return ParsedRace{std::nullopt, e.message};
+    }
+    return ParsedRace{std::move(r), std::string()};
+}
+
+ParsedRace parse_race(std::string_view text, std::string_view name) {
+    return parse_race_lines(text_lines(text), name);
+}
+
+std::vector<std::string> race_file_lines(const RaceData& race_value) {
+    RaceData r = race_value;  // the layout binds to members it may change
+    std::vector<std::string> out;
+    for (const RaceItem& item : header_items(r)) out.push_back(written(item));
+    if (r.race_stamp) out[0] += stamp_mark + *r.race_stamp;
+    out.push_back(num_text(static_cast<double>(r.dogs.size())) + " ");
+    for (DogRecord& d : r.dogs)
+        for (const RaceItem& item : dog_items(d)) out.push_back(written(item));
+    return out;
+}
+
+std::string race_file_text(const RaceData& race_value) {
+    std::string s;
+    for (const std::string& line : race_file_lines(race_value)) s += line + "\r\n";
+    return s;
+}
+
+RaceData read_race_file(const std::string& path) {
+    ParsedRace parsed = parse_race_lines(read_text_lines(path), path);
+    if (!parsed) fatal(parsed.error);
+    return std::move(*parsed.race);
+}
+
+void commit_race(const RaceData& r) {
+    race.track_name = r.track_name;
+    if (r.race_stamp) race.race_stamp = *r.race_stamp;
+    race.race_date = r.race_date;
+    race.race_no = r.race_no;
+    race.comments = r.comments;
+    race.dog_count = static_cast<int16_t>(r.dogs.size());
+    for (std::size_t k = 1; k <= r.dogs.size() && k < TABLE_SIZE; ++k) {
+        const int16_t scored = dog_table[k].scored_flag;  // not carried by the file
+        dog_table[k] = r.dogs[k - 1];
+        dog_table[k].scored_flag = scored;
+    }
+}
+
 void read_race_path(const std::string& path) {
-    std::vector<std::string> lines = read_text_lines(path);
-    RaceReader in{lines, path};
-
-    // Everything is read into a scratch copy and committed only when the
-    // whole file has been read, so a damaged file changes nothing.
-    std::string track = in.whole_line({"the track name"});
-    bool stamped = false;
-    std::string stamp;
-    if (auto q = track.find('\x81'); q != std::string::npos) {
-        stamped = true;
-        stamp = track.substr(q + 1);
-        track.erase(q);
-    }
-    std::string date = in.whole_line({"the race date"});
-    int16_t race_no = in.whole({"the race number"});
-    std::string comments = in.whole_line({"the comment"});
-    std::size_t count_line = in.line;
-    int16_t count = in.whole({"the dog count"});
-    if (count < 0 || count > MAX_DOGS)
-        in.bad(count_line, "the dog count " + std::to_string(count) + " is outside 0-" + std::to_string(MAX_DOGS));
-    std::vector<DogRecord> dogs(count + 1);
-    for (int k = 1; k <= count; ++k) {
-        dogs[k] = dog_table[k];  // keeps what the file does not carry
-        read_dog(in, dogs[k], k);
-    }
-
-    race.track_name = track;
-    if (stamped) race.race_stamp = stamp;
-    race.race_date = date;
-    race.race_no = race_no;
-    race.comments = comments;
-    race.dog_count = count;
-    for (int k = 1; k <= count; ++k) dog_table[k] = dogs[k];
+    // The whole file is read into a value first and committed only when it
+    // has been read, so a damaged file changes nothing.
+    commit_race(read_race_file(path));
 }
 
 void READRACE(std::string_view name) {

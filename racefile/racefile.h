@@ -1,13 +1,47 @@
-// Race files (.RA2): the loader and the file-existence test.
+// Race files (.RA2): a race value read from the text of a file and written
+// back as text, the loader of the race in memory, and the file-existence test.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "../model/race.h"
 
 extern int16_t file_found;
 
 // file_found := length of the first name matching the pattern, or 0.
 void FEXISTS(std::string_view pattern);
+
+// What parse_race gives: the race, or the reason the text is no race file,
+// "NAME: line N: REASON".
+struct ParsedRace {
+    std::optional<RaceData> race;
+    std::string error;
+    explicit operator bool() const { return race.has_value(); }
+};
+
+// The race held in the text of a race file (or in its lines); `name` names
+// the file in the error.  A text that ends early, holds text where a
+// number is due or a dog count outside 0-16 gives an error.
+ParsedRace parse_race(std::string_view text, std::string_view name);
+ParsedRace parse_race_lines(const std::vector<std::string>& lines, std::string_view name);
+
+// The race file of a race value: its lines, and its bytes (CR LF line
+// ends).  Texts are written without their padding blanks, numbers as the
+// program writes them; parse_race gives the same race back.
+std::vector<std::string> race_file_lines(const RaceData& race);
+std::string race_file_text(const RaceData& race);
+
+// The race in the race file at a path; a file that cannot be read or is no
+// race file is fatal with its reason.
+RaceData read_race_file(const std::string& path);
+
+// A race value into the race in memory, as the loader commits it: the
+// header (the stamp only when the race carries one), dog_count and
+// dog_table[1..]; the scored flags of the table stay.
+void commit_race(const RaceData& race);
 
 // Read race file name + ".RA2" (current directory) into the race record and
 // dog_table.  A damaged file (ends early, text where a number is due, a dog

@@ -1,7 +1,5 @@
 #include "catalog.h"
 
-#include <sys/stat.h>
-
 #include <vector>
 
 #include "../platform/child.h"
@@ -9,30 +7,19 @@
 #include "../platform/scrdrv.h"
 #include "../platform/screen.h"
 #include "../race/rankings.h"
-#include "../racefile/racefile.h"
+#include "../ui/display.h"
+#include "../ui/prompts.h"
 #include "../windows/picklist.h"
 #include "../windows/window.h"
-#include "display.h"
-#include "prompts.h"
 
 std::string catalog_line[CATALOG_LINES + 1];
 
 static const char* const catalog_file = "kvtcat.txt";
 
-// The catalog is read-only data: the current directory first, then the
-// installed data folders.
-static std::string catalog_path() {
-    FEXISTS(catalog_file);
-    if (file_found != 0) return dos_path(catalog_file);
-    std::string path = data_path(catalog_file);
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return path;
-    return std::string();
-}
-
 void LOADCAT() {
     for (auto& line : catalog_line) line.clear();
-    std::string path = catalog_path();
+    // Read-only data: the current directory first, then the installed data folders.
+    std::string path = data_file(catalog_file);
     if (!path.empty()) {
         // A longer file keeps its first 300 lines; the viewer shows 280.
         std::vector<std::string> lines = read_text_lines(path);

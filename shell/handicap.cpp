@@ -2,10 +2,10 @@
 
 #include "../race/entry.h"
 #include "../race/rankings.h"
+#include "../ui/steps.h"
 #include "hcapmenu.h"
 #include "mainmenu.h"
 #include "startup.h"
-#include "steps.h"
 
 int handicap_main() {
     STARTUP();
@@ -24,8 +24,8 @@ int handicap_main() {
             case Step::NewDog:
                 s = NEWDOG();
                 break;
-            case Step::DogEntry:
-                s = DOGENTRY();
+            case Step::UpdateDog:
+                s = UPDATEDOG();
                 break;
             case Step::RankView:
                 s = RANKVIEW();

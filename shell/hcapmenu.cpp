@@ -1,19 +1,17 @@
 #include "hcapmenu.h"
 
-#include <sys/stat.h>
-
 #include "../engine/formula.h"
-#include "../engine/ratewin.h"
+#include "../model/records.h"
 #include "../platform/dosfile.h"
 #include "../platform/fatal.h"
 #include "../platform/speaker.h"
 #include "../race/rankings.h"
+#include "../race/ratewin.h"
 #include "../racefile/racefile.h"
+#include "../ui/menu_state.h"
+#include "../ui/prompts.h"
 #include "../windows/window.h"
 #include "mainmenu.h"
-#include "menu_state.h"
-#include "prompts.h"
-#include "records.h"
 
 const char* const demo_file = "Y930823E.RA2";
 const char* const demo_label = "Test Race - Your Track 8/23/93 No. 5";
@@ -37,15 +35,9 @@ void DEMOWARN() {
 
 // The demonstration race is read-only data: the current directory first,
 // then the installed data folders.  The path of the file found, "" when
-// there is none; `here` tells whether it is the current directory's.
-static std::string demo_race_path(bool& here) {
-    FEXISTS(demo_file);
-    here = file_found != 0;
-    if (here) return dos_path(demo_file);
-    std::string path = data_path(demo_file);
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::string();
-    return path;
+// there is none.
+static std::string demo_race_path() {
+    return data_file(demo_file);
 }
 
 // A run-time message shortened to fit a notice: folders dropped from file
@@ -70,17 +62,11 @@ static std::string notice_text(const std::string& message, std::size_t width) {
 bool DEMOLOAD() {
     if (race.dog_count > 0) {
         DEMOWARN();
-        GETYN();
-        if (yn_answer != "Y") return false;
+        if (!GETYN()) return false;
     }
     const std::string name = "y930823e";
     try {
-        bool here = false;
-        std::string path = demo_race_path(here);
-        if (here)
-            READRACE(name);
-        else
-            read_race_path(path);
+        read_race_path(demo_race_path());
     } catch (const FatalError& e) {
         // The loader leaves the race in memory untouched on a damaged file.
         std::string text = notice_text(e.what(), 61);
@@ -113,8 +99,7 @@ Step HCAPMENU() {
             case 1:
                 if (race.demo_loaded == 1 || race.dog_count > 0) {
                     NRWARN();
-                    GETYN();
-                    if (yn_answer != "Y") continue;
+                    if (!GETYN()) continue;
                 }
                 return Step::NewRace;
             case 2:
@@ -128,8 +113,7 @@ Step HCAPMENU() {
             case 3:
                 return Step::RankView;
             case 4: {
-                bool here = false;
-                if (demo_race_path(here).empty()) {
+                if (demo_race_path().empty()) {
                     NOTICE("No Test File on This Disk. Hit Any Key.", 12, 30);
                     WAITKEY();
                     continue;

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
+#include "../model/records.h"
 #include "../platform/dosfile.h"
 #include "../platform/keyboard.h"
 #include "../platform/numtext.h"
 #include "../platform/scrdrv.h"
 #include "../platform/screen.h"
+#include "../ui/display.h"
+#include "../ui/menu_state.h"
+#include "../ui/prompts.h"
 #include "catalog.h"
-#include "display.h"
-#include "menu_state.h"
-#include "prompts.h"
-#include "records.h"
 #include "startup.h"
 
 void SHOWSTAT() {
@@ -67,16 +67,16 @@ void RUNMENU() {
         // last one is looked at, so "H" and "P" move like the arrows.
         int k = key.ch == 0 ? key.scan : key.ch;
         int next = menu.menu_choice;
-        if (k == 72) {
+        if (k == scan::UP) {
             next = menu.menu_choice - 1;
             if (next < 1) next = menu.menu_count;
-        } else if (k == 80) {
+        } else if (k == scan::DOWN) {
             next = menu.menu_choice + 1;
             if (next > menu.menu_count) next = 1;
         } else if (key.ch >= '1' && key.ch <= '9' && key.ch - '0' <= menu.menu_count) {
             menu.menu_choice = static_cast<int16_t>(key.ch - '0');
             return;
-        } else if (k == 13) {
+        } else if (k == key::ENTER) {
             return;
         } else if (k - 48 >= 1 && k - 48 <= menu.menu_count) {
             next = k - 48;
@@ -93,14 +93,13 @@ void RUNMENU() {
 }
 
 void SETMON() {
-    ASKYN("Do you have a color monitor? (Y/N)", 10);
-    write_text_lines(dos_path("cap.cfg"), {yn_answer == "Y" ? "C" : "M"});
+    const bool colour = ASKYN("Do you have a color monitor? (Y/N)", 10);
+    write_text_lines(dos_path("cap.cfg"), {colour ? "C" : "M"});
     READCFG();
 }
 
 bool QUITPROG() {
-    ASKYN("Do You Want to Quit? (Y/N)", 10);
-    if (yn_answer != "Y") return false;
+    if (!ASKYN("Do You Want to Quit? (Y/N)", 10)) return false;
     set_colour(7, 0, 0);
     cls();
     locate(1, 1);

@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "../engine/formula.h"
+#include "../model/records.h"
 #include "../platform/dosfile.h"
 #include "../platform/keyboard.h"
 #include "../platform/numtext.h"
@@ -10,11 +11,10 @@
 #include "../race/entry.h"
 #include "../race/rankings.h"
 #include "../racefile/racefile.h"
+#include "../ui/display.h"
+#include "../ui/menu_state.h"
 #include "../windows/window.h"
 #include "catalog.h"
-#include "display.h"
-#include "menu_state.h"
-#include "records.h"
 
 std::string drive_letter = "C";
 
@@ -60,6 +60,4 @@ void STARTUP() {
     }
 
     LOADCAT();
-
-    install_main_forms();
 }

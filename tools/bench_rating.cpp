@@ -11,11 +11,11 @@
 
 #include "engine/formula.h"
 #include "engine/rating.h"
+#include "model/records.h"
 #include "platform/dosfile.h"
 #include "platform/numtext.h"
 #include "race/rankings.h"
 #include "racefile/racefile.h"
-#include "shell/records.h"
 
 namespace {
 

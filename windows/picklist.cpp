@@ -165,38 +165,38 @@ void SCRLWIND(const std::vector<std::string>& items, int16_t count, std::string&
         int step = 0;
         bool search_hit = false;
         switch (key) {
-            case -80:  // Down
+            case -scan::DOWN:
                 if (p.cur < p.count)
                     step = 1;
                 else if (p.count <= p.vis)
                     step = 1 - p.cur;
                 break;
-            case -72:  // Up
+            case -scan::UP:
                 if (p.cur > 1)
                     step = -1;
                 else if (p.count <= p.vis)
                     step = p.count - p.cur;
                 break;
-            case -81:  // PgDn: to the bottom row of the next page
+            case -scan::PGDN:  // to the bottom row of the next page
                 if (p.cur < p.count) step = 2 * p.vis - p.row;
                 break;
-            case -73:  // PgUp: to the top row of the previous page
+            case -scan::PGUP:  // to the top row of the previous page
                 if (p.cur > 1) step = -(p.vis + p.row - 1);
                 break;
-            case -79:  // End
+            case -scan::END:
                 step = p.count - p.cur;
                 break;
-            case -71:  // Home
+            case -scan::HOME:
                 step = 1 - p.cur;
                 break;
-            case 27:
+            case key::ESC:
                 selection = 0;
                 return;
-            case 13:
+            case key::ENTER:
                 selection = static_cast<int16_t>(p.cur);
                 if (p.marker_mode) write_line(p, p.cur, p.row, p.normal_attr);
                 return;
-            case 9:
+            case key::TAB:
                 if (p.marker_mode) {
                     selection = static_cast<int16_t>(p.count == 1 ? -1 : p.cur);
                     write_line(p, p.cur, p.row, p.normal_attr);
@@ -248,7 +248,7 @@ void GETANS(std::string_view prompt, std::string_view allowed, std::string& answ
             continue;
         }
         answer = upper(std::string(1, static_cast<char>(k.ch)));
-        if (k.ch == 27) break;
+        if (k.ch == key::ESC) break;
         if (allowed.empty()) {
             answer.clear();
             break;

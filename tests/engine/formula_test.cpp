@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "model/records.h"
 #include "platform/dosfile.h"
 #include "platform/fatal.h"
-#include "shell/records.h"
 #include "test_support.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "engine/formula.h"
+#include "model/records.h"
 #include "platform/cp437.h"
 #include "platform/dosfile.h"
 #include "race/rankings.h"
 #include "racefile/racefile.h"
-#include "shell/records.h"
 #include "test_support.h"
 
 namespace {

@@ -1,12 +1,11 @@
-#include "race/rankings.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/ranking.h"
+#include "model/records.h"
 #include "platform/numtext.h"
-#include "shell/records.h"
 
 namespace {
 
@@ -48,9 +47,6 @@ TEST(Rankings, TablesOfTheList) {
     const char* odds[] = {" 7-5", " 9-5", " 2-1", " 5-2", " 3-1", " 4-1", " 5-1", " 8-1", "10-1"};
     for (int i = 1; i <= 20; ++i) EXPECT_STREQ(odds_table[i], i <= 9 ? odds[i - 1] : "10-1") << i;
     EXPECT_STREQ(rank_header, "   DOG                            RATING  SX WT  CL   LAY   ODDS BF KN SH");
-    EXPECT_STREQ(dog_menu_text[1], "View/Update Entry");
-    EXPECT_STREQ(dog_menu_text[2], "Delete Entry");
-    EXPECT_STREQ(dog_menu_text[3], "Return to Menu");
 }
 
 TEST(Rankings, SortIsStableAndMovesWholeRecords) {

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "engine/formula.h"
-#include "shell/records.h"
+#include "model/records.h"
 
 namespace {
 

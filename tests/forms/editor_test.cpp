@@ -354,7 +354,8 @@ TEST_F(FormsTest, RaceFormRunsToTheEnd) {
     EXPECT_EQ(after(0).visible, true);
     EXPECT_EQ(console.cursor_start, 0);
     EXPECT_EQ(console.cursor_end, 13);
-    EXPECT_EQ(editor.loaded_form, 1);
+    EXPECT_EQ(editor.loaded_form, &desc);
+    EXPECT_EQ(form.form_no, 1);
 }
 
 struct HookLog {
@@ -373,8 +374,8 @@ void note(const char* call) {
 
 TEST_F(FormsTest, ShowformHooksAndDisplaySwitching) {
     hook_log = HookLog{};
-    form.form_no = 2;
-    FormHooks& h = editor_program.hooks[2];
+    desc.form_no = 2;
+    FormDescription& h = desc;
     h.setup = [] {
         note("setup");
         SETDOGF(1);
@@ -395,12 +396,12 @@ TEST_F(FormsTest, ShowformHooksAndDisplaySwitching) {
         note("store");
         store_test_record();
     };
-    editor_program.background = [] { note("background"); };
-    editor_program.after_field = [] {
+    h.background = [] { note("background"); };
+    h.after_field = [] {
         note("after");
         if (editor.prev_field == 1 && editor.cur_field == 2) editor.cur_field = 8;  // a skip of the program's
     };
-    editor_program.before_check = [] {
+    h.before_check = [] {
         note("check");
         hook_log.row25_before_check.push_back(row_text(25));
         locate(25, 30);
@@ -435,20 +436,21 @@ TEST_F(FormsTest, ShowformHooksAndDisplaySwitching) {
 
     // A caller that wants the background redrawn.
     hook_log = HookLog{};
-    editor.loaded_form = 8;
+    forget_loaded_form();
     EXPECT_TRUE(run_form(Keys().key(ESC)));
     EXPECT_EQ(hook_log.calls.front(), "setup");
     EXPECT_EQ(hook_log.calls[1], "background");
 }
 
 TEST_F(FormsTest, FormWithoutHooksOrFieldsReturns) {
-    form.form_no = 1;
-    editor_program.hooks[1].setup = [] {
+    desc.form_no = 1;
+    desc.setup = [] {
         SETORDF();
         form.field_count = 0;
     };
     EXPECT_TRUE(run_form(Keys()));
-    EXPECT_EQ(editor.loaded_form, 1);
+    EXPECT_EQ(editor.loaded_form, &desc);
+    EXPECT_EQ(form.form_no, 1);
     EXPECT_EQ(row_text(25).substr(0, 78), std::string(78, ' '));
 }
 

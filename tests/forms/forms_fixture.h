@@ -11,10 +11,12 @@
 #include "forms/editor.h"
 #include "forms/fields.h"
 #include "forms/validate.h"
+#include "ordform/ordform.h"
 #include "platform/backend.h"
 #include "platform/numtext.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
+#include "race/forms.h"
 #include "test_support.h"
 
 constexpr uint8_t ENTER = 13, ESC = 27, BACKSPACE = 8;
@@ -91,6 +93,7 @@ inline std::string message_row(const std::string& text) {
 }
 
 struct FormsTest : ::testing::Test {
+    FormDescription desc;  // the form SHOWFORM runs
     std::deque<Key> pending;
     std::vector<Snap> snaps;
 
@@ -98,7 +101,7 @@ struct FormsTest : ::testing::Test {
         use_script_backend();
         editor_reset();
         form_reset_all();
-        editor_program = EditorProgram{};
+        desc = FormDescription{};
         for (auto& v : test_record) v.clear();
     }
 
@@ -170,7 +173,7 @@ struct FormsTest : ::testing::Test {
     bool run_form(const Keys& keys) {
         feed(keys);
         try {
-            SHOWFORM();
+            SHOWFORM(desc);
             return true;
         } catch (ScriptEnd&) {
             return false;
@@ -178,9 +181,9 @@ struct FormsTest : ::testing::Test {
     }
 
     void install_hooks(int16_t form_no, void (*setup)()) {
-        form.form_no = form_no;
-        editor_program.hooks[form_no].setup = setup;
-        editor_program.hooks[form_no].load = load_test_record;
-        editor_program.hooks[form_no].store = store_test_record;
+        desc.form_no = form_no;
+        desc.setup = setup;
+        desc.load = load_test_record;
+        desc.store = store_test_record;
     }
 };

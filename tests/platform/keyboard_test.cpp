@@ -44,9 +44,9 @@ TEST(Keyboard, F12PrintsTheScreenAndIsNotPassedOn) {
     script.typeahead = true;
     locate(3, 5);
     print_text("RANKED LIST");
-    script_ext(SCAN_F12);
+    script_ext(scan::F12);
     script_type("x");
-    script_ext(SCAN_F12);
+    script_ext(scan::F12);
     script_ext(scan::DOWN);
     EXPECT_EQ(read_key(), (Key{'x', 0}));
     EXPECT_EQ(printer.recorded, screen_print_bytes());
@@ -61,7 +61,7 @@ TEST(Keyboard, F12PrintsTheScreenAndIsNotPassedOn) {
 TEST(Keyboard, FailedPrintScreenBeepsAndIsReportedAfterTheEnd) {
     use_script_backend();
     printer.fail_reason = "LPT1.PRN: Permission denied";
-    script_ext(SCAN_F12);
+    script_ext(scan::F12);
     script_type("y");
     testing::internal::CaptureStderr();
     EXPECT_EQ(read_key(), (Key{'y', 0}));
@@ -90,7 +90,7 @@ TEST(Keyboard, FlushDiscardsKeysButNotAPrintScreenAmongThem) {
     script.typeahead = true;
     print_text("RANKED LIST");
     script_type("a");
-    script_ext(SCAN_F12);
+    script_ext(scan::F12);
     script_type("b");
     flush_keys();
     Key k;

@@ -171,7 +171,7 @@ TEST(TermKeys, SequencesAndCharactersToBiosKeys) {
         // function keys: F1-F4 as SS3 and as VT220, F5-F12, the Linux console's F1-F5
         {"\x1bOP", {{0, 59}}}, {"\x1bOS", {{0, 62}}}, {"\x1b[11~", {{0, 59}}}, {"\x1b[15~", {{0, 63}}},
         {"\x1b[17~", {{0, 64}}}, {"\x1b[21~", {{0, 68}}}, {"\x1b[23~", {{0, 133}}},
-        {"\x1b[24~", {{0, SCAN_F12}}}, {"\x1b[[A", {{0, 59}}}, {"\x1b[[E", {{0, 63}}},
+        {"\x1b[24~", {{0, scan::F12}}}, {"\x1b[[A", {{0, 59}}}, {"\x1b[[E", {{0, 63}}},
         // modifiers: Shift, Ctrl, Alt (xterm), and rxvt's Ctrl/Shift finals
         {"\x1b[1;2A", {{0, 72}}}, {"\x1b[1;5A", {{0, 141}}}, {"\x1b[1;3A", {{0, 152}}},
         {"\x1b[1;5D", {{0, 115}}}, {"\x1b[1;5C", {{0, 116}}}, {"\x1b[1;5H", {{0, 119}}},
@@ -263,7 +263,7 @@ TEST(TermKeys, AltScanCodes) {
 TEST(TermKeys, BiosExtendedKeysWithModifiers) {
     EXPECT_EQ(bios_ext_key(TermKey::F1, 1, 0), (Key{0, 59}));
     EXPECT_EQ(bios_ext_key(TermKey::F1, 10, 0), (Key{0, 68}));
-    EXPECT_EQ(bios_ext_key(TermKey::F1, 12, 0), (Key{0, SCAN_F12}));
+    EXPECT_EQ(bios_ext_key(TermKey::F1, 12, 0), (Key{0, scan::F12}));
     EXPECT_EQ(bios_ext_key(TermKey::F1, 1, MOD_SHIFT), (Key{0, 84}));
     EXPECT_EQ(bios_ext_key(TermKey::F1, 1, MOD_CTRL), (Key{0, 94}));
     EXPECT_EQ(bios_ext_key(TermKey::F1, 1, MOD_ALT), (Key{0, 104}));

@@ -1,6 +1,6 @@
 // Dog entry through the real dog form: defaults, checks, scoring, adding,
 // the 16-dog limit and the moves of the after-field step.
-#include "engine/ratewin.h"
+#include "race/ratewin.h"
 #include "race_fixture.h"
 
 namespace {

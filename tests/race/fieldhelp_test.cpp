@@ -1,5 +1,5 @@
 // The dog form's help area: rows 18-21, columns 53-79.
-#include "engine/fieldhelp.h"
+#include "race/fieldhelp.h"
 
 #include "race_fixture.h"
 

@@ -13,6 +13,7 @@
 #include "forms/editor.h"
 #include "forms/fields.h"
 #include "forms/validate.h"
+#include "model/records.h"
 #include "platform/backend.h"
 #include "platform/dosfile.h"
 #include "platform/numtext.h"
@@ -20,13 +21,13 @@
 #include "platform/screen.h"
 #include "platform/speaker.h"
 #include "race/entry.h"
+#include "race/forms.h"
 #include "race/rankings.h"
-#include "shell/display.h"
-#include "shell/menu_state.h"
-#include "shell/prompts.h"
-#include "shell/records.h"
-#include "shell/steps.h"
 #include "test_support.h"
+#include "ui/display.h"
+#include "ui/menu_state.h"
+#include "ui/prompts.h"
+#include "ui/steps.h"
 #include "windows/window.h"
 
 constexpr uint8_t ENTER = 13, ESC = 27;
@@ -65,8 +66,7 @@ class RaceFlow : public ::testing::Test {
         form_reset_all();
         load_default_formula();
         set_display(false);
-        install_main_forms();
-        editor.loaded_form = 0;
+        forget_loaded_form();
         menu = MenuState{};
         rank_sel = 0;
         yn_answer.clear();
@@ -94,8 +94,8 @@ class RaceFlow : public ::testing::Test {
                     case Step::NewDog:
                         step = NEWDOG();
                         break;
-                    case Step::DogEntry:
-                        step = DOGENTRY();
+                    case Step::UpdateDog:
+                        step = UPDATEDOG();
                         break;
                     case Step::RankView:
                         step = RANKVIEW();

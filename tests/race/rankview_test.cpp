@@ -20,6 +20,12 @@ class RankView : public RaceFlow {
     int list_wait(int from = 0) const { return wait_showing(rank_header, from); }
 };
 
+TEST(RankViewTables, DogMenuItems) {
+    EXPECT_STREQ(dog_menu_text[1], "View/Update Entry");
+    EXPECT_STREQ(dog_menu_text[2], "Delete Entry");
+    EXPECT_STREQ(dog_menu_text[3], "Return to Menu");
+}
+
 TEST_F(RankView, ScreenTitleHintsAndListWindow) {
     put_dog(1, "A", 40, 30);
     put_dog(2, "B", 55, 45);

@@ -1,5 +1,5 @@
 // The ratings window and the formula warning, cell by cell.
-#include "engine/ratewin.h"
+#include "race/ratewin.h"
 
 #include "race_fixture.h"
 

@@ -14,6 +14,7 @@
 #include "platform/dosfile.h"
 #include "platform/scrdrv.h"
 #include "platform/screen.h"
+#include "race/forms.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

@@ -11,6 +11,7 @@
 #include "engine/formula.h"
 #include "forms/editor.h"
 #include "forms/fields.h"
+#include "model/records.h"
 #include "platform/backend.h"
 #include "platform/child.h"
 #include "platform/dosfile.h"
@@ -19,12 +20,11 @@
 #include "platform/screen.h"
 #include "platform/speaker.h"
 #include "race/rankings.h"
-#include "shell/display.h"
 #include "shell/handicap.h"
-#include "shell/menu_state.h"
-#include "shell/prompts.h"
-#include "shell/records.h"
 #include "test_support.h"
+#include "ui/display.h"
+#include "ui/menu_state.h"
+#include "ui/prompts.h"
 #include "windows/window.h"
 
 // What the user does, in order: keys, and checks of the screen made when

@@ -42,7 +42,7 @@ struct Monkey {
         if (p < 61) return any({Key{0, scan::PGUP}, Key{0, scan::PGDN}, Key{0, scan::HOME}, Key{0, scan::END}});
         if (p < 64) return Key{0, static_cast<uint8_t>(scan::F1 + roll(0, 9))};
         if (p < 69) return any({Key{9, 15}, Key{8, 14}, Key{0, scan::INS}, Key{0, scan::DEL}, Key{0, 15}});
-        if (p < 70) return Key{0, SCAN_F12};
+        if (p < 70) return Key{0, scan::F12};
         if (p < 75) return Key{' ', 57};
         if (p < 77) return Key{static_cast<uint8_t>(roll(1, 31)), 0};
         if (p < 78) return Key{static_cast<uint8_t>(roll(127, 255)), 0};

@@ -1,11 +1,11 @@
-#include "shell/prompts.h"
+#include "ui/prompts.h"
 
 #include <gtest/gtest.h>
 
 #include "grid.h"
 #include "platform/speaker.h"
-#include "shell/display.h"
 #include "test_support.h"
+#include "ui/display.h"
 #include "windows/window.h"
 
 namespace {

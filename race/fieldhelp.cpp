@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "../engine/formula.h"
 #include "../platform/screen.h"
-#include "../shell/display.h"
-#include "formula.h"
+#include "../ui/display.h"
 
 namespace {
 

@@ -1,8 +1,10 @@
-#include "shell/records.h"
+#include "model/records.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+
+#include "platform/numtext.h"
 
 namespace {
 

@@ -44,21 +44,21 @@ void WAITKEY() {
     read_key();
 }
 
-void GETYN() {
+bool GETYN() {
     for (;;) {
         Key k = read_key();
         if (k.ch == 'Y' || k.ch == 'y') {
             yn_answer = "Y";
-            return;
+            return true;
         }
         if (k.ch == 'N' || k.ch == 'n') {
             yn_answer = "N";
-            return;
+            return false;
         }
     }
 }
 
-void ASKYN(std::string_view prompt, int16_t& row) {
+bool ASKYN(std::string_view prompt, int16_t& row) {
     int16_t style = 0;
     // A question that would reach beyond the bottom row is asked one row
     // higher, until it fits (or reaches the top row, where the window
@@ -74,8 +74,9 @@ void ASKYN(std::string_view prompt, int16_t& row) {
     std::string answer;
     GETANS(prompt, "YyNn", answer, row, col, colour, style);
     yn_answer = answer;
+    return yn_answer == "Y";
 }
 
-void ASKYN(std::string_view prompt, int16_t&& row) {
-    ASKYN(prompt, row);
+bool ASKYN(std::string_view prompt, int16_t&& row) {
+    return ASKYN(prompt, row);
 }

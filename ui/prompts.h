@@ -10,6 +10,8 @@ void CENTER(int16_t row, std::string_view text);
 void MSGLINE(int16_t row, int16_t fg, int16_t bg, std::string_view text);
 void NOTICE(std::string_view text, int16_t row, int16_t col);
 void WAITKEY();
-void GETYN();
-void ASKYN(std::string_view prompt, int16_t& row);
-void ASKYN(std::string_view prompt, int16_t&& row);
+// Y/N questions: true when the answer is Y; yn_answer keeps the answer
+// ("Y", "N", or the ESC character after a question in a window).
+bool GETYN();
+bool ASKYN(std::string_view prompt, int16_t& row);
+bool ASKYN(std::string_view prompt, int16_t&& row);

@@ -8,11 +8,11 @@
 
 #include "engine/formula.h"
 #include "engine/rating.h"
+#include "model/records.h"
 #include "platform/dates.h"
 #include "platform/dosfile.h"
 #include "platform/fatal.h"
 #include "platform/numtext.h"
-#include "shell/records.h"
 #include "test_support.h"
 
 namespace {

@@ -7,7 +7,7 @@ enum class Step {
     HandicapMenu,  // the handicapping menu
     NewRace,       // the race header entry (after the overwrite warning)
     NewDog,        // a new dog's form
-    DogEntry,      // the dog form flow as set up by the caller (update mode from the rankings)
+    UpdateDog,     // the chosen dog's form from the rankings (update mode)
     RankView,      // the rankings view
     Quit,          // end of the program
 };

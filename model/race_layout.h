@@ -1,0 +1,46 @@
+// The layout of a race file, bound to the members of one race value: the
+// header lines, then the 29 items of each dog, in file order.  The reader
+// and the writer of race files both walk it, so the two can never disagree
+// about which line holds which member.
+//
+//   line 1   the track name, then byte 129 and the formula stamp when carried
+//   line 2   the race date (a whole line)
+//   line 3   the race number
+//   line 4   the comment (a whole line)
+//   line 5   the dog count, 0-16
+//   then     29 lines of each dog, one item each
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "race.h"
+
+enum class ItemKind {
+    Track,  // the first line: the track name and the stamp
+    Line,   // a whole line, commas and blanks included
+    Text,   // a text item, cut or padded to its width
+    Real,   // a number stored as a real
+    Whole,  // a number rounded to an integer
+};
+
+struct RaceItem {
+    ItemKind kind;
+    const char* field;      // what it is, for messages: "the weight", "time"
+    int number = 0;         // time 2, turn 4 ...; 0 for none
+    std::size_t width = 0;  // of a text item
+    bool quoted = false;    // a text item the writer always puts between quotes
+    std::string* text = nullptr;
+    float* real = nullptr;
+    int16_t* whole = nullptr;
+};
+
+constexpr int DOG_ITEMS = 29;
+const char* const stamp_mark = "\x81";  // between the track name and the stamp
+
+// The header lines 1-4 (the dog count follows them).
+std::vector<RaceItem> header_items(RaceData& race);
+
+// The 29 items of one dog (race_class comes before box in the file).
+std::vector<RaceItem> dog_items(DogRecord& dog);

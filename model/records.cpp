@@ -1,0 +1,34 @@
+#include "records.h"
+
+Race race;
+DogRecord dog_table[TABLE_SIZE];
+WorkingDog work_dog;
+
+void records_reset() {
+    race = Race{};
+    for (auto& d : dog_table) d = DogRecord{};
+    work_dog = WorkingDog{};
+    days_reset();
+}
+
+void LOADDOG() {
+    // The working dog's odds text is not the record's: it stays.
+    std::string odds = work_dog.odds_text;
+    work_dog = working_copy(dog_table[race.current_dog]);
+    work_dog.odds_text = odds;
+}
+
+void STOREDOG(int16_t position) {
+    dog_table[position] = stored_record(work_dog);
+}
+
+RaceData race_in_memory() {
+    RaceData r;
+    r.track_name = race.track_name;
+    if (!race.race_stamp.empty()) r.race_stamp = race.race_stamp;
+    r.race_date = race.race_date;
+    r.race_no = race.race_no;
+    r.comments = race.comments;
+    for (int k = 1; k <= race.dog_count && k < TABLE_SIZE; ++k) r.dogs.push_back(dog_table[k]);
+    return r;
+}

@@ -1,0 +1,22 @@
+// The race in memory, as the flows keep it: the race record, its dog table
+// and the working dog being edited.
+#pragma once
+#include <cstdint>
+
+#include "days.h"
+#include "dog.h"
+#include "race.h"
+
+extern Race race;
+extern DogRecord dog_table[TABLE_SIZE];
+extern WorkingDog work_dog;
+
+// Program-start state of the race, the dog table, the working dog and days_before.
+void records_reset();
+
+void LOADDOG();                   // dog_table[race.current_dog] -> work_dog
+void STOREDOG(int16_t position);  // work_dog -> dog_table[position], scored
+
+// The race in memory as a value: its header and dogs 1..dog_count (a race
+// that was never read from a file carries no stamp).
+RaceData race_in_memory();

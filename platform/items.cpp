@@ -1,0 +1,66 @@
+#include "items.h"
+
+std::string next_item(std::string_view s, std::size_t& col) {
+    std::size_t i = col;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    std::string text;
+    std::size_t comma;
+    if (i < s.size() && s[i] == '"') {
+        std::size_t j = i + 1;
+        for (;;) {
+            if (j >= s.size()) break;
+            if (s[j] == '"') {
+                if (j + 1 < s.size() && s[j + 1] == '"') {
+                    text += '"';
+                    j += 2;
+                    continue;
+                }
+                break;
+            }
+            text += s[j++];
+        }
+        comma = j >= s.size() ? std::string_view::npos : s.find(',', j + 1);
+    } else {
+        comma = i < s.size() ? s.find(',', i) : std::string_view::npos;
+        if (i < s.size()) text = s.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i);
+    }
+    col = comma == std::string_view::npos ? comma : comma + 1;
+    return text;
+}
+
+std::vector<std::string> line_items(std::string_view line) {
+    std::vector<std::string> items;
+    std::size_t col = 0;
+    do {
+        items.push_back(next_item(line, col));
+    } while (col != std::string_view::npos);
+    return items;
+}
+
+std::string item_text(std::string_view text, bool quoted) {
+    bool needs = quoted || text.find_first_of(",\"") != std::string_view::npos ||
+                 (!text.empty() && (text[0] == ' ' || text[0] == '\t'));
+    if (!needs) return std::string(text);
+    std::string s = "\"";
+    for (char c : text) {
+        if (c == '"') s += '"';
+        s += c;
+    }
+    return s + '"';
+}
+
+std::vector<std::string> text_lines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        std::string_view line =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.emplace_back(line);
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    if (!lines.empty() && lines.back() == "\x1a") lines.pop_back();
+    return lines;
+}

@@ -1,0 +1,203 @@
+// Race files as values: parse_race and race_file_text are inverse for every
+// race a file can carry, and the demonstration race is written back byte
+// for byte.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "model/records.h"
+#include "platform/items.h"
+#include "platform/numtext.h"
+#include "racefile/racefile.h"
+#include "test_support.h"
+
+namespace {
+
+struct Random {
+    std::mt19937 gen;
+    explicit Random(unsigned seed) : gen(seed) {}
+    int whole(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); }
+    bool chance(int percent) { return whole(1, 100) <= percent; }
+
+    // A character a text may hold: mostly letters, often the ones that
+    // matter to the item rules (comma, quote, blank), sometimes CP437 bytes.
+    char character() {
+        static const std::string special = ",\" \"', ";
+        if (chance(25)) return special[static_cast<std::size_t>(whole(0, static_cast<int>(special.size()) - 1))];
+        if (chance(5)) return static_cast<char>(whole(128, 255));
+        return static_cast<char>(whole(33, 126));
+    }
+    std::string text(int max_len) {
+        std::string s(static_cast<std::size_t>(whole(0, max_len)), ' ');
+        for (char& c : s) c = character();
+        return s;
+    }
+    // A number with at most six significant digits, as the files hold them.
+    float real() { return chance(30) ? static_cast<float>(whole(-999, 999)) : sng(whole(-999999, 999999) / 100.0); }
+    int16_t int16() { return static_cast<int16_t>(chance(10) ? whole(-32768, 32767) : whole(-20, 200)); }
+};
+
+// A race a file can carry: no line ends in its texts, no byte 129 in the
+// track name, fixed texts at their widths, the scored flags not carried.
+RaceData random_race(Random& r) {
+    RaceData race;
+    race.track_name = r.text(40);
+    for (char& c : race.track_name)
+        if (c == '\x81') c = 'x';
+    if (r.chance(70)) race.race_stamp = r.chance(80) ? "10-05-199323:36:48" : r.text(20);
+    race.race_date = r.chance(80) ? "08/23/93" : r.text(10);
+    race.race_no = r.int16();
+    race.comments = r.text(60);
+    race.dogs.resize(static_cast<std::size_t>(r.whole(0, MAX_DOGS)));
+    for (DogRecord& d : race.dogs) {
+        d.dog_name = fixed_text(r.text(34), 29);
+        d.sex = fixed_text(r.text(1), 1);
+        d.weight = r.real();
+        for (int k = 1; k <= 4; ++k) d.times[k] = r.real();
+        d.high_class = r.real();
+        d.race_class = r.real();
+        d.box = r.int16();
+        d.inside_count = r.int16();
+        d.outside_count = r.int16();
+        for (int k = 1; k <= 4; ++k) d.turns[k] = r.int16();
+        d.beaten_fav = fixed_text(r.text(1), 1);
+        d.top_kennel = fixed_text(r.text(1), 1);
+        d.last_raced = fixed_text(r.chance(70) ? "08/16/93" : r.text(9), 8);
+        d.shipper = fixed_text(r.text(1), 1);
+        d.rating1 = r.real();
+        d.rating2 = r.real();
+        d.odds_text = fixed_text(r.chance(70) ? "3-1" : r.text(5), 4);
+        for (int k = 1; k <= 3; ++k) {
+            d.custom_yn[k] = fixed_text(r.text(1), 1);
+            d.custom_num[k] = r.int16();
+        }
+    }
+    return race;
+}
+
+}  // namespace
+
+TEST(RaceValue, RandomRacesComeBackFromTheirFiles) {
+    Random r(4012);
+    for (int run = 1; run <= 10000; ++run) {
+        const RaceData race = random_race(r);
+        const std::string text = race_file_text(race);
+        const ParsedRace back = parse_race(text, "RANDOM.RA2");
+        ASSERT_TRUE(back) << "run " << run << ": " << back.error;
+        ASSERT_TRUE(*back.race == race) << "run " << run << "\n" << text;
+        // Written again, the same bytes.
+        ASSERT_EQ(race_file_text(*back.race), text) << "run " << run;
+    }
+}
+
+TEST(RaceValue, NamesWithCommasQuotesAndBlanks) {
+    const char* const names[] = {
+        "1 Plain Name",
+        "2 Comma, Inside",
+        "3 \"Quoted\" Part",
+        "\"4 Starts With A Quote",
+        "  5 Leading Blanks",
+        "6 Both \", Here",
+        ",7 Comma First",
+        "\"\"",
+        "",
+    };
+    for (const char* name : names) {
+        RaceData race;
+        race.track_name = "TRACK";
+        race.race_date = "08/23/93";
+        race.dogs.resize(1);
+        race.dogs[0].dog_name = fixed_text(name, 29);
+        const std::string text = race_file_text(race);
+        const ParsedRace back = parse_race(text, "NAMES.RA2");
+        ASSERT_TRUE(back) << back.error;
+        EXPECT_EQ(back.race->dogs[0].dog_name, fixed_text(name, 29)) << name;
+    }
+    // A name is written between quotes, a quote inside it doubled.
+    RaceData race;
+    race.dogs.resize(1);
+    race.dogs[0].dog_name = fixed_text("6 Both \", Here", 29);
+    EXPECT_EQ(race_file_lines(race)[5], "\"6 Both \"\", Here\"");
+}
+
+TEST(RaceValue, DemoRaceIsWrittenBackByteForByte) {
+    const std::string bytes = read_file(source_data_folder() + "/Y930823E.RA2");
+    const ParsedRace demo = parse_race(bytes, "Y930823E.RA2");
+    ASSERT_TRUE(demo) << demo.error;
+    EXPECT_EQ(demo.race->dogs.size(), 8u);
+    EXPECT_EQ(demo.race->race_stamp, std::optional<std::string>("10-05-199323:36:48"));
+    EXPECT_EQ(race_file_text(*demo.race), bytes);
+}
+
+TEST(RaceValue, ErrorsNameFileLineAndReasonAndCommitNothing) {
+    struct Case {
+        std::string text, error;
+    } cases[] = {
+        {"", "BAD.RA2: line 1: the file ends early (the track name is due)"},
+        {"T\r\n08/23/93\r\n 5 \r\nC\r\n 17 \r\n", "BAD.RA2: line 5: the dog count 17 is outside 0-16"},
+        {"T\r\n08/23/93\r\nfive\r\n", "BAD.RA2: line 3: a number is due (the race number), found \"five\""},
+        {"T\r\n08/23/93\r\n 5 \r\nC\r\n 1 \r\n\"A\"\r\nM\r\n",
+         "BAD.RA2: line 8: the file ends early (the weight of dog 1 is due)"},
+    };
+    for (const Case& c : cases) {
+        const ParsedRace p = parse_race(c.text, "BAD.RA2");
+        EXPECT_FALSE(p);
+        EXPECT_EQ(p.error, c.error);
+    }
+
+    // Through the loader: the message is the error, and the race in memory stays.
+    ScratchFolder here;
+    records_reset();
+    race.track_name = "KEPT";
+    race.dog_count = 1;
+    dog_table[1].dog_name = fixed_text("KEPT DOG", 29);
+    const Race race_before = race;
+    const DogRecord dog_before = dog_table[1];
+    write_file("BAD.RA2", cases[3].text);
+    EXPECT_EQ(fatal_message([] { READRACE("BAD"); }),
+              "BAD.RA2: line 8: the file ends early (the weight of dog 1 is due)");
+    EXPECT_TRUE(race == race_before);
+    EXPECT_TRUE(dog_table[1] == dog_before);
+}
+
+TEST(RaceValue, CommitKeepsTheScoredFlagsAndTheStampWhenNoneIsCarried) {
+    records_reset();
+    race.race_stamp = "OLD";
+    dog_table[1].scored_flag = 1;
+    RaceData r;
+    r.track_name = "NEW";
+    r.dogs.resize(2);
+    r.dogs[0].dog_name = fixed_text("ONE", 29);
+    commit_race(r);
+    EXPECT_EQ(race.track_name, "NEW");
+    EXPECT_EQ(race.race_stamp, "OLD");
+    EXPECT_EQ(race.dog_count, 2);
+    EXPECT_EQ(dog_table[1].dog_name, fixed_text("ONE", 29));
+    EXPECT_EQ(dog_table[1].scored_flag, 1);
+    EXPECT_EQ(dog_table[2].scored_flag, 0);
+    // The race in memory as a value is the race committed.
+    r.race_stamp = "OLD";
+    r.dogs[0].scored_flag = 1;
+    EXPECT_TRUE(race_in_memory() == r);
+}
+
+TEST(Items, ItemsOfALine) {
+    struct Case {
+        std::string line;
+        std::vector<std::string> items;
+    } cases[] = {
+        {"", {""}},
+        {"a,b", {"a", "b"}},
+        {"  a , b", {"a ", "b"}},
+        {"\"x, y\" junk,z", {"x, y", "z"}},
+        {"\"open to the end", {"open to the end"}},
+        {"\"two \"\"quotes\"\"\",", {"two \"quotes\"", ""}},
+        {"\"\",\"\"\"\"", {"", "\""}},
+        {"\t1,,3,", {"1", "", "3", ""}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(line_items(c.line), c.items) << c.line;
+    EXPECT_EQ(text_lines("a\r\nb\n\nc"), (std::vector<std::string>{"a", "b", "", "c"}));
+    EXPECT_EQ(text_lines("a\r\n\x1a"), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(text_lines(""), std::vector<std::string>{});
+}
