@@ -7,6 +7,16 @@
 constexpr int MAX_DOGS = 16;    // the program accepts at most 16 dogs
 constexpr int TABLE_SIZE = 31;  // dog_table positions 0..30 (0 unused)
 
+// A dog's result as the results block of a race file carries it.  Prices
+// may be known before the race (board or tote), finishes only after it.
+struct DogResult {
+    int16_t finish = 0;  // finishing position 1-16; 0 = not known or did not finish
+    double price = 0;    // decimal odds: the total returned per 1 staked; 0 = not known
+    bool scratched = false;
+
+    bool operator==(const DogResult&) const = default;
+};
+
 // One entry of the dog table, fields in record order.
 struct DogRecord {
     std::string dog_name = std::string(29, ' ');  // text(29)
@@ -32,6 +42,8 @@ struct DogRecord {
     // the dog so that sorting and deleting carry it along; race files do
     // not carry it.
     int16_t scored_flag = 0;
+    // The dog's result; it moves with the dog through sorting and deleting.
+    DogResult result;
 
     bool operator==(const DogRecord&) const = default;
 };

@@ -22,14 +22,15 @@ struct Race {
     int16_t demo_loaded = 0;
     int16_t race_day = 0;
     int16_t current_dog = 0;
+    bool has_result = false;  // the race carries a results block (each dog's result)
 
     bool operator==(const Race&) const = default;
 };
 
 // One race as a value: what a race file carries, nothing of the flows.
 // Dog k of the race is dogs[k - 1]; a race file holds at most MAX_DOGS.
-// (A block of results per dog, written after the last dog, is to be added
-// here as its own member, beside `dogs`.)
+// When `has_result` is set the file carries a results block after the last
+// dog: one line per dog, in this order, of the dog's `result`.
 struct RaceData {
     std::string track_name;                 // the whole first line before the stamp
     std::optional<std::string> race_stamp;  // the formula stamp the dogs were scored with, when carried
@@ -37,6 +38,7 @@ struct RaceData {
     int16_t race_no = 0;
     std::string comments;  // a whole line
     std::vector<DogRecord> dogs;
+    bool has_result = false;
 
     bool operator==(const RaceData&) const = default;
 };

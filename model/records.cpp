@@ -19,7 +19,10 @@ void LOADDOG() {
 }
 
 void STOREDOG(int16_t position) {
+    // The form does not edit the dog's result: it stays with the dog.
+    const DogResult result = dog_table[position].result;
     dog_table[position] = stored_record(work_dog);
+    dog_table[position].result = result;
 }
 
 RaceData race_in_memory() {
@@ -30,5 +33,6 @@ RaceData race_in_memory() {
     r.race_no = race.race_no;
     r.comments = race.comments;
     for (int k = 1; k <= race.dog_count && k < TABLE_SIZE; ++k) r.dogs.push_back(dog_table[k]);
+    r.has_result = race.has_result;
     return r;
 }

@@ -15,7 +15,7 @@ extern WorkingDog work_dog;
 void records_reset();
 
 void LOADDOG();                   // dog_table[race.current_dog] -> work_dog
-void STOREDOG(int16_t position);  // work_dog -> dog_table[position], scored
+void STOREDOG(int16_t position);  // work_dog -> dog_table[position], scored; the result stays
 
 // The race in memory as a value: its header and dogs 1..dog_count (a race
 // that was never read from a file carries no stamp).

@@ -183,6 +183,7 @@ static Step dog_entry(bool update_mode) {
     if (GETYN() && race.dog_count < MAX_DOGS) {
         race.dog_count = static_cast<int16_t>(race.dog_count + 1);
         race.current_dog = race.dog_count;
+        dog_table[race.current_dog].result = DogResult{};  // a new dog has no result yet
         STOREDOG(race.current_dog);
     }
 

@@ -53,6 +53,7 @@ void RACEFRF() {
 Step NEWRACE() {
     // The previous race's dogs are dropped at once, whatever follows.
     race.dog_count = 0;
+    race.has_result = false;
     set_colour(display.screen_fg, display.screen_bg, display.screen_border);
     cls();
     locate(1, 1);

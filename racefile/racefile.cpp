@@ -1,5 +1,7 @@
 #include "racefile.h"
 
+#include <cstdio>
+
 #include "../model/race_layout.h"
 #include "../model/records.h"
 #include "../platform/cp437.h"
@@ -90,6 +92,55 @@ struct RaceReader {
     }
 };
 
+// The results block after the last dog, when the next line holds exactly
+// its mark: one line per dog, "finish,price,scratched".  Anything else after
+// the dogs is passed over, as it always was; after a block only blank lines
+// may follow.
+void read_results(RaceReader& in, RaceData& r) {
+    if (in.col != 0) ++in.line, in.col = 0;  // the rest of the last dog's line
+    if (in.line >= in.lines.size() || in.lines[in.line] != result_mark) return;
+    r.has_result = true;
+    ++in.line;
+    for (std::size_t k = 1; k <= r.dogs.size(); ++k) {
+        const std::string what = "the result of dog " + std::to_string(k);
+        in.need(what);
+        const std::size_t at = in.line;
+        const std::vector<std::string> items = line_items(in.lines[at]);
+        if (items.size() != 3)
+            in.bad(at, what + " is due as finish,price,scratched, found " + std::to_string(items.size()) +
+                           (items.size() == 1 ? " item" : " items"));
+        DogResult& res = r.dogs[k - 1].result;
+        double v;
+        if (!number_text(items[0], v) || v != static_cast<int>(v) || v < 0 || v > MAX_DOGS)
+            in.bad(at, "the finish of dog " + std::to_string(k) + " is due as a whole number 0-" +
+                           std::to_string(MAX_DOGS) + ", found \"" + cp437_to_utf8(items[0]) + "\"");
+        res.finish = static_cast<int16_t>(v);
+        if (!number_text(items[1], v) || !(v == 0 || (v >= 1 && v <= max_price)))
+            in.bad(at, "the price of dog " + std::to_string(k) + " is due as decimal odds (0, or 1-" +
+                           std::to_string(static_cast<int>(max_price)) + "), found \"" + cp437_to_utf8(items[1]) +
+                           "\"");
+        res.price = v;
+        const std::string scratched = trim(items[2]);
+        if (scratched != "Y" && scratched != "N")
+            in.bad(at, "the scratch mark of dog " + std::to_string(k) + " is due as Y or N, found \"" +
+                           cp437_to_utf8(items[2]) + "\"");
+        res.scratched = scratched == "Y";
+        ++in.line;
+    }
+    for (; in.line < in.lines.size(); ++in.line)
+        if (!trim(in.lines[in.line]).empty()) in.bad(in.line, "text after the results block");
+}
+
+// A price as the results block writes it: up to four decimals, no trailing zeros.
+std::string price_text(double price) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4f", price);
+    std::string t = buf;
+    while (t.back() == '0') t.pop_back();
+    if (t.back() == '.') t.pop_back();
+    return t;
+}
+
 std::string written(const RaceItem& item) {
     switch (item.kind) {
         case ItemKind::Track:
@@ -123,6 +174,7 @@ ParsedRace parse_race_lines(const std::vector<std::string>& lines, std::string_v
         r.dogs.resize(static_cast<std::size_t>(count));
         for (int k = 1; k <= count; ++k)
             for (const RaceItem& item : dog_items(r.dogs[k - 1])) in.read(item, k);
+        read_results(in, r);
     } catch (const BadFile& e) {
         return ParsedRace{std::nullopt, e.message};
     }
@@ -141,6 +193,12 @@ std::vector<std::string> race_file_lines(const RaceData& race_value) {
     out.push_back(num_text(static_cast<double>(r.dogs.size())) + " ");
     for (DogRecord& d : r.dogs)
         for (const RaceItem& item : dog_items(d)) out.push_back(written(item));
+    if (r.has_result) {
+        out.push_back(result_mark);
+        for (const DogRecord& d : r.dogs)
+            out.push_back(std::to_string(d.result.finish) + "," + price_text(d.result.price) + "," +
+                          (d.result.scratched ? "Y" : "N"));
+    }
     return out;
 }
 
@@ -163,6 +221,7 @@ void commit_race(const RaceData& r) {
     race.race_no = r.race_no;
     race.comments = r.comments;
     race.dog_count = static_cast<int16_t>(r.dogs.size());
+    race.has_result = r.has_result;
     for (std::size_t k = 1; k <= r.dogs.size() && k < TABLE_SIZE; ++k) {
         const int16_t scored = dog_table[k].scored_flag;  // not carried by the file
         dog_table[k] = r.dogs[k - 1];

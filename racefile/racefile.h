@@ -11,6 +11,10 @@
 
 extern int16_t file_found;
 
+// The line that opens a race file's results block, and the highest price it takes.
+inline constexpr const char* result_mark = "RESULT";
+inline constexpr double max_price = 9999;
+
 // file_found := length of the first name matching the pattern, or 0.
 void FEXISTS(std::string_view pattern);
 
@@ -24,7 +28,8 @@ struct ParsedRace {
 
 // The race held in the text of a race file (or in its lines); `name` names
 // the file in the error.  A text that ends early, holds text where a
-// number is due or a dog count outside 0-16 gives an error.
+// number is due or a dog count outside 0-16 gives an error, and so does a
+// results block with too few lines or an unreadable item.
 ParsedRace parse_race(std::string_view text, std::string_view name);
 ParsedRace parse_race_lines(const std::vector<std::string>& lines, std::string_view name);
 

@@ -3,8 +3,11 @@
 #include "../race/entry.h"
 #include "../race/rankings.h"
 #include "../ui/steps.h"
+#include "formula_menu.h"
 #include "hcapmenu.h"
+#include "library_menu.h"
 #include "mainmenu.h"
+#include "results_menu.h"
 #include "startup.h"
 
 int handicap_main() {
@@ -29,6 +32,15 @@ int handicap_main() {
                 break;
             case Step::RankView:
                 s = RANKVIEW();
+                break;
+            case Step::RaceLibrary:
+                s = LIBMENU();
+                break;
+            case Step::ResultsMenu:
+                s = RESULTMENU();
+                break;
+            case Step::FormulaMenu:
+                s = FORMMENU();
                 break;
             case Step::Quit:
                 break;

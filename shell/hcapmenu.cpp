@@ -91,7 +91,8 @@ bool DEMOLOAD() {
 
 Step HCAPMENU() {
     for (;;) {
-        set_menu({"Start a New Race", "Add A Dog", "View/Update Entries", "Load Demo Race", "Main Menu"},
+        set_menu({"Start a New Race", "Add A Dog", "View/Update Entries", "Load Demo Race", "Race Library",
+                  "Results and Record", "Formula Sets", "Main Menu"},
                  "HANDICAPPING MENU");
         SHOWSTAT();
         RUNMENU();
@@ -128,6 +129,12 @@ Step HCAPMENU() {
                 }
                 continue;
             }
+            case 5:
+                return Step::RaceLibrary;
+            case 6:
+                return Step::ResultsMenu;
+            case 7:
+                return Step::FormulaMenu;
             default:
                 return Step::MainMenu;
         }

@@ -4,7 +4,7 @@
 #include <string>
 
 struct MenuState {
-    std::string menu_item[8];  // [1..7]
+    std::string menu_item[10];  // [1..9]
     int16_t menu_count = 0;
     std::string menu_title;
     std::string menu_hint;

@@ -9,5 +9,8 @@ enum class Step {
     NewDog,        // a new dog's form
     UpdateDog,     // the chosen dog's form from the rankings (update mode)
     RankView,      // the rankings view
+    RaceLibrary,   // the race library: saved races, printing, race cards
+    ResultsMenu,   // results, scratches, fair odds and the formula's record
+    FormulaMenu,   // the formula sets: edit, choose, re-rate, compare
     Quit,          // end of the program
 };

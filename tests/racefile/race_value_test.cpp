@@ -73,6 +73,14 @@ RaceData random_race(Random& r) {
             d.custom_num[k] = r.int16();
         }
     }
+    // Half the races carry a results block: finishes, prices in cents, scratches.
+    race.has_result = r.chance(50);
+    if (race.has_result)
+        for (DogRecord& d : race.dogs) {
+            d.result.finish = static_cast<int16_t>(r.whole(0, MAX_DOGS));
+            d.result.price = r.chance(30) ? 0 : r.whole(100, 999900) / 100.0;
+            d.result.scratched = r.chance(15);
+        }
     return race;
 }
 
@@ -159,6 +167,62 @@ TEST(RaceValue, ErrorsNameFileLineAndReasonAndCommitNothing) {
               "BAD.RA2: line 8: the file ends early (the weight of dog 1 is due)");
     EXPECT_TRUE(race == race_before);
     EXPECT_TRUE(dog_table[1] == dog_before);
+}
+
+TEST(RaceValue, ResultsBlockAfterTheLastDog) {
+    RaceData race;
+    race.track_name = "T";
+    race.race_date = "08/23/93";
+    race.dogs.resize(2);
+    race.has_result = true;
+    race.dogs[0].result = DogResult{2, 5.36, false};
+    race.dogs[1].result = DogResult{0, 0, true};
+    const std::vector<std::string> lines = race_file_lines(race);
+    ASSERT_EQ(lines.size(), 5u + 2 * 29 + 3);
+    EXPECT_EQ(lines[63], "RESULT");
+    EXPECT_EQ(lines[64], "2,5.36,N");
+    EXPECT_EQ(lines[65], "0,0,Y");
+
+    // The same race without the block reads as a race without a result; what
+    // follows the dogs without the mark is passed over as before.
+    race.has_result = false;
+    std::string plain = race_file_text(race);
+    EXPECT_EQ(plain.find("RESULT"), std::string::npos);
+    ParsedRace back = parse_race(plain + "anything\r\n", "PLAIN.RA2");
+    ASSERT_TRUE(back) << back.error;
+    EXPECT_FALSE(back.race->has_result);
+    EXPECT_EQ(back.race->dogs[0].result, DogResult{});
+
+    // A damaged block names the file, the line and the reason.
+    race.has_result = true;
+    const std::string head = race_file_text(race).substr(0, race_file_text(race).find("RESULT"));
+    struct Case {
+        std::string block, error;
+    } cases[] = {
+        {"RESULT\r\n1,5,N\r\n", "R.RA2: line 66: the file ends early (the result of dog 2 is due)"},
+        {"RESULT\r\n1,5\r\n2,3,N\r\n",
+         "R.RA2: line 65: the result of dog 1 is due as finish,price,scratched, found 2 items"},
+        {"RESULT\r\n17,5,N\r\n2,3,N\r\n",
+         "R.RA2: line 65: the finish of dog 1 is due as a whole number 0-16, found \"17\""},
+        {"RESULT\r\n1.5,5,N\r\n2,3,N\r\n",
+         "R.RA2: line 65: the finish of dog 1 is due as a whole number 0-16, found \"1.5\""},
+        {"RESULT\r\n1,0.5,N\r\n2,3,N\r\n",
+         "R.RA2: line 65: the price of dog 1 is due as decimal odds (0, or 1-9999), found \"0.5\""},
+        {"RESULT\r\n1,1e400,N\r\n2,3,N\r\n",
+         "R.RA2: line 65: the price of dog 1 is due as decimal odds (0, or 1-9999), found \"1e400\""},
+        {"RESULT\r\n1,5,N\r\n2,3,maybe\r\n",
+         "R.RA2: line 66: the scratch mark of dog 2 is due as Y or N, found \"maybe\""},
+        {"RESULT\r\n1,5,N\r\n2,3,N\r\n3,2,N\r\n", "R.RA2: line 67: text after the results block"},
+    };
+    for (const Case& c : cases) {
+        const ParsedRace p = parse_race(head + c.block, "R.RA2");
+        EXPECT_FALSE(p) << c.block;
+        EXPECT_EQ(p.error, c.error);
+    }
+    // Blank lines after the block are no damage.
+    ParsedRace ok = parse_race(head + "RESULT\r\n1,5,N\r\n2,3,N\r\n\r\n", "R.RA2");
+    ASSERT_TRUE(ok) << ok.error;
+    EXPECT_EQ(ok.race->dogs[1].result, (DogResult{2, 3, false}));
 }
 
 TEST(RaceValue, CommitKeepsTheScoredFlagsAndTheStampWhenNoneIsCarried) {

@@ -180,7 +180,7 @@ TEST_F(CatalogTest, TheCatalogChoiceIsWhereTheRankingsStart) {
 
 TEST_F(CatalogTest, RegistrationFormRunsTheOrderProgramBesideHandicap) {
     copy_data_file("Y930823E.RA2");
-    feed.type("14 5").check([] { EXPECT_EQ(race.dog_count, 8); });
+    feed.type("14 8").check([] { EXPECT_EQ(race.dog_count, 8); });
     feed.type("6").check([this] {
         ASSERT_EQ(child_starts.size(), 1u);
         EXPECT_EQ(child_starts[0], program_folder() + "/ordform");
@@ -206,7 +206,7 @@ TEST_F(CatalogTest, AnOrderProgramThatCannotStartIsReported) {
     copy_data_file("Y930823E.RA2");
     for (const auto& c : cases) {
         child_result = c.result;
-        feed.type("14 5").type("6");
+        feed.type("14 8").type("6");
         feed.check([&] {
             // The notice, centred on row 13.
             std::string text = c.notice;

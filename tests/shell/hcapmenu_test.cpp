@@ -33,19 +33,20 @@ struct HcapTest : ShellTest {
 
 }  // namespace
 
-TEST_F(HcapTest, TheMenuShowsItsFiveItemsUnderTheStatusLines) {
+TEST_F(HcapTest, TheMenuShowsItsItemsUnderTheStatusLines) {
     feed.type("1").check([] {
         EXPECT_TRUE(handicap_menu_up());
         EXPECT_EQ(text_at(6, 19, 41), "Use ARROWS to Select. Hit ENTER to Choose");
         const char* const lines[] = {" 1  Start a New Race    ", " 2  Add A Dog           ", " 3  View/Update Entries ",
-                                     " 4  Load Demo Race      ", " 5  Main Menu           "};
-        for (int i = 1; i <= 5; ++i) EXPECT_EQ(text_at(7 + i, 26, 24), lines[i - 1]) << i;
+                                     " 4  Load Demo Race      ", " 5  Race Library        ", " 6  Results and Record  ",
+                                     " 7  Formula Sets        ", " 8  Main Menu           "};
+        for (int i = 1; i <= 8; ++i) EXPECT_EQ(text_at(7 + i, 26, 24), lines[i - 1]) << i;
         EXPECT_EQ(highlighted_item(5, 26), 1);
         EXPECT_EQ(text_at(17, 31, 18), "Current Race: None");
         EXPECT_EQ(text_at(18, 31, 17), "Number of Dogs: 0");
-        EXPECT_TRUE(text_at(9, 26, 1) == " ");  // nothing below item 5's row but the background
+        EXPECT_TRUE(text_at(16, 26, 1) == " ");  // nothing below item 8's row but the background
     });
-    feed.ext(scan::UP).check([] { EXPECT_EQ(highlighted_item(5, 26), 5); });
+    feed.ext(scan::UP).check([] { EXPECT_EQ(highlighted_item(8, 26), 8); });
     feed.key(ENTER).check([] { EXPECT_TRUE(main_menu_up()); });
     run();
     EXPECT_TRUE(feed.items.empty());
@@ -338,7 +339,7 @@ TEST_F(HcapTest, TheOverwriteWarningIsADoubleFramedTitledWindowShadowedBelowLeft
 }
 
 TEST_F(HcapTest, ViewingEntriesWithoutDogsComesBack) {
-    feed.type("13").check([] { EXPECT_TRUE(handicap_menu_up()); }).type("5").check([] { EXPECT_TRUE(main_menu_up()); });
+    feed.type("13").check([] { EXPECT_TRUE(handicap_menu_up()); }).type("8").check([] { EXPECT_TRUE(main_menu_up()); });
     run();
     EXPECT_TRUE(feed.items.empty());
 }

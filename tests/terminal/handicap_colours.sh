@@ -159,7 +159,7 @@ EOF
 EOF
     keys Escape
     wait_for "HANDICAPPING MENU"
-    keys 5
+    keys 8
     wait_for "$TITLE"
 }
 
@@ -221,7 +221,7 @@ EOF
     keys Y
     answer "Begin Handicapping This Race? (Y/N)" N
     wait_for "HANDICAPPING MENU"
-    keys 5
+    keys 8
     wait_for "$TITLE"
 }
 

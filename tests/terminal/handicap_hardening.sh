@@ -72,7 +72,7 @@ keys F12
 sleep 0.3
 keys 1
 wait_for "HANDICAPPING MENU"
-keys 5
+keys 8
 wait_for "THE MAIN HANDICAPPER MENU"
 quit_handicap
 expect_end 0 "ulimit -f"
@@ -92,7 +92,7 @@ wait_for "not a regular file" 3
 shot demo-race-dev-zero "Y930823E.RA2"
 keys Space
 wait_for "HANDICAPPING MENU"
-keys 5
+keys 8
 wait_for "THE MAIN HANDICAPPER MENU"
 quit_handicap
 expect_end 0 "demo race linked to /dev/zero"
@@ -132,7 +132,7 @@ keys 1
 wait_for "HANDICAPPING MENU" 3
 elapsed=$((($(date +%s%N) - start) / 1000000))
 [ "$elapsed" -lt 1500 ] || fail "the menu answered $elapsed ms after F12 to a FIFO"
-keys 5
+keys 8
 wait_for "THE MAIN HANDICAPPER MENU"
 quit_handicap
 expect_end 0 "printer FIFO"

@@ -24,7 +24,7 @@ keys 4
 wait_for "Demo Race Loaded. Strike Any Key."
 keys Space
 wait_for "Number of Dogs: 8"
-keys 5
+keys 8
 wait_for "THE MAIN HANDICAPPER MENU"
 shot main-menu-with-demo "Current Race: Test Race - Your Track 8/23/93 No. 5"
 

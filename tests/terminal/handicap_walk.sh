@@ -24,7 +24,7 @@ shot main-menu "Use ARROWS to Select. Hit ENTER to Choose" " 1  Handicap a Race"
 keys 1
 wait_for "HANDICAPPING MENU"
 shot handicapping-menu " 1  Start a New Race" " 2  Add A Dog" " 3  View/Update Entries" " 4  Load Demo Race" \
-    " 5  Main Menu" "Current Race: None"
+    " 5  Race Library" " 6  Results and Record" " 7  Formula Sets" " 8  Main Menu" "Current Race: None"
 
 keys 4
 wait_for "Demo Race Loaded. Strike Any Key."
@@ -46,7 +46,7 @@ keys Escape
 wait_for "HANDICAPPING MENU" 5
 shot back-to-handicapping "Number of Dogs: 8"
 
-keys 5
+keys 8
 wait_for "THE MAIN HANDICAPPER MENU"
 shot back-to-main "Current Race: Test Race - Your Track 8/23/93 No. 5"
 

@@ -173,7 +173,7 @@ wait_for "HANDICAPPING MENU"
 wait_for "Current Race: 10/31/93 5 TRACK ONE"
 wait_for "Number of Dogs: 2"
 shot handicapping-menu-after
-keys 5
+keys 8
 wait_for "THE MAIN HANDICAPPER MENU"
 keys 7
 answer "Do You Want to Quit? (Y/N)" Y

@@ -1,0 +1,5 @@
+#include "formula_menu.h"
+
+Step FORMMENU() {
+    return Step::HandicapMenu;
+}

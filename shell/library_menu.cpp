@@ -1,0 +1,5 @@
+#include "library_menu.h"
+
+Step LIBMENU() {
+    return Step::HandicapMenu;
+}

@@ -1,0 +1,5 @@
+#include "results_menu.h"
+
+Step RESULTMENU() {
+    return Step::HandicapMenu;
+}
