@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "../engine/card.h"
 #include "../engine/formula.h"
 #include "../engine/ranking.h"
 #include "../engine/rating.h"
@@ -80,24 +81,7 @@ int card(int argc, char** argv) {
         formula_arg.empty() ? default_formula_set() : read_formula_file(locate(formula_arg, false));
     RaceData card_race = read_race_file(locate(race_arg, true));
 
-    for (DogRecord& dog : card_race.dogs) {
-        if (stored) {
-            // The stored ratings count as scored when the race was scored
-            // with the formula set now loaded, as after loading a race.
-            dog.scored_flag = card_race.race_stamp.value_or("") == formula_set.formula_stamp ? 1 : 0;
-            continue;
-        }
-        const DogRatings r = rate_dog(working_copy(dog), formula_set);
-        dog.rating1 = r.rating1;
-        dog.rating2 = r.rating2;
-        dog.scored_flag = 1;
-    }
-    const RankedRace ranked = rank_race(card_race);
-
-    write_line("Dog Rankings for " + rtrim(card_race.track_name) + " " + rtrim(card_race.race_date) + " No." +
-               num_text(card_race.race_no));
-    write_line(rank_header);
-    for (const std::string& line : ranked.lines) write_line(line);
+    for (const std::string& line : card_lines(scored_race(std::move(card_race), formula_set, stored))) write_line(line);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) fatal("standard output: write error");
     return 0;
 }

@@ -1,0 +1,5 @@
+#include "card_import.h"
+
+Step IMPORTCARD() {
+    return Step::RaceLibrary;
+}
