@@ -1,0 +1,5 @@
+#include "formula_editor.h"
+
+std::string EDITFORMULA(FormulaSet&) {
+    return std::string();
+}
