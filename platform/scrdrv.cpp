@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <vector>
 
@@ -26,8 +25,10 @@ static void put_cell(uint8_t ch) {
 
 std::string screen_file(const std::string& folder, std::string_view name) {
     std::string p = resolve_in(folder, std::string(name) + ".scr");
-    std::ifstream probe(p);
-    return probe ? p : std::string();
+    std::FILE* probe = std::fopen(p.c_str(), "rb");
+    if (!probe) return std::string();
+    std::fclose(probe);
+    return p;
 }
 
 static void show_screen(const std::string& name) {
@@ -96,16 +97,30 @@ void SCRCMD(std::string_view text) {
 }
 
 bool load_screen_image(const std::string& path, ScreenImage& image, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
+    std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) {
         error = path + ": cannot open";
         return false;
     }
+    std::string text;
+    char buf[8192];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) text.append(buf, n);
+    bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed) {
+        error = path + ": cannot read";
+        return false;
+    }
+    // Lines as getline gives them: the last one only when it has characters.
     std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);
+        at = end + 1;
     }
     std::size_t i = 0;
     auto skip_comments = [&] {
