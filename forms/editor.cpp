@@ -296,9 +296,11 @@ void EDITFLD() {
             Key key = read_key();
             if (error_flag) clear_message();
             const int16_t k = editor.cur_field;
-            if (key.ch != 0 && form.exit_keys.find(static_cast<char>(key.ch)) != std::string::npos) {
+            if ((key.ch != 0 && form.exit_keys.find(static_cast<char>(key.ch)) != std::string::npos) ||
+                (key.ch == 0 && form.exit_scans.find(static_cast<char>(key.scan)) != std::string::npos)) {
                 editor.leave_flag = -1;
                 editor.exit_flag = -1;
+                editor.exit_key = key;
                 return;
             }
             if (key.ch == 0 || key.ch == key::BACKSPACE || key.ch == key::ENTER || key.ch == key::ESC) {

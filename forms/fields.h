@@ -14,6 +14,7 @@ struct Form {
     int16_t field_count = 0;
     std::string screen_name;
     std::string exit_keys;
+    std::string exit_scans;  // scan codes of extended keys that also end the form (none unless a form sets them)
     int16_t column[MAX_FORM_FIELDS + 1] = {};
     int16_t row[MAX_FORM_FIELDS + 1] = {};
     int16_t length[MAX_FORM_FIELDS + 1] = {};
