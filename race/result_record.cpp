@@ -76,7 +76,7 @@ void RECORDSCREEN(const RecordReport& report, std::string_view set_stamp) {
     cls();
     std::string stamp(set_stamp);
     if (stamp.size() == 18 && stamp[10] != ' ') stamp.insert(10, " ");  // date, then time
-    CENTER(1, "The Active Formula Set (" + stamp + ") over the Race Files of This Folder");
+    CENTER(1, "Formula Set of " + stamp + " over the Race Files of This Folder");
     OPENWIND(2, "@THE FORMULA'S RECORD", 2, 1, 80, 22, colour, 101);
     const std::vector<std::string> figures = record_figures(report);
     for (std::size_t i = 0; i < figures.size(); ++i) PRINTW(figures[i], static_cast<int16_t>(i + 1), 2);

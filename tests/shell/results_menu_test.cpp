@@ -28,7 +28,11 @@ struct ResultsTest : ShellTest {
     Feed& to_result_form() { return feed.type("14 61"); }
     // One dog's row of the form: finish, price, scratched (each then left).
     Feed& dog_row(const std::string& finish, const std::string& price, const std::string& scratched) {
-        return feed.type(finish).key(ENTER).type(price).key(ENTER).type(scratched);
+        feed.type(finish).key(ENTER).type(price);
+        // Two decimals fill the price field, which then moves on by itself.
+        const std::size_t point = price.find('.');
+        if (point == std::string::npos || price.size() - point != 3) feed.key(ENTER);
+        return feed.type(scratched);
     }
     // The result of the dog at ranked position i.
     static const DogResult& result_of(int i) { return dog_table[i].result; }
