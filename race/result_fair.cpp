@@ -10,7 +10,7 @@
 #include "../ui/prompts.h"
 #include "../windows/window.h"
 
-const char* const fair_header = "Box Dog Name                 Rating  Chance    Fair   Price     Edge";
+const char* const fair_header = "Box Dog Name                 Rating  Chance    Fair   Price      Edge";
 
 namespace {
 
