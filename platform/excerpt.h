@@ -13,3 +13,7 @@ std::string excerpt(std::string_view text);
 
 // The excerpt between double quotes: "TEXT" or "FIRST 40...".
 std::string quoted_excerpt(std::string_view text);
+
+// The same for UTF-8 text (the screen images): cut after 40 characters,
+// never inside one.
+std::string quoted_utf8_excerpt(std::string_view text);

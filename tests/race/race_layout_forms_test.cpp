@@ -60,7 +60,7 @@ TEST(RaceLayoutAndForms, TheDogItemsFitTheDogForm) {
     READFLDS();
     // The dog form's field of each item in file order; 0 for the ratings and
     // the odds, which no form field holds.
-    const int field_of[DOG_ITEMS] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+    const int field_of[DOG_ITEMS] = {1,  2,  3,  4,  5,  6, 7, 8, 9,  10, 11, 12, 13, 14, 15,
                                      16, 17, 18, 19, 20, 0, 0, 0, 21, 22, 23, 24, 25, 26};
     DogRecord d;
     const std::vector<RaceItem> items = dog_items(d);

@@ -55,8 +55,9 @@ const std::string forty(40, 'X');
 }  // namespace
 
 TEST(RaceFileTexts, EveryTextIsCutToItsFieldAsItIsRead) {
-    const std::string stamp = "\x81"
-                              "10-05-199323:36:48";
+    const std::string stamp =
+        "\x81"
+        "10-05-199323:36:48";
     struct Case {
         int line;
         std::string text;
@@ -98,10 +99,9 @@ TEST(RaceFileTexts, AMessageQuotesAtMostFortyCharactersOfTheItem) {
         {8, forty, "LONG.RA2: line 8: a number is due (the weight of dog 1), found \"" + forty + "\""},
         {8, forty + "Y", "LONG.RA2: line 8: a number is due (the weight of dog 1), found \"" + forty + "...\""},
         {3, "\x81\x82" + long_item,
-         "LONG.RA2: line 3: a number is due (the race number), found \"\u00fc\u00e9" + std::string(38, 'X') +
-             "...\""},
-        {5, "1" + std::string(100000, '0'), "LONG.RA2: line 5: the dog count 1" + std::string(39, '0') +
-                                                "... is outside 0-16"},
+         "LONG.RA2: line 3: a number is due (the race number), found \"\u00fc\u00e9" + std::string(38, 'X') + "...\""},
+        {5, "1" + std::string(100000, '0'),
+         "LONG.RA2: line 5: the dog count 1" + std::string(39, '0') + "... is outside 0-16"},
     };
     for (const Case& c : cases) {
         const ParsedRace p = parse_race(with_line(c.line, c.text), "LONG.RA2");
