@@ -70,7 +70,7 @@ std::vector<std::string> record_chart(const RecordReport& report, int width) {
     return lines;
 }
 
-void RECORDSCREEN(const RecordReport& report, std::string_view set_stamp) {
+void RECORDSCREEN(const RecordReport& report, std::string_view set_stamp, std::string_view remark) {
     const int16_t colour = display.color_mode != 0 ? 31 : 15;
     set_colour(display.prompt_bg, display.prompt_fg, 0);
     cls();
@@ -86,6 +86,11 @@ void RECORDSCREEN(const RecordReport& report, std::string_view set_stamp) {
            6, 100);
     const std::vector<std::string> chart = record_chart(report, 38);
     for (std::size_t i = 0; i < chart.size(); ++i) PRINTW(chart[i], static_cast<int16_t>(i + 7), 2);
+    if (!remark.empty()) {
+        std::string text(remark);
+        if (text.size() > 76) text = text.substr(0, 73) + "...";
+        PRINTW(text, 19, 2);
+    }
     set_colour(display.prompt_bg, display.prompt_fg, 0);
     CENTER(24, "Hit ESC for the Results Menu.");
     for (;;) {
