@@ -11,8 +11,8 @@
 #include "../platform/numtext.h"
 #include "../platform/safefile.h"
 #include "../racefile/racefile.h"
-#include "../windows/window.h"
 #include "../ui/prompts.h"
+#include "../windows/window.h"
 
 const char* const keep_race_advice = " Handicapping Menu, Race Library, Save This Race.";
 
@@ -107,7 +107,7 @@ void library_notice(const std::string& message) {
     std::size_t width = 0;
     for (const std::string& line : lines) width = std::max(width, line.size());
     const int16_t w = static_cast<int16_t>(width + 4);
-    OPENWIND(11, "", 11, static_cast<int16_t>((80 - w) / 2 + 1), w, static_cast<int16_t>(lines.size() + 2), 112, 0);
+    OPENWIND(11, "", 11, static_cast<int16_t>((80 - w) / 2 + 1), w, static_cast<int16_t>(lines.size() + 2), 112, 1);
     int16_t row = 1;
     for (const std::string& line : lines) PRINTW(line, row++, 100);
     WAITKEY();

@@ -34,7 +34,7 @@ int16_t pick_race(const std::vector<RaceListEntry>& list, const std::string& tit
     CENTER(23, "Use Cursor, PgUP, PgDn, Home and End to Move Highlight.");
     CENTER(24, enter_hint);
     const int shown = static_cast<int>(list.size()) < VISIBLE_LINES ? static_cast<int>(list.size()) : VISIBLE_LINES;
-    OPENWIND(2, race_list_header, 3, 1, 80, static_cast<int16_t>(shown + 4), list_colour, 101);
+    OPENWIND(2, std::string(" ") + race_list_header, 3, 1, 80, static_cast<int16_t>(shown + 4), list_colour, 101);
     std::vector<std::string> items{""};
     items.reserve(list.size() + 1);
     for (const RaceListEntry& e : list) items.push_back(race_list_line(e));
@@ -108,8 +108,8 @@ void DELRACE() {
     if (list.empty()) return no_races();
     int16_t selection = 1;
     for (;;) {
-        if (pick_race(list, "Delete a Saved Race", "Hit ENTER to Delete Race. Hit ESC for Race Library.",
-                      selection) == 0)
+        if (pick_race(list, "Delete a Saved Race", "Hit ENTER to Delete Race. Hit ESC for Race Library.", selection) ==
+            0)
             return;
         const RaceListEntry chosen = list[static_cast<std::size_t>(selection - 1)];
         if (!ASKYN("Delete " + chosen.file + "? (Y/N)", 18)) continue;

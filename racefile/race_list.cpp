@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "../platform/dates.h"
+#include "../platform/folder.h"
 #include "../platform/items.h"
 #include "../platform/numtext.h"
 #include "../platform/safefile.h"
-#include "../platform/folder.h"
 #include "racefile.h"
 
-const char* const race_list_header = "  DATE    RACE  TRACK                               DOGS  RESULT  FILE";
+const char* const race_list_header = "  DATE   RACE  TRACK                            DOGS RESULT FILE";
 
 bool is_race_file_name(std::string_view name) {
     return name.size() > 4 && upper(name.substr(name.size() - 4)) == ".RA2";
@@ -117,10 +117,10 @@ std::string right(long v, std::size_t n) {
 }  // namespace
 
 std::string race_list_line(const RaceListEntry& e) {
-    std::string file = fixed_text(e.file, 12);
-    if (!e.error.empty()) return fixed_text("", 8) + "  " + fixed_text("-- cannot be read --", 44) + "       " + file;
-    return fixed_text(e.race_date, 8) + "  " + right(e.race_no, 4) + "  " + fixed_text(rtrim(e.track_name), 34) +
-           "  " + right(e.dogs, 4) + "    " + (e.result ? "R" : " ") + "     " + file;
+    const std::string file = fixed_text(e.file, 12);
+    if (!e.error.empty()) return fixed_text("", 15) + fixed_text("-- cannot be read --", 45) + file;
+    return fixed_text(e.race_date, 8) + "  " + right(e.race_no, 3) + "  " + fixed_text(rtrim(e.track_name), 32) + "  " +
+           right(e.dogs, 3) + "   " + (e.result ? "R" : " ") + "    " + file;
 }
 
 std::string race_list_description(const RaceListEntry& e) {
