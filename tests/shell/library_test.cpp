@@ -1,6 +1,8 @@
 // The race library through the whole handicapper: save, quit, start again,
 // load; the names, the overwrite question, failing saves, damaged files,
 // deleting, printing, and the working race file taken back at the next start.
+#include "race/library.h"
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -14,7 +16,6 @@
 #include "platform/numtext.h"
 #include "platform/printer.h"
 #include "platform/safefile.h"
-#include "race/library.h"
 #include "racefile/race_list.h"
 #include "racefile/race_names.h"
 #include "racefile/racefile.h"
@@ -111,7 +112,7 @@ struct LibraryTest : ShellTest {
 TEST_F(LibraryTest, TheMenuHasItsItemsAndLeadsBack) {
     to_library().check([] {
         EXPECT_TRUE(library_menu_up());
-        const char* items[] = {"Save This Race",     "Load a Saved Race",  "Print the Rankings",
+        const char* items[] = {"Save This Race",      "Load a Saved Race",  "Print the Rankings",
                                "Delete a Saved Race", "Import a Race Card", "Handicapping Menu"};
         for (int i = 1; i <= 6; ++i) {
             EXPECT_NE(row_text(7 + i).find(" " + std::to_string(i) + "  " + items[i - 1]), std::string::npos)
@@ -159,8 +160,8 @@ TEST_F(LibraryTest, SavedRaceComesBackWhole) {
             EXPECT_EQ(before.race_stamp, c.scored ? formula.formula_stamp : "01-01-199000:00:00");
             EXPECT_TRUE(library_menu_up());
             EXPECT_EQ(race.race_file_name, name);
-            EXPECT_EQ(race.race_label, rtrim(c.value.race_date) + num_text(c.value.race_no) + " " +
-                                           rtrim(c.value.track_name));
+            EXPECT_EQ(race.race_label,
+                      rtrim(c.value.race_date) + num_text(c.value.race_no) + " " + rtrim(c.value.track_name));
             EXPECT_TRUE(on_screen("Current Race: " + race.race_label));
         });
         quit_from_library();
@@ -209,7 +210,7 @@ TEST_F(LibraryTest, TheNameProposedAndTyped) {
         {"wheeling", "01/05/00", 1, "", "W000105A.RA2"},
         {"1st Street Park", "12/31/99", 16, "", "X991231P.RA2"},
         {" Blank Start", "10/31/93", 16, "", "X931031P.RA2"},
-        {"Sunset Downs", "08/23/93", 5, "my-race1", "MYRACE1.RA2"},    // a dash is refused
+        {"Sunset Downs", "08/23/93", 5, "my-race1", "MYRACE1.RA2"},     // a dash is refused
         {"Sunset Downs", "08/23/93", 5, "abcdefghij", "ABCDEFGH.RA2"},  // eight at most
         {"Sunset Downs", "08/23/93", 5, "ab\bc", "AC.RA2"},             // BACKSPACE corrects
     };
