@@ -52,11 +52,12 @@ RaceListEntry race_list_entry(std::string_view bytes, const std::string& file) {
     e.file = file;
     std::size_t from = 0;
     std::vector<std::string> header;
-    for (int k = 0; k < 4 && from <= bytes.size(); ++k) header.emplace_back(line_at(bytes, from));
+    for (int k = 0; k < 4 && from < bytes.size(); ++k) header.emplace_back(line_at(bytes, from));
     const std::size_t count_line = from;
-    std::string count_text = from <= bytes.size() ? std::string(line_at(bytes, from)) : std::string();
-    // The header as the reader reads it, with no dogs behind it.
-    header.push_back("0");
+    std::string count_text = from < bytes.size() ? std::string(line_at(bytes, from)) : std::string();
+    // The header as the reader reads it, with no dogs behind it (a file
+    // that ends within the header gets the reader's own reason).
+    if (header.size() == 4 && count_line < bytes.size()) header.push_back("0");
     ParsedRace parsed = parse_race_lines(header, file);
     if (!parsed) {
         e.error = parsed.error;
@@ -64,7 +65,7 @@ RaceListEntry race_list_entry(std::string_view bytes, const std::string& file) {
     }
     double count = 0;
     std::size_t col = 0;
-    if (count_line > bytes.size() || !number_text(next_item(count_text, col), count)) {
+    if (!number_text(next_item(count_text, col), count)) {
         e.error = file + ": line 5: a number is due (the dog count)";
         return e;
     }

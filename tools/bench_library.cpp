@@ -64,12 +64,14 @@ int main(int argc, char** argv) {
     const RaceData race = sixteen_dogs(0);
     auto t = Clock::now();
     for (int i = 0; i < repeats; ++i)
-        if (!write_file_atomic(path, race_file_text(race), error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+        if (!write_file_atomic(path, race_file_text(race), error))
+            return std::fprintf(stderr, "%s\n", error.c_str()), 1;
     const double save_ms = ms_since(t) / repeats;
 
     t = Clock::now();
     for (int i = 0; i < repeats; ++i) {
-        if (!read_file_bounded(path, FILE_READ_LIMIT, bytes, error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+        if (!read_file_bounded(path, FILE_READ_LIMIT, bytes, error))
+            return std::fprintf(stderr, "%s\n", error.c_str()), 1;
         if (!parse_race(bytes, "S930823E.RA2")) return 1;
     }
     const double load_ms = ms_since(t) / repeats;
