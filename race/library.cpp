@@ -16,7 +16,11 @@
 
 const char* const keep_race_advice = " Handicapping Menu, Race Library, Save This Race.";
 
-RaceFileWriter race_file_writer = write_file_atomic;
+bool write_race_file(const std::string& path, std::string_view bytes, std::string& error) {
+    return write_file_atomic(path, bytes, error);
+}
+
+RaceFileWriter race_file_writer = write_race_file;
 
 namespace {
 

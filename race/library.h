@@ -10,10 +10,13 @@
 // in memory before it is replaced.
 extern const char* const keep_race_advice;
 
-// How the library writes a race file; write_file_atomic unless a test puts
-// a failing one in.
+// How the library writes a race file: write_race_file unless a test puts a
+// failing one in.
 using RaceFileWriter = bool (*)(const std::string& path, std::string_view bytes, std::string& error);
 extern RaceFileWriter race_file_writer;
+
+// A race file written atomically and flushed to the disk (write_file_atomic).
+bool write_race_file(const std::string& path, std::string_view bytes, std::string& error);
 
 // Nothing saved yet (program start, tests).
 void library_reset();

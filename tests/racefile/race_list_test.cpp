@@ -1,10 +1,11 @@
 // The load list's cheap read of a race file agrees with the reader on the
 // header, counts the dogs and marks a recorded result; a header the reader
 // refuses gives its reason.
+#include "racefile/race_list.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/numtext.h"
-#include "racefile/race_list.h"
 #include "racefile/racefile.h"
 
 namespace {

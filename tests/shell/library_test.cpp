@@ -97,7 +97,7 @@ struct LibraryTest : ShellTest {
         library_reset();
     }
     void TearDown() override {
-        race_file_writer = write_file_atomic;
+        race_file_writer = write_race_file;
         printer_reset();
         ShellTest::TearDown();
     }
@@ -306,7 +306,7 @@ TEST_F(LibraryTest, AFailedSaveShowsItsReasonAndChangesNothing) {
         quit_from_library();
         EXPECT_TRUE(rerun());
         EXPECT_EQ(read_file("S930823E.RA2"), old_bytes);
-        race_file_writer = write_file_atomic;
+        race_file_writer = write_race_file;
     }
     // The real file layer: a folder that has the name.
     std::filesystem::create_directory("T930823E.RA2");
