@@ -10,15 +10,16 @@
 #include "../forms/fields.h"
 #include "../forms/validate.h"
 #include "../model/records.h"
+#include "../platform/dosfile.h"
 #include "../platform/keyboard.h"
 #include "../platform/numtext.h"
-#include "../platform/safefile.h"
 #include "../platform/screen.h"
 #include "../racefile/race_names.h"
 #include "../racefile/racefile.h"
 #include "../ui/display.h"
 #include "../ui/prompts.h"
-#include "../windows/window.h"
+#include "library.h"
+#include "working_race.h"
 
 namespace {
 
@@ -159,31 +160,24 @@ bool any_result(const std::vector<DogResult>& results) {
     return std::any_of(results.begin(), results.end(), [](const DogResult& r) { return !(r == DogResult{}); });
 }
 
-// A notice of two lines in the middle of the screen, then a key.  The
-// lines are cut to the screen's width.
-void notice_centred(std::string first, std::string second = "") {
-    const std::size_t width = 74;
-    for (std::string* line : {&first, &second})
-        if (line->size() > width) *line = line->substr(0, width - 3) + "...";
-    const int text_width = static_cast<int>(std::max(first.size(), second.size()));
-    const int16_t height = second.empty() ? 3 : 4;
-    OPENWIND(11, "", 11, static_cast<int16_t>((80 - (text_width + 4)) / 2 + 1), static_cast<int16_t>(text_width + 4),
-             height, 112, 0);
-    PRINTW(first, 1, 100);
-    if (!second.empty()) PRINTW(second, 2, 100);
-    WAITKEY();
-}
-
-// The result into the race's file, when the person says so.
+// The result into the race's file, when the person says so: the race as
+// the library saves it, through the library's writer (atomic, flushed).
 void offer_to_save() {
     if (race.race_file_name == "Not Saved" || race.demo_loaded != 0) return;
     const std::string path = race_file_path(race.race_file_name);
-    if (!ASKYN("Save the result to " + path + "? (Y/N)", 12)) return;
+    const std::string file = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    if (!ASKYN("Save the result to " + file + "? (Y/N)", 12)) return;
+    const RaceData value = race_to_save();
     std::string error;
-    if (write_file_atomic(path, race_file_text(race_in_memory()), error))
-        notice_centred("Result Saved to " + path + ". Hit Any Key.");
-    else
-        notice_centred("Not saved: " + error, "The result stays with the race in memory. Hit Any Key.");
+    if (!race_file_writer(path, race_file_text(value), error)) {
+        library_notice("Not Saved: " + error + ". The result stays with the race in memory");
+        return;
+    }
+    race.race_stamp = value.race_stamp.value_or("");
+    remember_saved_race();
+    const std::string done = "Result Saved to " + file + ". Hit Any Key.";
+    NOTICE(done, 12, static_cast<int16_t>((80 - static_cast<int>(done.size() + 4)) / 2 + 1));
+    WAITKEY();
 }
 
 }  // namespace
@@ -212,7 +206,7 @@ std::optional<ResultFault> result_fault(const std::vector<DogResult>& results, c
 std::string race_file_path(const std::string& race_file_name) {
     std::string name = rtrim(race_file_name);
     if (name.find('.') == std::string::npos) name += race_extension;
-    return name;
+    return dos_path(name);
 }
 
 void ENTERRESULT() {
@@ -244,6 +238,7 @@ void ENTERRESULT() {
         race.has_result = any_result(entry.results);
         SORTDOGS();
         BUILDRNK();
+        keep_working_race();
     }
     offer_to_save();
 }

@@ -33,7 +33,8 @@ std::optional<ResultFault> result_fault(const std::vector<DogResult>& results, c
                                         int dog = -1);
 
 // The path of the race file a race in memory came from: its file name
-// with the race extension added when it has none.
+// with the race extension added when it has none, in the case the folder
+// holds it in (a new file in the case given).
 std::string race_file_path(const std::string& race_file_name);
 
 // Enter the result and prices of the race in memory (which has dogs): the

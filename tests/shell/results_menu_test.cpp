@@ -9,6 +9,8 @@
 
 #include "engine/fair_odds.h"
 #include "platform/numtext.h"
+#include "platform/safefile.h"
+#include "race/library.h"
 #include "race/result_fair.h"
 #include "race/result_form.h"
 #include "race/result_record.h"
@@ -22,7 +24,31 @@ namespace {
 struct ResultsTest : ShellTest {
     void SetUp() override {
         ShellTest::SetUp();
+        library_reset();
         copy_data_file("Y930823E.RA2");
+    }
+    void TearDown() override {
+        race_file_writer = write_race_file;
+        ShellTest::TearDown();
+    }
+    // A fresh program in the same folder, no working race left to take back.
+    void fresh_start() {
+        std::filesystem::remove(working_race_name());
+        reset_program_state();
+        records_reset();
+        library_reset();
+        script.on_wait = [this] { feed.on_wait(); };
+        feed.items.clear();
+    }
+    // MYRACE.RA2 (the demonstration race under another name) loaded from
+    // the library, then the result form.
+    Feed& my_race_to_result_form() {
+        std::filesystem::copy_file("Y930823E.RA2", "MYRACE.RA2", std::filesystem::copy_options::overwrite_existing);
+        return feed.type("152")
+            .check([] { EXPECT_TRUE(on_screen("MYRACE.RA2")); })
+            .key(ENTER)
+            .check([] { EXPECT_TRUE(on_screen("Race Loaded. Strike Any Key.")); })
+            .type(" 661");
     }
     // Main menu -> handicapping menu -> demo loaded -> results menu -> result form.
     Feed& to_result_form() { return feed.type("14 61"); }
@@ -122,10 +148,7 @@ TEST_F(ResultsTest, EachPositionOnceAndTheOtherRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        reset_program_state();
-        records_reset();
-        script.on_wait = [this] { feed.on_wait(); };
-        feed.items.clear();
+        fresh_start();
         to_result_form();
         c.keys(*this);
         feed.check([&c] {
@@ -195,20 +218,20 @@ TEST_F(ResultsTest, OverlaysAreMarkedWithTheirEdge) {
 // A race that came from a file: the result written into it when asked, and
 // a failure shown with its reason while the race in memory keeps the result.
 TEST_F(ResultsTest, TheResultIsSavedIntoTheRaceFile) {
-    std::filesystem::copy_file("Y930823E.RA2", "MYRACE.RA2");
+    my_race_to_result_form();
     const std::string before = read_file("MYRACE.RA2");
-    feed.type("14 ").check([] {
-        race.demo_loaded = 0;
-        race.race_file_name = "MYRACE";
-    });
-    feed.type("61");
     dog_row("1", "2.5", "N");
     feed.key(ESC)
         .check([] { EXPECT_TRUE(on_screen("Save the result to MYRACE.RA2? (Y/N)")); })
         .type("y")
         .check([] { EXPECT_TRUE(on_screen("Result Saved to MYRACE.RA2. Hit Any Key.")); })
-        .type(" ");
+        .type(" ")
+        .check([] {
+            EXPECT_TRUE(results_menu_up());
+            EXPECT_FALSE(race_unsaved());  // the file holds the race as it is
+        });
     run();
+    EXPECT_TRUE(feed.items.empty());
     ParsedRace saved = parse_race(read_file("MYRACE.RA2"), "MYRACE.RA2");
     ASSERT_TRUE(saved.race) << saved.error;
     EXPECT_TRUE(saved.race->has_result);
@@ -228,44 +251,47 @@ TEST_F(ResultsTest, TheResultIsSavedIntoTheRaceFile) {
         EXPECT_EQ(std::count(old.race->dogs.begin(), old.race->dogs.end(), d), 1) << d.box;
     }
 
-    // Answered N: the file stays as it is.
-    reset_program_state();
-    records_reset();
-    script.on_wait = [this] { feed.on_wait(); };
-    feed.type("14 ").check([] {
-        race.demo_loaded = 0;
-        race.race_file_name = "MYRACE";
+    // Loaded again, the result is there; a change answered N leaves the file as it is.
+    fresh_start();
+    feed.type("152").key(ENTER).type(" 661").check([] {
+        EXPECT_EQ(text_at(5, 45, 2), " 1");
+        EXPECT_EQ(text_at(5, 54, 7), "   2.50");
     });
-    feed.type("61");
+    feed.key(ENTER).key(ENTER).key(ENTER);
     dog_row("2", "", "N");
-    feed.key(ESC).type("n").check([] { EXPECT_TRUE(results_menu_up()); });
+    feed.key(ESC).type("n").check([] {
+        EXPECT_TRUE(results_menu_up());
+        EXPECT_TRUE(race_unsaved());
+    });
     run();
+    EXPECT_TRUE(feed.items.empty());
     EXPECT_EQ(read_file("MYRACE.RA2"), after);
 }
 
 TEST_F(ResultsTest, AFailedSaveIsShownAndTheResultKept) {
-    std::filesystem::create_directory("TAKEN.RA2");
-    feed.type("14 ").check([] {
-        race.demo_loaded = 0;
-        race.race_file_name = "TAKEN";
-    });
-    feed.type("61");
+    race_file_writer = [](const std::string& path, std::string_view, std::string& error) {
+        error = path + ": cannot write: No space left on device";
+        return false;
+    };
+    my_race_to_result_form();
+    const std::string before = read_file("MYRACE.RA2");
     dog_row("1", "", "N");
     feed.key(ESC)
         .type("y")
         .check([] {
-            EXPECT_TRUE(on_screen("Not saved: TAKEN.RA2: cannot write: the name is taken by a folder")) << row_text(12);
-            EXPECT_TRUE(on_screen("The result stays with the race in memory. Hit Any Key."));
+            EXPECT_TRUE(on_screen("Not Saved: MYRACE.RA2: cannot write: No space left on device. The")) << row_text(12);
+            EXPECT_TRUE(on_screen("result stays with the race in memory. Hit Any Key."));
         })
         .type(" ")
         .check([] {
             EXPECT_TRUE(results_menu_up());
             EXPECT_EQ(result_of(1).finish, 1);
             EXPECT_TRUE(race.has_result);
+            EXPECT_TRUE(race_unsaved());
         });
     run();
     EXPECT_TRUE(feed.items.empty());
-    EXPECT_TRUE(std::filesystem::is_directory("TAKEN.RA2"));
+    EXPECT_EQ(read_file("MYRACE.RA2"), before);
 }
 
 // More than eight dogs: two pages, PgDn and PgUp between them, the rule of
