@@ -5,7 +5,7 @@ BUILD      ?= build
 BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build build-asan deps format bench pictures clean
+.PHONY: run test build build-asan deps format bench bench-record pictures clean
 
 run: deps build
 	cd $(BUILD)/run && ./handicap
@@ -32,6 +32,10 @@ format:
 
 bench: build
 	$(BUILD)/tools/bench_rating
+
+# The formula's record over 20,000 generated race files (racecard --report --stored).
+bench-record: build
+	$(BUILD)/tools/bench_record
 
 pictures: build
 	tools/make-pictures $(BUILD)

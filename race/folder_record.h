@@ -9,10 +9,10 @@
 #include "../model/formula_set.h"
 
 struct FolderRecord {
-    RecordReport report;                // skipped counts the damaged files too
-    std::vector<std::string> damaged;   // "FILE: line N: REASON" (or why it could not be read), in name order
-    int files = 0;                      // race files found (*.RA2 in any case), damaged ones included
-    std::string error;                  // "FOLDER: cannot read the folder: REASON"; then nothing else is set
+    RecordReport report;               // skipped counts the damaged files too
+    std::vector<std::string> damaged;  // "FILE: line N: REASON" (or why it could not be read), in name order
+    int files = 0;                     // race files found (*.RA2 in any case), damaged ones included
+    std::string error;                 // "FOLDER: cannot read the folder: REASON"; then nothing else is set
 };
 
 // The record of every race file of the folder: rating 1 of each dog as

@@ -22,8 +22,8 @@ RaceFolder race_files_in(const std::string& folder) {
                 names.end());
     std::sort(names.begin(), names.end());
     const std::string prefix = folder.empty() || folder == "." ? std::string()
-                               : folder.back() == '/'           ? folder
-                                                                : folder + "/";
+                               : folder.back() == '/'          ? folder
+                                                               : folder + "/";
     out.paths.reserve(names.size());
     for (const std::string& n : names) out.paths.push_back(prefix + n);
     return out;

@@ -131,8 +131,7 @@ int main(int argc, char** argv) {
         for (int run = 0; run < 3; ++run) {
             start = Clock::now();
             const int rc = std::system(cmd.c_str());
-            std::printf("%-44s %8.3f s  (status %d)\n", "racecard --report --stored FOLDER", seconds_since(start),
-                        rc);
+            std::printf("%-44s %8.3f s  (status %d)\n", "racecard --report --stored FOLDER", seconds_since(start), rc);
         }
     }
     if (!keep) std::filesystem::remove_all(folder);

@@ -58,8 +58,8 @@ TEST(Scratches, RankedLastWithNoOddsAndTheOthersPricedWithoutThem) {
     struct Case {
         std::vector<float> ratings;
         std::vector<int> scratched;
-        std::vector<int> order;           // boxes in ranked order
-        std::vector<std::string> odds;    // of each place
+        std::vector<int> order;         // boxes in ranked order
+        std::vector<std::string> odds;  // of each place
     } cases[] = {
         // The top dog scratched: the second becomes the top pick, the gap is 118-114.
         {{126, 118, 114, 89, 85}, {1}, {2, 3, 4, 5, 1}, {" 2-1", " 5-2", " 3-1", " 4-1", " SCR"}},
@@ -89,8 +89,7 @@ TEST(Scratches, RankedLastWithNoOddsAndTheOthersPricedWithoutThem) {
         // Never the top pick while a dog is left.
         if (!left.empty()) {
             EXPECT_FALSE(ranked[0].result.scratched);
-            EXPECT_EQ(top_pick(race_outcome(race_value(field(c.ratings, c.scratched)))),
-                      ranked[0].box - 1);
+            EXPECT_EQ(top_pick(race_outcome(race_value(field(c.ratings, c.scratched)))), ranked[0].box - 1);
         }
     }
 }
@@ -152,7 +151,9 @@ TEST(Scratches, ProbabilitiesAndFairColumnsAreThoseOfTheFieldWithoutThem) {
     EXPECT_EQ(fair[1], plain[1] + fair_header);
     // Ranked: 126, 114, 89, then the scratched 118 with nothing appended.
     // The columns start under their titles, after the header's last column.
-    auto padded = [](std::string line) { return line + std::string(std::string_view(rank_header).size() - line.size(), ' '); };
+    auto padded = [](std::string line) {
+        return line + std::string(std::string_view(rank_header).size() - line.size(), ' ');
+    };
     EXPECT_EQ(fair[2], padded(plain[2]) + fair_columns(p[0]));
     EXPECT_EQ(fair[3], padded(plain[3]) + fair_columns(p[2]));
     EXPECT_EQ(fair[4], padded(plain[4]) + fair_columns(p[3]));
@@ -165,8 +166,8 @@ TEST(Scratches, FairColumnsText) {
         double p;
         const char* text;
     } cases[] = {
-        {0.25, "  0.250    4.00"},  {1.0, "  1.000    1.00"},   {0.0004, "  0.000  2500.00"},
-        {1e-9, "  0.000       -"},  {0.0, "  0.000       -"},   {no_probability, ""},
+        {0.25, "  0.250    4.00"}, {1.0, "  1.000    1.00"}, {0.0004, "  0.000  2500.00"},
+        {1e-9, "  0.000       -"}, {0.0, "  0.000       -"}, {no_probability, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(fair_columns(c.p), c.text) << c.p;
 }

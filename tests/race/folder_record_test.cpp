@@ -1,6 +1,8 @@
 // The formula's record over a folder: races with a result counted, the
 // others and the damaged files skipped (the damaged ones named), ratings
 // re-scored or taken as stored.
+#include "race/folder_record.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,7 +11,6 @@
 
 #include "engine/card.h"
 #include "engine/formula.h"
-#include "race/folder_record.h"
 #include "racefile/racefile.h"
 #include "test_support.h"
 

@@ -1,6 +1,8 @@
 // The race files of a folder: which names are race files, and the quick
 // reading of ratings and results, which must agree with the full reader on
 // every text (the same verdict, error and values).
+#include "racefile/race_folder.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "racefile/race_folder.h"
 #include "racefile/racefile.h"
 #include "test_support.h"
 
@@ -24,8 +25,8 @@ std::string with_results(bool crlf = true) {
     RaceData r = *p.race;
     r.has_result = true;
     for (std::size_t k = 0; k < r.dogs.size(); ++k)
-        r.dogs[k].result = DogResult{static_cast<int16_t>(k == 2 ? 0 : (k + 3) % 8 + 1), 2.5 + static_cast<double>(k),
-                                     k == 2};
+        r.dogs[k].result =
+            DogResult{static_cast<int16_t>(k == 2 ? 0 : (k + 3) % 8 + 1), 2.5 + static_cast<double>(k), k == 2};
     std::string text = race_file_text(r);
     if (!crlf)
         for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
@@ -36,8 +37,10 @@ std::string with_results(bool crlf = true) {
 std::string edit(std::string text, const std::string& from, const std::string& to, const std::string& after = "") {
     const std::size_t start = after.empty() ? 0 : text.find(after);
     const std::size_t at = text.find(from, start == std::string::npos ? 0 : start);
-    if (at == std::string::npos) ADD_FAILURE() << "no " << from;
-    else text.replace(at, from.size(), to);
+    if (at == std::string::npos)
+        ADD_FAILURE() << "no " << from;
+    else
+        text.replace(at, from.size(), to);
     return text;
 }
 
@@ -128,7 +131,8 @@ TEST(RaceFolder, QuickReadingAgreesWithTheFullReader) {
 TEST(RaceFolder, RaceFilesOfAFolderInNameOrder) {
     ScratchFolder here;
     ::mkdir("races", 0777);
-    for (const char* name : {"B.RA2", "a.ra2", "C.Ra2", "D.TXT", "E.RA2X", "RA2", ".RA2"}) write_file(std::string("races/") + name, "");
+    for (const char* name : {"B.RA2", "a.ra2", "C.Ra2", "D.TXT", "E.RA2X", "RA2", ".RA2"})
+        write_file(std::string("races/") + name, "");
     ::mkdir("races/F.RA2", 0777);
     const RaceFolder listing = race_files_in("races");
     EXPECT_EQ(listing.error, "");
