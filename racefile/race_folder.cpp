@@ -1,6 +1,7 @@
 #include "race_folder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "../model/race_layout.h"
@@ -43,22 +44,40 @@ ParsedRace read_race_results(const std::string& path, std::string& bytes) {
 
 namespace {
 
-// What the quick scan knows of a dog's items: their kinds in file order, and
-// where the two ratings sit, taken from the one layout of race files.
-struct DogLayout {
+// A number item's bounds as the layout gives them (a whole one is rounded
+// before it is compared).
+struct Bounds {
+    bool whole = false;
+    double low = 0, high = 0;
+};
+
+Bounds bounds_of(const RaceItem& item) {
+    return Bounds{item.kind == ItemKind::Whole, item.low, item.high};
+}
+
+// What the quick scan knows of a race file's items, taken from the one
+// layout of race files: the race number's bounds, and for each of a dog's
+// items its kind and bounds, and where the two ratings sit.
+struct ScanLayout {
+    Bounds race_no;
     ItemKind kinds[DOG_ITEMS];
+    Bounds bounds[DOG_ITEMS];
     int rating1 = -1, rating2 = -1;
 };
 
-const DogLayout& dog_layout() {
-    static const DogLayout layout = [] {
-        DogLayout l;
+const ScanLayout& scan_layout() {
+    static const ScanLayout layout = [] {
+        ScanLayout l;
+        RaceData r;
+        l.race_no = bounds_of(header_items(r)[2]);
         DogRecord d;
         const std::vector<RaceItem> items = dog_items(d);
         for (int i = 0; i < DOG_ITEMS; ++i) {
-            l.kinds[i] = items[static_cast<std::size_t>(i)].kind;
-            if (items[static_cast<std::size_t>(i)].real == &d.rating1) l.rating1 = i;
-            if (items[static_cast<std::size_t>(i)].real == &d.rating2) l.rating2 = i;
+            const RaceItem& item = items[static_cast<std::size_t>(i)];
+            l.kinds[i] = item.kind;
+            l.bounds[i] = bounds_of(item);
+            if (item.real == &d.rating1) l.rating1 = i;
+            if (item.real == &d.rating2) l.rating2 = i;
         }
         return l;
     }();
@@ -86,39 +105,47 @@ bool has_comma(std::string_view line) {
     return line.find(',') != std::string_view::npos;
 }
 
-// Whether number_text takes the text, without working out its value: blanks,
-// a sign, digits with at most one point (one digit at least), an exponent
-// (E or D, a sign, digits), blanks.
-bool number_shape(std::string_view t) {
+// A plain number (blanks, a sign, at most nine digits before an optional
+// point and its digits, blanks) whose whole part alone shows it inside the
+// bounds, rounded or not.  False means "not known": see number_within.
+bool plainly_within(std::string_view t, const Bounds& b) {
     std::size_t i = 0;
     const std::size_t n = t.size();
     auto blank = [&] { return i < n && (t[i] == ' ' || t[i] == '\t'); };
     auto digit = [&] { return i < n && t[i] >= '0' && t[i] <= '9'; };
     while (blank()) ++i;
-    if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+    bool negative = false;
+    if (i < n && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+    long whole = 0;
+    int whole_digits = 0;
     bool digits = false;
-    while (digit()) ++i, digits = true;
+    while (digit()) {
+        if (++whole_digits > 9) return false;
+        whole = whole * 10 + (t[i++] - '0');
+        digits = true;
+    }
     if (i < n && t[i] == '.') {
         ++i;
         while (digit()) ++i, digits = true;
     }
-    if (!digits) return false;
-    if (i < n && (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd')) {
-        ++i;
-        if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
-        if (!digit()) return false;
-        while (digit()) ++i;
-    }
     while (blank()) ++i;
-    return i == n;
+    if (!digits || i != n) return false;
+    // The value lies in [whole, whole + 1] (or its negative), and so does its rounding.
+    const double lo = negative ? -static_cast<double>(whole) - 1 : static_cast<double>(whole);
+    return lo >= b.low && lo + 1 <= b.high;
 }
 
-// A line that holds one plain number item and nothing else.
-bool number_line(std::string_view line) {
-    return line.find_first_of(",\"") == std::string_view::npos && number_shape(line);
-}
-bool number_line(std::string_view line, double& v) {
-    return line.find_first_of(",\"") == std::string_view::npos && number_text(line, v);
+// A line that holds one number item inside its bounds, as the full reader
+// checks it; `v` is its value when `value` is asked for.
+bool number_within(std::string_view line, const Bounds& b, double* value = nullptr) {
+    if (line.find_first_of(",\"") != std::string_view::npos) return false;
+    if (!value && plainly_within(line, b)) return true;
+    double v;
+    if (!number_text(line, v)) return false;
+    const double stored = b.whole ? std::nearbyint(v) : v;
+    if (!std::isfinite(v) || !(stored >= b.low && stored <= b.high)) return false;
+    if (value) *value = v;
+    return true;
 }
 
 // A line that holds exactly one text item: no comma outside a quoted item
@@ -165,18 +192,16 @@ bool result_line(std::string_view line, DogResult& res) {
 // The quick scan: false when the text is not laid out as the program
 // writes race files (one item a line), and parse_race must decide.
 bool scan_results(std::string_view text, RaceData& r) {
-    const DogLayout& layout = dog_layout();
+    const ScanLayout& layout = scan_layout();
     LineScan in{text};
     std::string_view line;
     double v;
     for (int header = 0; header < 4; ++header) {
         if (!in.next(line)) return false;
-        if (header == 2 && !number_line(line)) return false;  // the race number
+        if (header == 2 && !number_within(line, layout.race_no)) return false;
     }
-    if (!in.next(line) || !number_line(line, v)) return false;
-    const int16_t count = cint(v);
-    if (count < 0 || count > MAX_DOGS) return false;
-    r.dogs.resize(static_cast<std::size_t>(count));
+    if (!in.next(line) || !number_within(line, Bounds{true, 0, MAX_DOGS}, &v)) return false;  // the dog count
+    r.dogs.resize(static_cast<std::size_t>(cint(v)));
     for (DogRecord& dog : r.dogs) {
         for (int i = 0; i < DOG_ITEMS; ++i) {
             if (!in.next(line)) return false;
@@ -185,9 +210,9 @@ bool scan_results(std::string_view text, RaceData& r) {
                 continue;
             }
             if (i == layout.rating1 || i == layout.rating2) {
-                if (!number_line(line, v)) return false;
+                if (!number_within(line, layout.bounds[i], &v)) return false;
                 (i == layout.rating1 ? dog.rating1 : dog.rating2) = sng(v);
-            } else if (!number_line(line)) {
+            } else if (!number_within(line, layout.bounds[i])) {
                 return false;
             }
         }

@@ -60,7 +60,8 @@ RaceData with_winner(std::size_t winner) {
     r.has_result = true;
     int place = 2;
     for (std::size_t k = 0; k < r.dogs.size(); ++k)
-        r.dogs[k].result = DogResult{static_cast<int16_t>(k == winner ? 1 : place++), 2.0 + static_cast<double>(k), false};
+        r.dogs[k].result =
+            DogResult{static_cast<int16_t>(k == winner ? 1 : place++), 2.0 + static_cast<double>(k), false};
     return r;
 }
 
@@ -133,7 +134,8 @@ TEST(RacecardResults, FairColumnsUseTheFittedBetaOfTheFolderFromThirtyRaces) {
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> at_29 = lines_of(r.out);
     ASSERT_EQ(at_29.size(), 10u);
-    const std::vector<double> p29 = dog_probabilities(ranked_order(scored_race(demo_race(), set, false).dogs), default_beta);
+    const std::vector<double> p29 =
+        dog_probabilities(ranked_order(scored_race(demo_race(), set, false).dogs), default_beta);
     EXPECT_EQ(at_29[2].substr(at_29[2].size() - 15), fair_columns(p29[0]));
 
     // The thirtieth race with a result: now the folder's fit is the line.
