@@ -4,6 +4,7 @@
 #include "../engine/formula.h"
 #include "../model/records.h"
 #include "../platform/speaker.h"
+#include "../race/folder_record.h"
 #include "../race/result_fair.h"
 #include "../race/result_form.h"
 #include "../race/result_record.h"
@@ -16,8 +17,17 @@ namespace {
 constexpr int16_t ENTER_RESULT = 1, FAIR_ODDS = 2, RECORD = 3;
 
 // The record of the active formula set over the race files of the folder.
-RecordReport folder_report() {
-    return record_report({});
+FolderRecord current_folder_record() {
+    return folder_record(".", formula, false);
+}
+
+// What the record screen says below the picture about files it could not use.
+std::string record_remark(const FolderRecord& record) {
+    if (!record.error.empty()) return record.error;
+    if (record.damaged.empty()) return "";
+    const std::size_t n = record.damaged.size();
+    return std::to_string(n) + (n == 1 ? " damaged race file skipped: " : " damaged race files skipped, the first: ") +
+           record.damaged.front();
 }
 
 bool race_in_memory_has_dogs() {
@@ -41,10 +51,12 @@ Step RESULTMENU() {
                 if (race_in_memory_has_dogs()) ENTERRESULT();
                 continue;
             case FAIR_ODDS:
-                if (race_in_memory_has_dogs()) FAIRODDS(folder_report());
+                if (race_in_memory_has_dogs()) FAIRODDS(current_folder_record().report);
                 continue;
-            case RECORD:
-                RECORDSCREEN(folder_report(), formula.formula_stamp);
+            case RECORD: {
+                const FolderRecord record = current_folder_record();
+                RECORDSCREEN(record.report, formula.formula_stamp, record_remark(record));
+            }
                 continue;
             default:
                 return Step::HandicapMenu;

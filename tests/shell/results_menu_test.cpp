@@ -178,21 +178,30 @@ TEST_F(ResultsTest, EachPositionOnceAndTheOtherRules) {
 TEST_F(ResultsTest, AScratchLeavesTheDogOutOfTheLine) {
     to_result_form();
     feed.key(ENTER).key(ENTER).type("Y");  // the top-rated dog scratched
-    feed.key(ESC).type("2").check([] {
-        EXPECT_TRUE(result_of(1).scratched);
-        EXPECT_NE(text_at(6, 1, 80).find("1 Velvet Rocket"), std::string::npos);
-        EXPECT_NE(text_at(6, 1, 80).find("SCRATCHED"), std::string::npos);
-        // The line over the seven others at the default beta.
-        std::vector<double> ratings;
-        for (int i = 2; i <= 8; ++i) ratings.push_back(dog_table[i].rating1);
-        const std::vector<double> p = fair_probabilities(ratings, std::vector<bool>(7, false), default_beta);
-        for (int i = 2; i <= 8; ++i) {
-            char chance[16];
-            std::snprintf(chance, sizeof chance, "%5.1f%%", 100 * p[i - 2]);
-            EXPECT_EQ(text_at(5 + i, 37, 6), chance) << i;
-        }
-        EXPECT_TRUE(on_screen("Beta 0.02 per rating point: the default (0 counted races here, 30 needed)."));
-    });
+    feed.key(ESC)
+        .check([] {
+            // Ranked last, with the rankings' scratch mark and no odds.
+            EXPECT_EQ(rtrim(dog_table[8].dog_name), "1 Velvet Rocket");
+            EXPECT_TRUE(dog_table[8].result.scratched);
+            EXPECT_NE(rank_line[8].find(scratched_odds), std::string::npos) << rank_line[8];
+            EXPECT_EQ(rtrim(dog_table[1].dog_name), "8 Saltgrass Boomer");
+        })
+        .type("2")
+        .check([] {
+            EXPECT_NE(text_at(13, 1, 80).find("1 Velvet Rocket"), std::string::npos);
+            EXPECT_NE(text_at(13, 1, 80).find("SCRATCHED"), std::string::npos);
+            // The line over the seven others at the default beta.
+            std::vector<double> ratings;
+            for (int i = 1; i <= 7; ++i) ratings.push_back(dog_table[i].rating1);
+            const std::vector<double> p = fair_probabilities(ratings, std::vector<bool>(7, false), default_beta);
+            EXPECT_NEAR(std::accumulate(p.begin(), p.end(), 0.0), 1.0, 1e-12);
+            for (int i = 1; i <= 7; ++i) {
+                char chance[16];
+                std::snprintf(chance, sizeof chance, "%5.1f%%", 100 * p[i - 1]);
+                EXPECT_EQ(text_at(5 + i, 37, 6), chance) << i;
+            }
+            EXPECT_TRUE(on_screen("Beta 0.02 per rating point: the default (0 counted races here, 30 needed)."));
+        });
     run();
     EXPECT_TRUE(feed.items.empty());
 }

@@ -94,7 +94,10 @@ CHECKS
     wait_for "RESULTS AND RECORD"
     keys 3
     wait_for "THE FORMULA'S RECORD"
-    shot "$term-record" "Races counted" "Hit ESC for the Results Menu."
+    # R1-R3 count; the demonstration race has no result and is skipped.
+    shot "$term-record" "Races counted         3  Skipped               1  Top-pick wins         2" \
+        "Wins per probability bin: expected on the line against actual" "Hit ESC for the Results Menu."
+    grep -q "Beta (per rating point)  [0-9.]* ± [0-9.]*" <<<"$LAST" || fail "$term: no beta ± se on the record screen"
     stamp_title=$(row 1 | sed 's/^ *//;s/ *$//')
     shot_cells "$term-record-cells" <<CHECKS
 1 $(centre "$stamp_title") '$stamp_title' 15 1
