@@ -64,12 +64,12 @@ std::string beta_text(const RecordReport& report) {
     const std::string head = "Beta " + beta_figure(beta) + " per rating point";
     const std::string races = std::to_string(report.races) + (report.races == 1 ? " counted race" : " counted races");
     if (report.races >= min_fit_races && report.fit.status == FitStatus::converged)
-        return head + ", fitted over the " + races + " of this folder.";
+        return head + ", fitted over the " + races + " here.";
     if (report.races >= min_fit_races) {
         const char* why = report.fit.status == FitStatus::diverging ? "diverges"
                           : report.fit.status == FitStatus::flat    ? "is flat"
-                                                                    : "does not converge";
-        return head + ": the default (the fit over " + races + " " + why + ").";
+                                                                    : "fails";
+        return head + ": the default (the fit of " + std::to_string(report.races) + " races " + why + ").";
     }
     return head + ": the default (" + races + " here, " + std::to_string(min_fit_races) + " needed).";
 }

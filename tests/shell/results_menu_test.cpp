@@ -10,6 +10,7 @@
 #include "engine/fair_odds.h"
 #include "platform/numtext.h"
 #include "platform/safefile.h"
+#include "race/folder_record.h"
 #include "race/library.h"
 #include "race/result_fair.h"
 #include "race/result_form.h"
@@ -412,8 +413,52 @@ TEST(FairLine, BetaText) {
     fitted.races = 40;
     fitted.fit.status = FitStatus::converged;
     fitted.fit.beta = 0.0312345678;
-    EXPECT_EQ(beta_text(fitted), "Beta 0.0312346 per rating point, fitted over the 40 counted races of this folder.");
+    EXPECT_EQ(beta_text(fitted), "Beta 0.0312346 per rating point, fitted over the 40 counted races here.");
     fitted.fit.status = FitStatus::diverging;
     fitted.fit.beta = INFINITY;
-    EXPECT_EQ(beta_text(fitted), "Beta 0.02 per rating point: the default (the fit over 40 counted races diverges).");
+    EXPECT_EQ(beta_text(fitted), "Beta 0.02 per rating point: the default (the fit of 40 races diverges).");
+    // Every text fits its row (CENTER on 80 columns), at the widest figures.
+    for (FitStatus status : {FitStatus::converged, FitStatus::diverging, FitStatus::flat, FitStatus::not_converged}) {
+        for (int races : {0, 29, 99999}) {
+            RecordReport r;
+            r.races = races;
+            r.fit.status = status;
+            r.fit.beta = -0.0123456789;
+            EXPECT_LE(beta_text(r).size(), 78u) << beta_text(r);
+        }
+    }
+}
+
+// With 30 or more counted races in the folder the line takes the fitted beta,
+// and the screen says so.
+TEST_F(ResultsTest, TheFairLineTakesTheFolderFitFromThirtyRaces) {
+    ParsedRace demo = parse_race(read_file("Y930823E.RA2"), "Y930823E.RA2");
+    ASSERT_TRUE(demo.race);
+    for (int k = 0; k < 40; ++k) {
+        RaceData r = *demo.race;
+        r.has_result = true;
+        // Winners spread over the field, more often the better rated.
+        const int winner = (k * 7) % 11 < 5 ? 0 : (k * 5) % 8;
+        for (int d = 0; d < static_cast<int>(r.dogs.size()); ++d)
+            r.dogs[d].result.finish = static_cast<int16_t>(d == winner ? 1 : 0);
+        std::string error;
+        ASSERT_TRUE(write_file_atomic("R" + std::to_string(k) + ".RA2", race_file_text(r), error)) << error;
+    }
+    // The record as the program makes it, with the formula set it started with.
+    feed.type("14 62").check([] {
+        const FolderRecord record = folder_record(".", formula, false);
+        ASSERT_EQ(record.report.races, 40);
+        ASSERT_EQ(record.report.fit.status, FitStatus::converged);
+        const double beta = folder_line_beta(record);
+        EXPECT_NE(beta, default_beta);
+        char figure[32];
+        std::snprintf(figure, sizeof figure, "%.6g", beta);
+        EXPECT_TRUE(
+            on_screen(std::string("Beta ") + figure + " per rating point, fitted over the 40 counted races here."))
+            << row_text(2);
+        const std::vector<std::string> lines = fair_lines(std::vector<DogRecord>(dog_table + 1, dog_table + 9), beta);
+        for (int i = 1; i <= 8; ++i) EXPECT_EQ(text_at(5 + i, 2, static_cast<int>(lines[i - 1].size())), lines[i - 1]);
+    });
+    run();
+    EXPECT_TRUE(feed.items.empty());
 }
