@@ -1,5 +1,7 @@
 #include "card_csv.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <span>
 #include <unordered_map>
@@ -10,7 +12,9 @@
 #include "../forms/field_rules.h"
 #include "../model/race_layout.h"
 #include "../platform/cp437.h"
+#include "../platform/dosfile.h"
 #include "../platform/numtext.h"
+#include "../platform/safefile.h"
 #include "../racefile/csv.h"
 #include "../racefile/race_names.h"
 #include "../racefile/racefile.h"
@@ -411,4 +415,15 @@ std::string card_csv_text(const RaceData& race, double beta) {
         csv_write_row(out, row);
     }
     return out;
+}
+
+std::string card_race_path(const std::string& folder, const CardRace& r, bool& exists) {
+    const std::string path = resolve_in(folder, r.name);
+    struct stat st;
+    exists = ::lstat(path.c_str(), &st) == 0;
+    return path;
+}
+
+bool save_card_race(const std::string& path, const CardRace& r, std::string& error) {
+    return write_file_atomic(path, race_file_text(r.race), error);
 }

@@ -68,3 +68,11 @@ extern const std::vector<std::string> card_ranked_columns;  // rank, rating1, ..
 // move, and probability and fair price on the line of this beta.  Imported
 // again it gives the same race.
 std::string card_csv_text(const RaceData& race, double beta);
+
+// The path a card race is saved at in a folder: an existing file of its name
+// in any case, else the folder and its name.  `exists` tells which.
+std::string card_race_path(const std::string& folder, const CardRace& race, bool& exists);
+
+// The race file of a card race written atomically at path; false with the
+// reason in error (the old file, if any, is whole).
+bool save_card_race(const std::string& path, const CardRace& race, std::string& error);

@@ -3,6 +3,8 @@
 //
 //   racecard [--formula FILE.DML] [--stored] RACEFILE
 //
+// and the race card commands of card_csv_command.h (--import, --csv).
+//
 // Every dog is scored again with the default formula set (or the formula
 // file given); --stored keeps the ratings stored in the race file.  Errors go
 // to standard error as one line, with exit status 1.  No terminal is used and
@@ -22,6 +24,7 @@
 #include "../platform/fatal.h"
 #include "../platform/numtext.h"
 #include "../racefile/racefile.h"
+#include "card_csv_command.h"
 
 namespace {
 
@@ -90,6 +93,7 @@ int card(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     try {
+        if (is_card_command(argc, argv)) return card_command(argc, argv);
         return card(argc, argv);
     } catch (const FatalError& e) {
         std::fprintf(stderr, "racecard: %s\n", e.what());

@@ -1,0 +1,155 @@
+#include "card_csv_command.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "../engine/card.h"
+#include "../engine/fair_odds.h"
+#include "../engine/formula.h"
+#include "../platform/cp437.h"
+#include "../platform/dosfile.h"
+#include "../platform/fatal.h"
+#include "../platform/numtext.h"
+#include "../platform/safefile.h"
+#include "../racefile/racefile.h"
+#include "card_csv.h"
+
+namespace {
+
+const char* const usage =
+    "usage: racecard --import CARD.CSV [--formula FILE.DML] [--to FOLDER] [--force]\n"
+    "       racecard --csv [--formula FILE.DML] [--stored] RACEFILE";
+
+// The most a card may hold: 2,000 races of 16 dogs come to about 5 MB.
+constexpr std::size_t CARD_READ_LIMIT = 64 * 1024 * 1024;
+
+bool is_file(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A file named on the command line, found case-insensitively in its folder;
+// a race file also without its extension.
+std::string locate(const std::string& arg, const char* extension = nullptr) {
+    auto slash = arg.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : arg.substr(0, slash));
+    std::string base = slash == std::string::npos ? arg : arg.substr(slash + 1);
+    std::string found = resolve_in(folder, base);
+    if (is_file(found) || !extension) return found;
+    std::string with_extension = resolve_in(folder, base + extension);
+    return is_file(with_extension) ? with_extension : found;
+}
+
+void out(const std::string& utf8) {
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+}
+
+void err(const std::string& line) {
+    std::fprintf(stderr, "racecard: %s\n", line.c_str());
+}
+
+struct Options {
+    bool import = false, csv = false, stored = false, force = false;
+    std::string formula, folder = ".", file;
+};
+
+Options options(int argc, char** argv) {
+    Options o;
+    for (int a = 1; a < argc; ++a) {
+        const std::string_view arg = argv[a];
+        auto value = [&](const char* what) {
+            if (a + 1 >= argc) fatal(std::string(usage) + "\n(" + std::string(arg) + " needs " + what + ")");
+            return std::string(argv[++a]);
+        };
+        if (arg == "--import") {
+            o.import = true;
+            o.file = value("a card");
+        } else if (arg == "--csv") {
+            o.csv = true;
+        } else if (arg == "--formula") {
+            o.formula = value("a file");
+        } else if (arg.substr(0, 10) == "--formula=") {
+            o.formula = std::string(arg.substr(10));
+        } else if (arg == "--to") {
+            o.folder = value("a folder");
+        } else if (arg == "--force") {
+            o.force = true;
+        } else if (arg == "--stored") {
+            o.stored = true;
+        } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
+            fatal(std::string(usage) + "\n(unknown option " + std::string(arg) + ")");
+        } else if (o.file.empty()) {
+            o.file = std::string(arg);
+        } else {
+            fatal(std::string(usage) + "\n(one file only)");
+        }
+    }
+    if (o.import == o.csv || o.file.empty()) fatal(usage);
+    if (o.csv && (o.force || o.folder != ".")) fatal(std::string(usage) + "\n(--to and --force go with --import)");
+    if (o.import && o.stored) fatal(std::string(usage) + "\n(--stored goes with --csv)");
+    return o;
+}
+
+FormulaSet formula_set(const Options& o) {
+    return o.formula.empty() ? default_formula_set() : read_formula_file(locate(o.formula));
+}
+
+// Every race of the card saved in the folder; one line per race file
+// written, refusals and files not written on standard error.
+int import_card(const Options& o) {
+    const FormulaSet set = formula_set(o);
+    const std::string path = locate(o.file);
+    std::string text, error;
+    if (!read_file_bounded(path, CARD_READ_LIMIT, text, error)) fatal(error);
+    const CardRead card = read_card(text, o.file, set);
+    if (card.error) fatal(refusal_text(*card.error));
+    int status = card.refused.empty() ? 0 : 1;
+    for (const CardRefusal& r : card.refused) err(refusal_text(r) + " (race not imported)");
+    WriteSignalsIgnored signals;
+    for (const CardRace& r : card.races) {
+        bool exists = false;
+        const std::string target = card_race_path(o.folder, r, exists);
+        if (exists && !o.force) {
+            err(target + ": the race file exists; not replaced (--force replaces it)");
+            status = 1;
+            continue;
+        }
+        if (!save_card_race(target, r, error)) {
+            err(error);
+            status = 1;
+            continue;
+        }
+        out(target + ": " +
+            cp437_to_utf8(rtrim(r.race.track_name) + " " + rtrim(r.race.race_date) + " No." +
+                          num_text(r.race.race_no)) +
+            ", " + std::to_string(r.race.dogs.size()) + (r.race.dogs.size() == 1 ? " dog\n" : " dogs\n"));
+    }
+    return status;
+}
+
+int export_card(const Options& o) {
+    const FormulaSet set = formula_set(o);
+    RaceData r = read_race_file(locate(o.file, ".RA2"));
+    out(card_csv_text(scored_race(std::move(r), set, o.stored), default_beta));
+    return 0;
+}
+
+}  // namespace
+
+bool is_card_command(int argc, char** argv) {
+    for (int a = 1; a < argc; ++a) {
+        const std::string_view arg = argv[a];
+        if (arg == "--import" || arg == "--csv") return true;
+    }
+    return false;
+}
+
+int card_command(int argc, char** argv) {
+    const Options o = options(argc, argv);
+    const int status = o.import ? import_card(o) : export_card(o);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) fatal("standard output: write error");
+    return status;
+}
