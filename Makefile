@@ -5,7 +5,7 @@ BUILD      ?= build
 BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build build-asan deps format bench pictures clean
+.PHONY: run test build build-asan deps format bench bench-card pictures clean
 
 run: deps build
 	cd $(BUILD)/run && ./handicap
@@ -32,6 +32,9 @@ format:
 
 bench: build
 	$(BUILD)/tools/bench_rating
+
+bench-card: build
+	$(BUILD)/tools/bench_card_import
 
 pictures: build
 	tools/make-pictures $(BUILD)

@@ -12,7 +12,7 @@
 #include "../forms/field_rules.h"
 #include "../model/race_layout.h"
 #include "../platform/cp437.h"
-#include "../platform/dosfile.h"
+#include "../platform/matching_files.h"
 #include "../platform/numtext.h"
 #include "../platform/safefile.h"
 #include "../racefile/csv.h"
@@ -417,13 +417,23 @@ std::string card_csv_text(const RaceData& race, double beta) {
     return out;
 }
 
-std::string card_race_path(const std::string& folder, const CardRace& r, bool& exists) {
-    const std::string path = resolve_in(folder, r.name);
-    struct stat st;
-    exists = ::lstat(path.c_str(), &st) == 0;
-    return path;
+std::vector<RacePath> card_race_paths(const std::string& folder, const std::vector<CardRace>& races) {
+    std::unordered_map<std::string, std::string> present;  // upper-case name -> the name in the folder
+    for (const std::string& name : matching_files(folder, std::string("*") + race_extension))
+        present.emplace(upper(name), name);
+    const std::string prefix =
+        folder == "." ? std::string() : (folder.empty() || folder.back() == '/' ? folder : folder + "/");
+    std::vector<RacePath> paths;
+    for (const CardRace& r : races) {
+        auto found = present.find(upper(r.name));
+        RacePath p{prefix + (found == present.end() ? r.name : found->second), found != present.end()};
+        struct stat st;
+        if (!p.exists) p.exists = ::lstat(p.path.c_str(), &st) == 0;  // a folder or a link of the name
+        paths.push_back(std::move(p));
+    }
+    return paths;
 }
 
-bool save_card_race(const std::string& path, const CardRace& r, std::string& error) {
-    return write_file_atomic(path, race_file_text(r.race), error);
+FileBytes card_race_file(const std::string& path, const CardRace& r) {
+    return FileBytes{path, race_file_text(r.race)};
 }

@@ -18,6 +18,7 @@
 
 #include "../model/formula_set.h"
 #include "../model/race.h"
+#include "../platform/safefile.h"
 
 // A row refused, or a card refused as a whole (line 0 when no line is at
 // fault; column empty when no one column is).
@@ -69,10 +70,15 @@ extern const std::vector<std::string> card_ranked_columns;  // rank, rating1, ..
 // again it gives the same race.
 std::string card_csv_text(const RaceData& race, double beta);
 
-// The path a card race is saved at in a folder: an existing file of its name
-// in any case, else the folder and its name.  `exists` tells which.
-std::string card_race_path(const std::string& folder, const CardRace& race, bool& exists);
+// The paths the races of a card are saved at in a folder: an existing file of
+// the race's name in any case, else the folder and its name; `exists` tells
+// which.  The folder is read once.
+struct RacePath {
+    std::string path;
+    bool exists = false;
+};
+std::vector<RacePath> card_race_paths(const std::string& folder, const std::vector<CardRace>& races);
 
-// The race file of a card race written atomically at path; false with the
-// reason in error (the old file, if any, is whole).
-bool save_card_race(const std::string& path, const CardRace& race, std::string& error);
+// The race file of a card race to be written at path: the races of a card
+// are written together with write_files_atomic (platform/safefile.h).
+FileBytes card_race_file(const std::string& path, const CardRace& race);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "../engine/card.h"
 #include "../engine/fair_odds.h"
@@ -108,24 +109,31 @@ int import_card(const Options& o) {
     if (card.error) fatal(refusal_text(*card.error));
     int status = card.refused.empty() ? 0 : 1;
     for (const CardRefusal& r : card.refused) err(refusal_text(r) + " (race not imported)");
-    WriteSignalsIgnored signals;
-    for (const CardRace& r : card.races) {
-        bool exists = false;
-        const std::string target = card_race_path(o.folder, r, exists);
-        if (exists && !o.force) {
+    std::vector<FileBytes> files;
+    std::vector<const CardRace*> saved;
+    const std::vector<RacePath> paths = card_race_paths(o.folder, card.races);
+    for (std::size_t k = 0; k < card.races.size(); ++k) {
+        const CardRace& r = card.races[k];
+        const std::string& target = paths[k].path;
+        if (paths[k].exists && !o.force) {
             err(target + ": the race file exists; not replaced (--force replaces it)");
             status = 1;
             continue;
         }
-        if (!save_card_race(target, r, error)) {
-            err(error);
+        files.push_back(card_race_file(target, r));
+        saved.push_back(&r);
+    }
+    const std::vector<std::string> errors = write_files_atomic(files);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!errors[i].empty()) {
+            err(errors[i]);
             status = 1;
             continue;
         }
-        out(target + ": " +
-            cp437_to_utf8(rtrim(r.race.track_name) + " " + rtrim(r.race.race_date) + " No." +
-                          num_text(r.race.race_no)) +
-            ", " + std::to_string(r.race.dogs.size()) + (r.race.dogs.size() == 1 ? " dog\n" : " dogs\n"));
+        const RaceData& race = saved[i]->race;
+        out(files[i].path + ": " +
+            cp437_to_utf8(rtrim(race.track_name) + " " + rtrim(race.race_date) + " No." + num_text(race.race_no)) +
+            ", " + std::to_string(race.dogs.size()) + (race.dogs.size() == 1 ? " dog\n" : " dogs\n"));
     }
     return status;
 }

@@ -11,7 +11,7 @@
 #include "../engine/formula.h"
 #include "../engine/ranking.h"
 #include "../model/records.h"
-#include "../platform/folder_list.h"
+#include "../platform/matching_files.h"
 #include "../platform/numtext.h"
 #include "../platform/safefile.h"
 #include "../platform/screen.h"
@@ -133,21 +133,28 @@ Step IMPORTCARD() {
     int races = 0, dogs = 0;
     const CardRace* first = nullptr;
     std::vector<std::string> not_written;
-    WriteSignalsIgnored signals;
-    for (const CardRace& r : card.races) {
-        bool exists = false;
-        const std::string path = card_race_path(".", r, exists);
-        if (exists) {
+    std::vector<FileBytes> files;
+    std::vector<const CardRace*> chosen;
+    const std::vector<RacePath> paths = card_race_paths(".", card.races);
+    for (std::size_t k = 0; k < card.races.size(); ++k) {
+        const CardRace& r = card.races[k];
+        const std::string& path = paths[k].path;
+        if (paths[k].exists) {
             set_colour(display.prompt_bg, display.prompt_fg, 0);
             if (!ASKYN("Race File " + r.name + " Exists. Replace It? (Y/N)", 12)) continue;
         }
-        if (!save_card_race(path, r, error)) {
-            if (not_written.empty()) not_written = wrapped("Not Saved: " + error, NOTICE_WIDTH);
+        files.push_back(card_race_file(path, r));
+        chosen.push_back(&r);
+    }
+    const std::vector<std::string> errors = write_files_atomic(files);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!errors[i].empty()) {
+            if (not_written.empty()) not_written = wrapped("Not Saved: " + errors[i], NOTICE_WIDTH);
             continue;
         }
         ++races;
-        dogs += static_cast<int>(r.race.dogs.size());
-        if (!first) first = &r;
+        dogs += static_cast<int>(chosen[i]->race.dogs.size());
+        if (!first) first = chosen[i];
     }
     if (first) load(*first);
 

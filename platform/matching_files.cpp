@@ -1,4 +1,4 @@
-#include "folder_list.h"
+#include "matching_files.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
