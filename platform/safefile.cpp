@@ -218,12 +218,12 @@ void flush_folder(const std::string& folder) {
 
 }  // namespace
 
-bool write_file_atomic(const std::string& path, std::string_view bytes, std::string& error) {
+bool write_file_atomic(const std::string& path, std::string_view bytes, std::string& error, bool durable) {
     WriteSignalsIgnored quiet;
     std::string tmp;
-    if (!write_temporary(path, bytes, true, tmp, error)) return false;
+    if (!write_temporary(path, bytes, durable, tmp, error)) return false;
     if (!rename_temporary(tmp, path, error)) return false;
-    flush_folder(folder_of(path));
+    if (durable) flush_folder(folder_of(path));
     return true;
 }
 

@@ -285,21 +285,20 @@ TEST_F(RaceFlow, ARaceIsRefusedWholeForAnyFaultOfItsRows) {
 
     struct Case {
         std::string rows, refusal;
+        std::size_t races_taken;
     };
     const Case cases[] = {
         {dog_row("Sunset,08/23/93,5", "A") + "Sunset,08/23/93,5,B\n",
-         "C.CSV: line 3: the row has 4 fields, the header 25"},
+         "C.CSV: line 3: the row has 4 fields, the header 25 fields", 0},
         // Two tracks of one initial on one night: the second would overwrite the first.
         {dog_row("Sunset,08/23/93,5", "A") + dog_row("Shelbourne,08/23/93,5", "B"),
-         "C.CSV: line 3: the race's file name S930823E.RA2 is that of the race of line 2"},
-        {dog_row("Sunset,08/23/93,5", "A").replace(0, 6, "sunset") + dog_row("Sunset,08/23/93,5", "B,F"), ""},
+         "C.CSV: line 3: the race's file name S930823E.RA2 is that of the race of line 2", 1},
     };
     for (const Case& c : cases) {
         read = read_card(std::string(HEADER) + c.rows, "C.CSV", formula);
-        if (c.refusal.empty()) continue;
         ASSERT_EQ(read.refused.size(), 1u) << c.rows;
         EXPECT_EQ(refusal_text(read.refused[0]), c.refusal);
-        EXPECT_EQ(read.races.size(), 1u);
+        EXPECT_EQ(read.races.size(), c.races_taken);
     }
 
     read = read_card("track,date,race_no,comments,name\nX,08/23/93,1,a,b\n", "C.CSV", formula);
