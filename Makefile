@@ -32,6 +32,7 @@ format:
 
 bench: build
 	$(BUILD)/tools/bench_rating
+	$(BUILD)/tools/bench_library
 
 bench-card: build
 	$(BUILD)/tools/bench_card_import

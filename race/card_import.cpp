@@ -22,6 +22,8 @@
 #include "../windows/picklist.h"
 #include "../windows/window.h"
 #include "card_csv.h"
+#include "library.h"
+#include "working_race.h"
 
 namespace {
 
@@ -81,26 +83,22 @@ std::string chosen_card(const std::vector<std::string>& cards) {
 }
 
 bool replace_race_in_memory() {
-    if (race.dog_count == 0) return true;
+    if (!race_unsaved()) return true;
     OPENWIND(8, "@WARNING!", 8, 12, 52, 10, 112, 122);
     PRINTW(" Importing a Race Card Will Overwrite", 1, 1);
     PRINTW(" Any Race Currently in Memory! If you want to", 2, 1);
     PRINTW(" Record Your Current Race, Return to the ", 3, 1);
-    PRINTW(" View/Update Display and hit SHIFT-PrintScreen.", 4, 1);
+    PRINTW(keep_race_advice, 4, 1);
     PRINTW(" Do you want to Import the Card Now? (Y/N)", 5, 1);
     return GETYN();
 }
 
-// A card race as the current race, as a race is loaded.
+// A card race as the current race, as the library loads a saved race: it
+// is scored with the set in memory, so every dog counts as scored.
 void load(const CardRace& r) {
-    commit_race(r.race);
-    for (int i = 1; i <= race.dog_count; ++i) dog_table[i].scored_flag = 1;  // scored with the active set
-    race.race_file_name = r.name.substr(0, r.name.size() - 4);
-    race.race_label = rtrim(race.race_date) + num_text(race.race_no) + " " + rtrim(race.track_name);
-    race.demo_loaded = 0;
-    race.current_dog = 0;
-    SORTDOGS();
-    BUILDRNK();
+    load_race_value(r.race, r.name.substr(0, r.name.size() - 4));
+    remember_saved_race();
+    keep_working_race();
 }
 
 std::string plural(int n, const char* one, const char* many) {

@@ -3,6 +3,7 @@
 // and the first race as the current race.
 #include "race/card_import.h"
 
+#include "race/library.h"
 #include "race_fixture.h"
 #include "racefile/racefile.h"
 
@@ -18,6 +19,7 @@ const char* const CARD =
     "Sunset,08/23/93,5,ALPHA,M,62,30.50,B,C,1,2,0,2,3,1,5,Y,N,08/20/93,N\n";
 
 TEST_F(RaceFlow, ImportingACardSavesItsRacesAndLoadsTheFirst) {
+    library_reset();
     write_file("A.CSV", "not a card\n");
     write_file("CARD.CSV", CARD);
     script_key(0, scan::DOWN);  // the second card of the list
@@ -38,7 +40,9 @@ TEST_F(RaceFlow, ImportingACardSavesItsRacesAndLoadsTheFirst) {
     EXPECT_TRUE(file_exists("S930823E.RA2"));
     EXPECT_FALSE(file_exists("S930823F.RA2"));
 
-    // The current race is the first race of the card, ranked, as after a load.
+    // The current race is the first race of the card, ranked, as after a load;
+    // the file holds it as it is.
+    EXPECT_FALSE(race_unsaved());
     EXPECT_EQ(rtrim(race.track_name), "WEMBLEY");
     EXPECT_EQ(race.dog_count, 2);
     EXPECT_EQ(race.race_file_name, "W931001A");
@@ -48,7 +52,9 @@ TEST_F(RaceFlow, ImportingACardSavesItsRacesAndLoadsTheFirst) {
     EXPECT_EQ(dog_table[1].scored_flag, 1);
     EXPECT_EQ(rank_line[1].substr(0, 4), rank_line_of(1).substr(0, 4));
 
-    // Again: the race in memory is to be replaced, and each existing race file is asked for.
+    // Again, over a race changed since: the race in memory is to be replaced,
+    // and each existing race file is asked for.
+    dog_table[1].weight += 1;
     waits.clear();
     write_file("S930823E.RA2", "mine");
     script_key(0, scan::DOWN);
