@@ -363,13 +363,7 @@ std::string fixed(double v, const char* format) {
 
 std::string card_csv_text(const RaceData& race, double beta) {
     const RankedRace ranked = rank_race(race);
-    std::vector<double> ratings;
-    std::vector<bool> scratched;
-    for (const DogRecord& d : ranked.dogs) {
-        ratings.push_back(d.rating1);
-        scratched.push_back(d.result.scratched);
-    }
-    const std::vector<double> p = fair_probabilities(ratings, scratched, beta);
+    const std::vector<double> p = dog_probabilities(ranked.dogs, beta);
 
     std::vector<std::string> header(card_columns.begin(),
                                     card_columns.begin() + (race.has_result ? COLUMN_COUNT : FIRST_RESULT_COLUMN));

@@ -15,14 +15,19 @@
 #include "../platform/fatal.h"
 #include "../platform/numtext.h"
 #include "../platform/safefile.h"
+#include "../racefile/csv.h"
+#include "../racefile/race_folder.h"
 #include "../racefile/racefile.h"
 #include "card_csv.h"
+#include "folder_record.h"
+#include "racecard_report.h"
 
 namespace {
 
 const char* const usage =
     "usage: racecard --import CARD.CSV [--formula FILE.DML] [--to FOLDER] [--force]\n"
-    "       racecard --csv [--formula FILE.DML] [--stored] RACEFILE";
+    "       racecard --csv [--formula FILE.DML] [--stored] RACEFILE\n"
+    "       racecard --report --csv [--formula FILE.DML] [--stored] FOLDER";
 
 // The most a card may hold: 2,000 races of 16 dogs come to about 5 MB.
 constexpr std::size_t CARD_READ_LIMIT = 64 * 1024 * 1024;
@@ -53,7 +58,7 @@ void err(const std::string& line) {
 }
 
 struct Options {
-    bool import = false, csv = false, stored = false, force = false;
+    bool import = false, csv = false, report = false, stored = false, force = false;
     std::string formula, folder = ".", file;
 };
 
@@ -70,6 +75,8 @@ Options options(int argc, char** argv) {
             o.file = value("a card");
         } else if (arg == "--csv") {
             o.csv = true;
+        } else if (arg == "--report") {
+            o.report = true;
         } else if (arg == "--formula") {
             o.formula = value("a file");
         } else if (arg.substr(0, 10) == "--formula=") {
@@ -91,6 +98,7 @@ Options options(int argc, char** argv) {
     if (o.import == o.csv || o.file.empty()) fatal(usage);
     if (o.csv && (o.force || o.folder != ".")) fatal(std::string(usage) + "\n(--to and --force go with --import)");
     if (o.import && o.stored) fatal(std::string(usage) + "\n(--stored goes with --csv)");
+    if (o.report && !o.csv) fatal(usage);
     return o;
 }
 
@@ -140,8 +148,61 @@ int import_card(const Options& o) {
 
 int export_card(const Options& o) {
     const FormulaSet set = formula_set(o);
-    RaceData r = read_race_file(locate(o.file, ".RA2"));
-    out(card_csv_text(scored_race(std::move(r), set, o.stored), default_beta));
+    const std::string path = locate(o.file, ".RA2");
+    RaceData r = read_race_file(path);
+    out(card_csv_text(scored_race(std::move(r), set, o.stored), card_fair_beta(path, set, o.stored)));
+    return 0;
+}
+
+std::string decimals(double v, const char* format) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, format, v);
+    std::string t = buf;
+    if (t.find('.') != std::string::npos) {
+        while (t.back() == '0') t.pop_back();
+        if (t.back() == '.') t.pop_back();
+    }
+    return t;
+}
+
+std::string probability_text(double p) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4f", p);
+    return buf;
+}
+
+// One row per counted race of the folder: its file, date, track and number,
+// the top pick with its finish and price, and the winner's probability on
+// the folder's line.  Damaged files go to standard error, as with --report.
+int report_csv(const Options& o) {
+    const FormulaSet set = formula_set(o);
+    const FolderRecord record = folder_record(o.file, set, o.stored);
+    if (!record.error.empty()) fatal(record.error);
+    const double beta = folder_line_beta(record);
+    const RaceFolder listing = race_files_in(o.file);
+    std::string text, bytes;
+    csv_write_row(text, {"file", "date", "track", "race_no", "top_pick", "top_pick_finish", "top_pick_price",
+                         "winner_probability"});
+    for (const std::string& path : listing.paths) {
+        ParsedRace parsed = read_race_value(path, bytes);
+        if (!parsed) {
+            std::fprintf(stderr, "%s\n", parsed.error.c_str());
+            continue;
+        }
+        const RaceData race = o.stored ? std::move(*parsed.race) : scored_race(std::move(*parsed.race), set, false);
+        const RaceOutcome outcome = race_outcome(race);
+        if (!counted(outcome)) continue;
+        const std::vector<double> p = fair_probabilities(outcome, beta);
+        const int pick = top_pick(outcome), winner = winner_of(outcome);
+        const DogRecord& top = race.dogs[static_cast<std::size_t>(pick)];
+        const auto slash = path.rfind('/');
+        csv_write_row(text,
+                      {path.substr(slash == std::string::npos ? 0 : slash + 1), rtrim(race.race_date),
+                       cp437_to_utf8(rtrim(race.track_name)), trim(num_text(race.race_no)),
+                       cp437_to_utf8(rtrim(top.dog_name)), std::to_string(top.result.finish),
+                       decimals(top.result.price, "%.4f"), probability_text(p[static_cast<std::size_t>(winner)])});
+    }
+    out(text);
     return 0;
 }
 
@@ -157,7 +218,7 @@ bool is_card_command(int argc, char** argv) {
 
 int card_command(int argc, char** argv) {
     const Options o = options(argc, argv);
-    const int status = o.import ? import_card(o) : export_card(o);
+    const int status = o.import ? import_card(o) : o.report ? report_csv(o) : export_card(o);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) fatal("standard output: write error");
     return status;
 }

@@ -1,6 +1,7 @@
 // racecard's race card commands:
 //   racecard --import CARD.CSV [--formula F.DML] [--to FOLDER] [--force]
 //   racecard --csv [--formula F.DML] [--stored] RACEFILE
+//   racecard --report --csv [--formula F.DML] [--stored] FOLDER
 #pragma once
 
 // True when the command line asks for one of them (--import or --csv).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -78,6 +79,36 @@ TEST(CardCommand, ImportWritesEachRaceRefusesTheBadOneAndKeepsExistingFiles) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.substr(0, 37), "racecard: BAD.CSV: the card has no co");
+}
+
+TEST(CardCommand, ReportCsvGivesARowPerCountedRace) {
+    ScratchFolder scratch;
+    // Race 5 has a result and counts; race 6 has no finish and does not.
+    write_file("R.CSV",
+               "track,date,race_no,name,sex,weight,time1,high_class,race_class,box,inside,outside,turn1,turn2,turn3,"
+               "turn4,beaten_fav,top_kennel,last_raced,shipper,finish,price,scratched\n"
+               "Sunset,1993-08-23,5,ALPHA,M,62,30.50,B,C,1,2,0,2,3,1,5,Y,N,08/20/93,N,2,3.5,\n"
+               "Sunset,1993-08-23,5,BRAVO,F,58,30.90,B,B,2,1,1,4,4,3,2,N,N,08/19/93,N,1,6,\n"
+               "Sunset,1993-08-23,5,GAMMA,F,58,30.90,B,B,3,1,1,4,4,3,2,N,N,08/19/93,N,0,0,Y\n"
+               "Sunset,1993-08-23,6,CHARLIE,M,64,30.70,A,A,1,0,3,1,1,1,1,N,Y,08/22/93,Y,,,\n"
+               "Sunset,1993-08-23,6,DELTA,M,64,30.70,A,A,2,0,3,1,1,1,1,N,Y,08/22/93,Y,,,\n");
+    std::filesystem::create_directory("f");
+    ASSERT_EQ(racecard("--import R.CSV --to f").status, 0);
+    write_file("f/BAD.RA2", "damaged");
+    const CommandRun r = racecard("--report --csv f");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // ALPHA rates above BRAVO (the top pick) and finished second at 3.5; BRAVO
+    // won with the rest of the line's probability on two runners.
+    const std::string head =
+        "file,date,track,race_no,top_pick,top_pick_finish,top_pick_price,winner_probability\r\n"
+        "S930823E.RA2,08/23/93,SUNSET,5,ALPHA,2,3.5,";
+    EXPECT_EQ(r.out.substr(0, head.size()), head) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
+    EXPECT_NE(r.err.find("BAD.RA2"), std::string::npos) << r.err;
+    const double p = std::stod(r.out.substr(head.size()));
+    EXPECT_GT(p, 0.0);
+    EXPECT_LT(p, 0.5);
+    EXPECT_EQ(racecard("--report --csv f --force").status, 1);
 }
 
 }  // namespace
