@@ -5,9 +5,15 @@
 #include <cstring>
 
 #include "../model/race_layout.h"
-#include "../platform/folder_list.h"
+#include "../platform/folder.h"
 #include "../platform/numtext.h"
 #include "../platform/safefile.h"
+
+bool is_race_file_name(std::string_view name) {
+    if (name.size() <= 4) return false;  // a name needs more than its extension
+    const std::string_view ext = name.substr(name.size() - 4);
+    return ext[0] == '.' && (ext[1] == 'R' || ext[1] == 'r') && (ext[2] == 'A' || ext[2] == 'a') && ext[3] == '2';
+}
 
 RaceFolder race_files_in(const std::string& folder) {
     RaceFolder out;

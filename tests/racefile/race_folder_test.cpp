@@ -167,9 +167,8 @@ TEST(RaceFolder, RaceFilesOfAFolderInNameOrder) {
     ::mkdir("races/F.RA2", 0777);
     const RaceFolder listing = race_files_in("races");
     EXPECT_EQ(listing.error, "");
-    EXPECT_EQ(listing.paths,
-              (std::vector<std::string>{"races/.RA2", "races/B.RA2", "races/C.Ra2", "races/F.RA2", "races/a.ra2"}));
-    EXPECT_EQ(race_files_in("races/").paths.front(), "races/.RA2");
+    EXPECT_EQ(listing.paths, (std::vector<std::string>{"races/B.RA2", "races/C.Ra2", "races/F.RA2", "races/a.ra2"}));
+    EXPECT_EQ(race_files_in("races/").paths.front(), "races/B.RA2");  // a bare extension names no race
 
     write_file("Z.RA2", "");
     EXPECT_EQ(race_files_in(".").paths, std::vector<std::string>{"Z.RA2"});
