@@ -9,6 +9,7 @@
 #include "../platform/scrdrv.h"
 #include "../platform/screen.h"
 #include "../race/entry.h"
+#include "../race/formula_sets.h"
 #include "../race/rankings.h"
 #include "../racefile/racefile.h"
 #include "../ui/display.h"
@@ -58,6 +59,7 @@ void STARTUP() {
         FolderLock turn(".");
         load_default_formula();
     }
+    load_remembered_formula();
 
     LOADCAT();
 }
