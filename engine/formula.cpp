@@ -370,7 +370,8 @@ void READFORM(std::string_view name) {
 void load_default_formula() {
     formula_file = "SHARWARE.DML";
     std::string path = dos_path(formula_file);
-    write_text_lines(path, WRITEDEF());
+    // Read back and deleted at once: atomic, but not worth waiting for the disk.
+    write_text_lines(path, WRITEDEF(), false);
     try {
         READFORM(formula_file);
     } catch (...) {

@@ -1,6 +1,6 @@
 #include "celldump.h"
 
-#include <fstream>
+#include <cstdio>
 
 #include "fatal.h"
 #include "screen.h"
@@ -17,8 +17,9 @@ std::string cell_dump() {
 }
 
 void write_cell_dump(const std::string& path) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     std::string d = cell_dump();
-    out.write(d.data(), static_cast<std::streamsize>(d.size()));
-    if (!out) fatal(path + ": cannot write the cell dump");
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f && std::fwrite(d.data(), 1, d.size(), f) == d.size();
+    if (f && std::fclose(f) != 0) ok = false;
+    if (!ok) fatal(path + ": cannot write the cell dump");
 }

@@ -47,6 +47,8 @@
 #else
 #include <curses.h>
 #endif
+// tputs of <term.h>, whose capability macros and struct term are kept out.
+extern "C" int tputs(const char*, int, int (*)(int));
 
 namespace {
 
@@ -218,57 +220,260 @@ void restore_signal_actions() {
 }
 
 // --- drawing -----------------------------------------------------------------
+//
+// The screen is drawn with the terminal description's own strings (cursor
+// address, colours, attributes, cursor states), each change collected in one
+// buffer and written with one write() per presentation.  The terminal's
+// state is followed here: where its cursor stands, the style it draws with,
+// and what every cell shows, so that only what changed is sent, a colour is
+// sent only when it differs, and nothing is reset between presentations.
+
+// The terminal description's strings the drawing uses (null when absent).
+struct Caps {
+    const char* cup = nullptr;
+    const char* hpa = nullptr;  // column address
+    const char* cuf = nullptr;  // right by n columns
+    const char* clear = nullptr;
+    const char* sgr0 = nullptr;
+    const char* setaf = nullptr;
+    const char* setab = nullptr;
+    const char* bold = nullptr;
+    const char* blink = nullptr;
+    const char* rev = nullptr;
+    const char* civis = nullptr;
+    const char* cnorm = nullptr;
+    const char* cvvis = nullptr;
+    const char* smam = nullptr;
+    const char* rmam = nullptr;
+    bool bce = false;   // a clear takes the background colour in use
+    bool am = false;    // writing the last column moves to the next row
+    bool xenl = false;  // ... only at the next character
+};
+
+// What the terminal shows and how it stands.
+struct Shown {
+    bool style_known = false;
+    TermStyle style;  // fg/bg -1: the terminal's own colours
+    bool at_known = false;
+    bool wrap_pending = false;  // y, x is where the next character goes, the cursor still at the margin
+    int y = 0, x = 0;
+    bool known[SCREEN_ROWS][SCREEN_COLS] = {};  // the cell shows term.drawn[r][c]
+};
+
+Caps caps;
+Shown shown;
+std::string out_buf;
+
+const char* cap_string(const char* name) {
+    char* s = tigetstr(name);
+    return (s && s != reinterpret_cast<char*>(-1) && *s) ? s : nullptr;
+}
+
+int out_char(int c) {
+    out_buf += static_cast<char>(c);
+    return c;
+}
+
+void put_cap(const char* s) {
+    if (s) tputs(s, 1, out_char);
+}
+
+// What was collected, to the terminal in one write.
+void flush_output() {
+    if (out_buf.empty()) return;
+    std::fflush(stdout);
+    write_all(1, out_buf.data(), out_buf.size());
+    out_buf.clear();
+}
 
 bool blink_enabled() {
     return (screen.mode_register & 0x20) != 0;
 }
 
+// Cursor states: hidden (0), normal (1), very visible (2).  The very
+// visible state is entered from the normal one: on some terminals (tmux,
+// screen) it only changes the cursor's shape and does not undo a hide; a
+// terminal without it shows the normal cursor.
 void set_cursor_visibility(int v) {
     if (v == term.cursor_visibility) return;
-    if (curs_set(v) == ERR && v == 2) curs_set(1);
+    if (v == 0) {
+        put_cap(caps.civis);
+    } else {
+        if (term.cursor_visibility != 1) put_cap(caps.cnorm);
+        if (v == 2) put_cap(caps.cvvis);
+    }
     term.cursor_visibility = v;
 }
 
-void put_cell(int r, int c, const Cell& cell, bool blink) {
-    TermStyle s = term_style(cell.attr, term.colours, blink);
-    attr_t a = A_NORMAL;
-    if (s.bold) a |= A_BOLD;
-    if (s.blink) a |= A_BLINK;
-    if (s.reverse) a |= A_REVERSE;
-    int pair = 0;
-    if (term.colours) {
-        pair = colour_pair(s.fg, s.bg, term.colours);
-        if (pair >= COLOR_PAIRS) pair = colour_pair(s.fg, s.bg & 7, term.colours);
-        if (pair >= COLOR_PAIRS) pair = 0;
+// The style to draw with: attributes that must go off need the reset,
+// which also takes the colours back to the terminal's own; then only what
+// differs is sent.
+void set_style(const TermStyle& s) {
+    TermStyle& cur = shown.style;
+    if (!shown.style_known || (cur.bold && !s.bold) || (cur.blink && !s.blink) || (cur.reverse && !s.reverse)) {
+        put_cap(caps.sgr0);
+        cur = TermStyle{-1, -1, false, false, false};
+        shown.style_known = true;
     }
-    wchar_t wc[2] = {static_cast<wchar_t>(cp437_to_unicode(cell.ch)), L'\0'};
-    cchar_t cc;
-    setcchar(&cc, wc, a, static_cast<short>(pair), nullptr);
-    mvwadd_wch(stdscr, r, c, &cc);  // the bottom right cell reports ERR but is written
+    if (s.bold && !cur.bold) put_cap(caps.bold);
+    if (s.blink && !cur.blink) put_cap(caps.blink);
+    if (s.reverse && !cur.reverse) put_cap(caps.rev);
+    cur.bold = s.bold;
+    cur.blink = s.blink;
+    cur.reverse = s.reverse;
+    if (term.colours) {
+        if (s.fg != cur.fg) put_cap(tiparm(caps.setaf, s.fg));
+        if (s.bg != cur.bg) put_cap(tiparm(caps.setab, s.bg));
+        cur.fg = s.fg;
+        cur.bg = s.bg;
+    }
 }
 
-void blank_terminal() {
-    wbkgdset(stdscr, ' ');
-    werase(stdscr);
-    clearok(curscr, TRUE);
+// The cursor to row y, column x by the shortest of the terminal's ways.
+// A character due at the start of a row after the last column was written
+// goes there by the terminal's automatic margin.
+void move_to(int y, int x, bool for_text = true) {
+    if (shown.at_known && shown.y == y && shown.x == x && (for_text || !shown.wrap_pending)) return;
+    std::string best = tiparm(caps.cup, y, x);
+    if (shown.at_known && !shown.wrap_pending && shown.y == y) {
+        if (caps.hpa) {
+            std::string s = tiparm(caps.hpa, x);
+            if (s.size() < best.size()) best = s;
+        }
+        if (caps.cuf && x > shown.x) {
+            std::string s = tiparm(caps.cuf, x - shown.x);
+            if (s.size() < best.size()) best = s;
+        }
+    }
+    put_cap(best.c_str());
+    shown.at_known = true;
+    shown.wrap_pending = false;
+    shown.y = y;
+    shown.x = x;
+}
+
+TermStyle style_of(uint8_t attr, bool blink) {
+    TermStyle s = term_style(attr, term.colours, blink);
+    if (!term.colours) s.fg = s.bg = -1;
+    return s;
+}
+
+void put_cell(int r, int c, const Cell& cell, bool blink) {
+    bool last_cell = r == LINES - 1 && c == COLS - 1;
+    if (last_cell && caps.am && !caps.xenl && !(caps.rmam && caps.smam)) return;  // it would scroll the screen
+    move_to(r, c);
+    set_style(style_of(cell.attr, blink));
+    if (last_cell && caps.am && !caps.xenl) put_cap(caps.rmam);
+    out_buf += utf8_encode(cp437_to_unicode(cell.ch));
+    if (last_cell && caps.am && !caps.xenl) put_cap(caps.smam);
+    shown.wrap_pending = false;
+    if (c + 1 < COLS) {
+        shown.x = c + 1;
+    } else if (caps.am && r + 1 < LINES) {
+        shown.y = r + 1;
+        shown.x = 0;
+        shown.wrap_pending = caps.xenl;
+    } else {
+        shown.at_known = false;
+    }
+}
+
+// The terminal cleared.  Where the clear takes the background colour in
+// use, it is done in the style of most blank cells of the coming screen,
+// and those cells need not be sent.
+void clear_terminal(const Cell (&cells)[SCREEN_ROWS][SCREEN_COLS], bool blink) {
+    int count[256] = {};
+    for (auto& row : cells)
+        for (auto& c : row)
+            if (c.ch == ' ') ++count[c.attr];
+    int blank = static_cast<int>(std::max_element(count, count + 256) - count);
+    TermStyle s = style_of(static_cast<uint8_t>(blank), blink);
+    bool plain = !s.bold && !s.blink && !s.reverse;
+    bool usable = plain && count[blank] > 0 && (term.colours == 0 || caps.bce);
+    if (usable)
+        set_style(s);
+    else {
+        shown.style_known = false;
+        set_style(TermStyle{-1, -1, false, false, false});
+    }
+    put_cap(caps.clear);  // the cursor home
+    shown.at_known = true;
+    shown.wrap_pending = false;
+    shown.y = shown.x = 0;
+    for (int r = 0; r < SCREEN_ROWS; ++r)
+        for (int c = 0; c < SCREEN_COLS; ++c) {
+            shown.known[r][c] = usable && cells[r][c].ch == ' ' && cells[r][c].attr == blank;
+            if (shown.known[r][c]) term.drawn[r][c] = cells[r][c];
+        }
+}
+
+// The terminal to its own style and a normal cursor, before it is handed
+// back.
+void release_terminal() {
+    if (!shown.style_known || !(shown.style == TermStyle{-1, -1, false, false, false})) {
+        shown.style_known = false;
+        set_style(TermStyle{-1, -1, false, false, false});
+    }
+    set_cursor_visibility(1);
+    flush_output();
+    shown = Shown{};
+    term.cursor_visibility = -1;
 }
 
 void show_notice() {
     if (term.notice_shown) return;
-    blank_terminal();
-    auto lines = small_terminal_notice(LINES, COLS);
-    int top = (LINES - static_cast<int>(lines.size())) / 2;
+    shown.style_known = false;
+    set_style(TermStyle{-1, -1, false, false, false});
+    put_cap(caps.clear);
+    shown.at_known = false;
+    auto notice = small_terminal_notice(LINES, COLS);
+    int top = (LINES - static_cast<int>(notice.size())) / 2;
     if (top < 0) top = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        int x = (COLS - static_cast<int>(lines[i].size())) / 2;
-        wattrset(stdscr, A_BOLD);
-        mvwaddstr(stdscr, top + static_cast<int>(i), x < 0 ? 0 : x, lines[i].c_str());
-        wattrset(stdscr, A_NORMAL);
+    for (std::size_t i = 0; i < notice.size(); ++i) {
+        int x = (COLS - static_cast<int>(notice[i].size())) / 2;
+        move_to(top + static_cast<int>(i), x < 0 ? 0 : x);
+        set_style(TermStyle{-1, -1, true, false, false});
+        out_buf += notice[i];
+        shown.at_known = false;
     }
+    set_style(TermStyle{-1, -1, false, false, false});
     set_cursor_visibility(0);
-    wrefresh(stdscr);
+    flush_output();
     term.notice_shown = true;
     term.full_redraw = true;
+}
+
+// Moving right along a row over cells that already show what they must:
+// sent again instead of a cursor address when that is shorter and their
+// style is the one in use.
+void fill_gap(const Cell (&cells)[SCREEN_ROWS][SCREEN_COLS], int r, int c, bool blink) {
+    if (!shown.at_known || !shown.style_known || shown.y != r || shown.x >= c) return;
+    const int from = shown.x;
+    std::size_t cost = std::strlen(tiparm(caps.cup, r, c));
+    std::string text;
+    for (int x = from; x < c; ++x) {
+        if (!(style_of(cells[r][x].attr, blink) == shown.style)) return;
+        text += utf8_encode(cp437_to_unicode(cells[r][x].ch));
+        if (text.size() > cost) return;
+    }
+    out_buf += text;
+    shown.x = c;
+    shown.wrap_pending = false;
+}
+
+// The cells that differ from what the terminal shows; all of them after a
+// clear (all set).
+void draw_cells(const Cell (&cells)[SCREEN_ROWS][SCREEN_COLS], bool blink, bool all) {
+    if (all) clear_terminal(cells, blink);
+    for (int r = 0; r < SCREEN_ROWS; ++r)
+        for (int c = 0; c < SCREEN_COLS; ++c) {
+            const Cell& cell = cells[r][c];
+            if (shown.known[r][c] && cell == term.drawn[r][c]) continue;
+            fill_gap(cells, r, c, blink);
+            put_cell(r, c, cell, blink);
+            term.drawn[r][c] = cell;
+            shown.known[r][c] = true;
+        }
 }
 
 // The cell array to the terminal; while the display is off the terminal
@@ -282,31 +487,31 @@ void present() {
     if (screen.display_enabled) {
         bool blink = blink_enabled();
         bool all = term.full_redraw || !term.drawn_valid || blink != term.drawn_blink;
-        if (term.full_redraw) blank_terminal();
-        for (int r = 0; r < SCREEN_ROWS; ++r)
-            for (int c = 0; c < SCREEN_COLS; ++c) {
-                const Cell& cell = screen.cells[r][c];
-                if (all || !(cell == term.drawn[r][c])) {
-                    put_cell(r, c, cell, blink);
-                    term.drawn[r][c] = cell;
-                }
-            }
+        draw_cells(screen.cells, blink, all);
         term.drawn_valid = true;
         term.drawn_blink = blink;
     } else if (term.full_redraw) {
-        blank_terminal();
-        if (term.drawn_valid)
-            for (int r = 0; r < SCREEN_ROWS; ++r)
-                for (int c = 0; c < SCREEN_COLS; ++c) put_cell(r, c, term.drawn[r][c], term.drawn_blink);
+        if (term.drawn_valid) {
+            static Cell copy[SCREEN_ROWS][SCREEN_COLS];
+            std::memcpy(copy, term.drawn, sizeof copy);
+            draw_cells(copy, term.drawn_blink, true);
+        } else {
+            Cell blank[SCREEN_ROWS][SCREEN_COLS];
+            clear_terminal(blank, true);
+        }
     } else {
         return;
     }
     term.full_redraw = false;
     term.notice_shown = false;
     CursorPlace p = cursor_place(console);
-    set_cursor_visibility(p.visibility);
-    wmove(stdscr, p.y, p.x);
-    wrefresh(stdscr);
+    if (p.visibility == 0) {
+        set_cursor_visibility(0);  // a hidden cursor stays where it is
+    } else {
+        move_to(p.y, p.x, false);
+        set_cursor_visibility(p.visibility);
+    }
+    flush_output();
 }
 
 void update_size() {
@@ -323,6 +528,7 @@ void update_size() {
 // SIGTSTP in the key wait: give the terminal back, stop, and on continuing
 // take it again and redraw everything.
 void stop_self() {
+    release_terminal();
     def_prog_mode();
     endwin();
     screen_up = 0;
@@ -452,6 +658,7 @@ void term_bell() {
 
 void term_suspend() {
     if (!screen_up) return;
+    release_terminal();
     def_prog_mode();
     endwin();
     screen_up = 0;
@@ -540,19 +747,28 @@ void terminal_start() {
     leaveok(stdscr, FALSE);
     scrollok(stdscr, FALSE);
 
-    if (has_colors() && start_color() != ERR) {
-        term.colours = COLORS >= 16 ? 16 : COLORS >= 8 ? 8 : 0;
-        if (term.colours) {
-            assume_default_colors(COLOR_WHITE, COLOR_BLACK);  // pair 0
-            int per = term.colours;
-            for (int bg = 0; bg < per; ++bg)
-                for (int fg = 0; fg < per; ++fg) {
-                    int p = colour_pair(fg, bg, term.colours);
-                    if (p > 0 && p < COLOR_PAIRS)
-                        init_pair(static_cast<short>(p), static_cast<short>(fg), static_cast<short>(bg));
-                }
-        }
-    }
+    caps.cup = cap_string("cup");
+    caps.hpa = cap_string("hpa");
+    caps.cuf = cap_string("cuf");
+    caps.clear = cap_string("clear");
+    caps.sgr0 = cap_string("sgr0");
+    caps.setaf = cap_string("setaf");
+    caps.setab = cap_string("setab");
+    caps.bold = cap_string("bold");
+    caps.blink = cap_string("blink");
+    caps.rev = cap_string("rev");
+    caps.civis = cap_string("civis");
+    caps.cnorm = cap_string("cnorm");
+    caps.cvvis = cap_string("cvvis");
+    caps.smam = cap_string("smam");
+    caps.rmam = cap_string("rmam");
+    caps.bce = tigetflag("bce") > 0;
+    caps.am = tigetflag("am") > 0;
+    caps.xenl = tigetflag("xenl") > 0;
+    shown = Shown{};
+    out_buf.clear();
+    int colours = tigetnum("colors");
+    if (caps.setaf && caps.setab) term.colours = colours >= 16 ? 16 : colours >= 8 ? 8 : 0;
 
     std::string smcup;
     append_cap(smcup, "smcup");
@@ -604,6 +820,7 @@ void terminal_stop(bool cursor_below) {
             present();
         }
     }
+    if (was_up) release_terminal();
     screen_up = 0;
     restore_signal_actions();
     if (!suspended) endwin();

@@ -38,9 +38,10 @@ struct TermStyle {
 TermStyle term_style(uint8_t attr, int colours, bool blink);
 
 // The number of colour pairs the styles of a terminal of `colours` colours
-// use, and the pair of one foreground/background.  Pair 0 is white on black
-// (the backend makes it so), which lets the 64 pairs of an 8-colour
-// terminal cover all 64 combinations.
+// use, and the pair of one foreground/background, for drawing through
+// curses colour pairs with pair 0 as white on black, which lets the 64 pairs
+// of an 8-colour terminal cover all 64 combinations.  (The terminal backend
+// sends the colours of a style directly and uses no pairs.)
 int colour_pairs_used(int colours, bool blink);
 int colour_pair(int fg, int bg, int colours);
 
