@@ -1,10 +1,11 @@
 #include "formula.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 
-#include "../platform/cp437.h"
 #include "../platform/dosfile.h"
+#include "../platform/excerpt.h"
 #include "../platform/fatal.h"
 #include "../platform/numtext.h"
 #include "../platform/safefile.h"
@@ -31,6 +32,7 @@ struct Line {
     std::string* text = nullptr;
     std::vector<Slot> slots;
     Sep sep = Sep::Single;
+    std::size_t width = 0;  // of a text line the reader cuts to its field; 0: taken whole
 };
 
 Slot slot(float& v) {
@@ -44,7 +46,9 @@ std::vector<Line> layout(FormulaSet& f) {
     std::vector<Line> L;
     L.reserve(257);
     auto label = [&](const std::string& t) { L.push_back({Kind::Label, t, nullptr, {}, Sep::Single}); };
-    auto text = [&](std::string& s) { L.push_back({Kind::Text, "", &s, {}, Sep::Single}); };
+    auto text = [&](std::string& s, std::size_t width = 0) {
+        L.push_back({Kind::Text, "", &s, {}, Sep::Single, width});
+    };
     auto value = [&](auto& v) { L.push_back({Kind::Values, "", nullptr, {slot(v)}, Sep::Single}); };
     auto values = [&](std::vector<Slot> s, Sep sep) { L.push_back({Kind::Values, "", nullptr, std::move(s), sep}); };
 
@@ -103,13 +107,13 @@ std::vector<Line> layout(FormulaSet& f) {
     }
     label("YES/NO Variables");
     for (int k = 1; k <= 3; ++k) {
-        text(f.yesno_name[k]);
+        text(f.yesno_name[k], 21);  // the caption's width on the dog form
         values({slot(f.yesno_add[k]), slot(f.yesno_sub[k]), slot(f.yesno_mult_yes[k]), slot(f.yesno_mult_no[k])},
                Sep::Comma);
     }
     label("Numeric Variables");
     for (int k = 1; k <= 3; ++k) {
-        text(f.numeric_name[k]);
+        text(f.numeric_name[k], 18);
         for (int r = 1; r <= 3; ++r)
             for (int j = 0; j < 3; ++j) value(f.numeric_range[k][r][j]);
     }
@@ -121,15 +125,24 @@ double slot_value(const Slot& s) {
 }
 
 // A number as the file holds it: the run-time's form with up to 7 digits,
-// or, for a real that 7 digits would change, enough digits (9) to read back
-// the same single-precision value.
+// or, for a real that 7 digits would change, the fewest digits (9, or 17
+// next to the largest single) that read back the same single-precision
+// value within the reader's range.
 std::string file_number(double value) {
     std::string s = num_text(value);
-    double back;
-    if (!std::isfinite(value) || (number_text(s, back) && sng(back) == sng(value))) return s;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.9G", value);
-    return buf[0] == '-' ? std::string(buf) : " " + std::string(buf);
+    if (!std::isfinite(value)) return s;
+    auto reads_back = [&](const std::string& t) {
+        double back;
+        return number_text(t, back) && std::fabs(back) <= FLT_MAX && sng(back) == sng(value);
+    };
+    if (reads_back(s)) return s;
+    for (int digits : {9, 17}) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.*G", digits, value);
+        s = buf[0] == '-' ? std::string(buf) : " " + std::string(buf);
+        if (reads_back(s)) break;
+    }
+    return s;
 }
 
 // A value line as the original's PRINT # wrote it: each number with its
@@ -270,7 +283,7 @@ FormulaSet parse_formula(const std::vector<std::string>& lines, std::string_view
             case Kind::Label:
                 break;
             case Kind::Text:
-                *line.text = s;
+                *line.text = line.width && s.size() > line.width ? s.substr(0, line.width) : s;
                 break;
             case Kind::Values: {
                 auto found = items(s);
@@ -284,11 +297,18 @@ FormulaSet parse_formula(const std::vector<std::string>& lines, std::string_view
                     }
                     double v;
                     if (!number_text(found[j], v))
-                        bad_line(name, n + 1, "a number is due, found \"" + cp437_to_utf8(found[j]) + "\"");
-                    if (line.slots[j].real)
+                        bad_line(name, n + 1, "a number is due, found " + quoted_excerpt(found[j]));
+                    if (line.slots[j].real) {
+                        if (!std::isfinite(v) || std::fabs(v) > FLT_MAX)
+                            bad_line(name, n + 1, "the number is too large, found " + quoted_excerpt(found[j]));
                         *line.slots[j].real = sng(v);
-                    else
+                    } else {
+                        const double rounded = std::nearbyint(v);
+                        if (!std::isfinite(v) || !(rounded >= -32768 && rounded <= 32767))
+                            bad_line(name, n + 1,
+                                     "a number from -32768 to 32767 is due, found " + quoted_excerpt(found[j]));
                         *line.slots[j].whole = cint(v);
+                    }
                 }
                 break;
             }
@@ -323,6 +343,9 @@ std::string formula_write_problem(const FormulaSet& formula_set, const std::stri
         const Line& line = L[n];
         if (line.text && breaks_line(*line.text))
             return "line " + std::to_string(n + 1) + ": the text holds a line break";
+        if (line.text && line.width && line.text->size() > line.width)
+            return "line " + std::to_string(n + 1) + ": the text is longer than its " + std::to_string(line.width) +
+                   " characters";
         for (const Slot& s : line.slots)
             if (s.real && !std::isfinite(*s.real))
                 return "line " + std::to_string(n + 1) + ": the value is not a finite number";

@@ -46,8 +46,9 @@ FormulaSet read_formula_file(const std::string& path);
 std::vector<std::string> formula_file_lines(const FormulaSet& formula_set, const std::string& description);
 
 // Why formula_file_lines cannot hold this set so that it reads back the
-// same ("" when it can): a text or the description with a line break, byte
-// 129 in the description, a real that is not a finite number.
+// same ("" when it can): a text or the description with a line break, a
+// name longer than its field (21 characters, 18 for a numeric variable),
+// byte 129 in the description, a real that is not a finite number.
 std::string formula_write_problem(const FormulaSet& formula_set, const std::string& description);
 
 // Save a formula set as a formula file at `path`, atomically (the old file

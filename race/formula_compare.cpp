@@ -35,10 +35,11 @@ std::vector<std::string> comparison_lines(const ComparedSet& a, const ComparedSe
         const char* label;
         const char* key;
     } rows[] = {
-        {"Races with a result", "races"},  {"Skipped", "skipped"},    {"Top-pick wins", "top_pick_wins"},
-        {"Top-pick win rate", "top_pick_win_rate"}, {"Chance win rate", "chance_win_rate"},
-        {"Bets with a price", "roi_bets"}, {"Top-pick ROI", "top_pick_roi"}, {"Beta", "beta"},
-        {"Beta std. error", "beta_se"},    {"Pseudo-R2", "pseudo_r2"},
+        {"Races with a result", "races"},       {"Skipped", "skipped"},
+        {"Top-pick wins", "top_pick_wins"},     {"Top-pick win rate", "top_pick_win_rate"},
+        {"Chance win rate", "chance_win_rate"}, {"Bets with a price", "roi_bets"},
+        {"Top-pick ROI", "top_pick_roi"},       {"Beta", "beta"},
+        {"Beta std. error", "beta_se"},         {"Pseudo-R2", "pseudo_r2"},
     };
     std::vector<std::string> out;
     out.push_back(fixed_text("", LABEL_WIDTH) + cell(a.name) + cell(b.name));

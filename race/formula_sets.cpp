@@ -106,8 +106,9 @@ bool activate_file(const std::string& file) {
     make_formula_active(*r.set, file);
     std::string error;
     if (!remember_formula(file, error)) {
-        show_message("NOT REMEMBERED", {file + " is the active formula set, but it is not remembered for the next start:",
-                                        without_folders(error)});
+        show_message("NOT REMEMBERED",
+                     {file + " is the active formula set, but it is not remembered for the next start:",
+                      without_folders(error)});
         return true;
     }
     centred_notice(file + " is the Active Formula Set. Hit Any Key.");

@@ -60,7 +60,7 @@ std::string pick_formula_file(std::string_view title);
 extern std::string (*formula_editor)(FormulaSet& set);
 
 // The actions of the formula sets menu; each comes back to it.
-void EDITACTIVE();  // edit a copy of the active set; a saved set may become active
-void CHOOSEFORM();  // pick a file, make it active and remember it
-void RERATE();      // score every dog of the race again with the active set
+void EDITACTIVE();   // edit a copy of the active set; a saved set may become active
+void CHOOSEFORM();   // pick a file, make it active and remember it
+void RERATE();       // score every dog of the race again with the active set
 void COMPAREFORM();  // the record of two sets side by side over the folder's races

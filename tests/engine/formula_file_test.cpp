@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -44,8 +45,13 @@ struct RandomSets {
                 return static_cast<float>(pick(-3, 3));
             case 1:
                 return static_cast<float>(pick(-99999, 99999)) / 100.0f;
-            case 2:
-                return pick(0, 1) ? 0.1f : -1e-7f;
+            case 2: {
+                // Edges: the largest and smallest singles, digits that 7 places change.
+                const float edge[] = {FLT_MAX,      -FLT_MAX,    FLT_MIN,
+                                      FLT_TRUE_MIN, 0.1f,        -1e-7f,
+                                      16777217.0f,  12345678.0f, std::nextafter(FLT_MAX, 0.0f)};
+                return edge[pick(0, 8)];
+            }
             default: {
                 for (;;) {
                     uint32_t bits = static_cast<uint32_t>(rng());
@@ -67,7 +73,7 @@ struct RandomSets {
             s += c;
         }
         if (pick(0, 3) == 0) s = "  " + s + " ";
-        return s;
+        return s.substr(0, static_cast<std::size_t>(max_len));
     }
 
     FormulaSet set() {
@@ -152,8 +158,9 @@ TEST(FormulaFileWriter, SavedFilesReadBackTheSameAndKeepTheDefaultsBytes) {
     ASSERT_TRUE(write_formula_file("DEF.DML", default_formula_set(), formula_description("DEF.DML"), error));
     std::vector<std::string> saved = read_text_lines("DEF.DML"), builtin = WRITEDEF();
     ASSERT_EQ(saved.size(), builtin.size());
-    EXPECT_EQ(saved[0], "DEF FORMULAS               \x81"
-                        "10-05-199323:36:48");
+    EXPECT_EQ(saved[0],
+              "DEF FORMULAS               \x81"
+              "10-05-199323:36:48");
     for (std::size_t i = 1; i < saved.size(); ++i) EXPECT_EQ(saved[i], builtin[i]) << "line " << i + 1;
 }
 
@@ -172,12 +179,15 @@ TEST(FormulaFileWriter, SetsTheFileCannotHoldAreRefusedAndTheOldFileStays) {
          "KEEP.DML: line 223: the text holds a line break"},
         {"stamp with a line end", [](FormulaSet& f) { f.formula_stamp = "01-01-2000\n"; }, "D",
          "KEEP.DML: line 1: the text holds a line break"},
+        {"name longer than the caption", [](FormulaSet& f) { f.numeric_name[1] = std::string(19, 'N'); }, "D",
+         "KEEP.DML: line 228: the text is longer than its 18 characters"},
         {"infinite multiplier", [](FormulaSet& f) { f.speed_mult = INFINITY; }, "D",
          "KEEP.DML: line 39: the value is not a finite number"},
         {"not a number", [](FormulaSet& f) { f.numeric_range[3][3][2] = NAN; }, "D",
          "KEEP.DML: line 257: the value is not a finite number"},
-        {"byte 129 in the description", [](FormulaSet&) {}, "A\x81"
-                                                           "B",
+        {"byte 129 in the description", [](FormulaSet&) {},
+         "A\x81"
+         "B",
          "KEEP.DML: the description holds a line break or byte 129"},
     };
     for (const auto& c : cases) {

@@ -8,7 +8,8 @@ namespace {
 // A race of three dogs rated 90, 80, 70 won by dog `winner` (1-3) at `price`.
 RaceOutcome race_won_by(int winner, double price) {
     RaceOutcome r;
-    for (int k = 1; k <= 3; ++k) r.runners.push_back({100.0 - 10 * k, k == winner ? 1 : k + (k < winner), price, false});
+    for (int k = 1; k <= 3; ++k)
+        r.runners.push_back({100.0 - 10 * k, k == winner ? 1 : k + (k < winner), price, false});
     return r;
 }
 

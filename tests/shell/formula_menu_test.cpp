@@ -30,10 +30,10 @@ void save(const std::string& name, const FormulaSet& f) {
 // What the editor does for the flow: one value of each kind changed, saved
 // under MINE.DML with a new stamp.
 FormulaSet edited(FormulaSet f) {
-    f.base_points = 57;                  // a whole number
-    f.speed_mult = 0.75f;                // a real
-    f.yesno_name[2] = "SHORT REST";      // a text
-    f.inside_outside[2][1][3] = 11;      // a cell of a grid
+    f.base_points = 57;              // a whole number
+    f.speed_mult = 0.75f;            // a real
+    f.yesno_name[2] = "SHORT REST";  // a text
+    f.inside_outside[2][1][3] = 11;  // a cell of a grid
     f.yesno_in_use[2] = 1;
     f.custom_total = f.custom_total + 1;
     f.yesno_add[2] = 4;
@@ -79,9 +79,9 @@ struct FormulaMenuTest : ShellTest {
 };
 
 bool formula_menu_up() {
-    return row_with("FORMULA SETS") == 5 && on_screen(" 1  Edit Active Set") &&
-           on_screen(" 2  Choose Active Set") && on_screen(" 3  Re-rate This Race") &&
-           on_screen(" 4  Compare Two Sets") && on_screen(" 5  Handicapping Menu");
+    return row_with("FORMULA SETS") == 5 && on_screen(" 1  Edit Active Set") && on_screen(" 2  Choose Active Set") &&
+           on_screen(" 3  Re-rate This Race") && on_screen(" 4  Compare Two Sets") &&
+           on_screen(" 5  Handicapping Menu");
 }
 
 }  // namespace
