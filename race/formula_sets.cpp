@@ -79,7 +79,17 @@ void show_message(const std::string& title, const std::vector<std::string>& line
     WAITKEY();
 }
 
+// A one-line notice, then a key; a text too wide for one line (a long file
+// name) is shown wrapped in the message window instead.
 void centred_notice(const std::string& text) {
+    const std::string hit = " Hit Any Key.";
+    if (text.size() > 72) {
+        std::string body = text;
+        if (body.size() >= hit.size() && body.compare(body.size() - hit.size(), hit.size(), hit) == 0)
+            body.resize(body.size() - hit.size());
+        show_message("FORMULA SETS", {body});
+        return;
+    }
     NOTICE(text, 12, static_cast<int16_t>((80 - static_cast<int>(text.size() + 4)) / 2 + 1));
     WAITKEY();
 }

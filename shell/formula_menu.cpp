@@ -1,6 +1,7 @@
 #include "formula_menu.h"
 
 #include "../engine/formula.h"
+#include "../platform/numtext.h"
 #include "../race/formula_sets.h"
 #include "../ui/display.h"
 #include "../ui/menu_state.h"
@@ -12,7 +13,8 @@ Step FORMMENU() {
         set_menu({"Edit Active Set", "Choose Active Set", "Re-rate This Race", "Compare Two Sets", "Handicapping Menu"},
                  "FORMULA SETS");
         SHOWSTAT();
-        CENTER(14, "Active Set: " + formula_file);
+        // Inside the menu box: a long file name is cut.
+        CENTER(14, "Active Set: " + formula_file.substr(0, 28));
         RUNMENU();
         switch (menu.menu_choice) {
             case 1:

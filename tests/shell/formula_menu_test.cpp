@@ -285,3 +285,21 @@ TEST_F(FormulaMenuTest, ReRatingWithoutARaceIsRefused) {
     run();
     EXPECT_TRUE(feed.items.empty());
 }
+
+TEST_F(FormulaMenuTest, ALongFileNameIsCutOnTheScreensNeverFatal) {
+    const std::string name = "a-formula-set-with-a-name-far-longer-than-eight-letters.dml";
+    save(name, early_speed_set());
+    to_menu().type("2").check([] { EXPECT_TRUE(on_screen("a-formula-se  05-16-202409:30:00  EARLY SPEED")); });
+    feed.key(ENTER).check([&] {
+        EXPECT_TRUE(on_screen("FORMULA SETS"));
+        EXPECT_TRUE(on_screen(name.substr(0, 40)));
+    });
+    feed.type(" ").check([&] {
+        EXPECT_TRUE(formula_menu_up());
+        EXPECT_TRUE(on_screen("Active Set: " + name.substr(0, 28) + " "));
+        EXPECT_EQ(formula_file, name);
+    });
+    run();
+    EXPECT_TRUE(feed.items.empty());
+    EXPECT_EQ(read_file("formula.cfg"), name + "\r\n");
+}
