@@ -32,6 +32,7 @@ format:
 
 bench: build
 	$(BUILD)/tools/bench_rating
+	$(BUILD)/tools/bench_library
 
 # The terminal figures of handicap beside dialog(1) showing the same menu
 # (needs dialog; strace, when installed, counts the writes).

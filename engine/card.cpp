@@ -28,3 +28,17 @@ std::vector<std::string> card_lines(const RaceData& race) {
     lines.insert(lines.end(), ranked.lines.begin(), ranked.lines.end());
     return lines;
 }
+
+std::vector<std::string> printed_card_lines(const RaceData& race, std::string_view stamp, std::string_view when) {
+    std::vector<std::string> lines = card_lines(race);
+    lines.emplace_back();
+    lines.push_back("Formula Set: " + std::string(stamp));
+    lines.push_back("Printed: " + std::string(when));
+    return lines;
+}
+
+std::string printed_card_job(const std::vector<std::string>& lines) {
+    std::string job;
+    for (const std::string& line : lines) job += line + "\r\n";
+    return job + "\f";
+}

@@ -63,13 +63,13 @@ const char* class_letter(const DogRecord& d) {
     return d.high_class < d.race_class ? "D" : "U";
 }
 
-std::string layoff_text(const DogRecord& d, std::string_view race_date, int16_t race_day) {
+std::string layoff_text(const DogRecord& d, std::string_view race_date, int32_t race_day) {
     if (!date_entered(d.last_raced) || !date_entered(race_date)) return "     ";
     long layoff = long(race_day) - DAYNUM(key_mmddyy(d.last_raced));
     return right(layoff > 9999 ? 9999 : (layoff < -999 ? -999 : layoff), 4) + (layoff > 20 ? "*" : " ");
 }
 
-std::string ranked_line(const DogRecord& d, std::string_view odds, std::string_view race_date, int16_t race_day) {
+std::string ranked_line(const DogRecord& d, std::string_view odds, std::string_view race_date, int32_t race_day) {
     std::string s;
     s += right(d.box, 2) + " ";
     s += fixed_text(d.dog_name, 29) + " ";

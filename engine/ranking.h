@@ -26,10 +26,10 @@ const char* class_letter(const DogRecord& dog);
 
 // The layoff in four columns and its mark ("*" after more than 20 days);
 // blank when the dog's last race or the race date is not entered.
-std::string layoff_text(const DogRecord& dog, std::string_view race_date, int16_t race_day);
+std::string layoff_text(const DogRecord& dog, std::string_view race_date, int32_t race_day);
 
 // The line of one dog in the ranked list.
-std::string ranked_line(const DogRecord& dog, std::string_view odds, std::string_view race_date, int16_t race_day);
+std::string ranked_line(const DogRecord& dog, std::string_view odds, std::string_view race_date, int32_t race_day);
 
 // A race ranked: its dogs in ranked order, their odds and their lines
 // (entry i of each for place i + 1), and the day number of the race date.
@@ -37,7 +37,7 @@ struct RankedRace {
     std::vector<DogRecord> dogs;
     std::vector<std::string> odds;
     std::vector<std::string> lines;
-    int16_t race_day = 0;
+    int32_t race_day = 0;
 };
 RankedRace rank_race(const RaceData& race);
 

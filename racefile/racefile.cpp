@@ -144,19 +144,18 @@ void read_results(RaceReader& in, RaceData& r) {
                            (items.size() == 1 ? " item" : " items"));
         DogResult& res = r.dogs[k - 1].result;
         double v;
-        if (!number_text(items[0], v) || v != static_cast<int>(v) || v < 0 || v > MAX_DOGS)
+        if (!number_text(items[0], v) || !(v >= 0 && v <= MAX_DOGS) || v != std::floor(v))
             in.bad(at, "the finish of dog " + std::to_string(k) + " is due as a whole number 0-" +
-                           std::to_string(MAX_DOGS) + ", found \"" + cp437_to_utf8(items[0]) + "\"");
+                           std::to_string(MAX_DOGS) + ", found " + quoted_excerpt(items[0]));
         res.finish = static_cast<int16_t>(v);
         if (!number_text(items[1], v) || !(v == 0 || (v >= 1 && v <= max_price)))
             in.bad(at, "the price of dog " + std::to_string(k) + " is due as decimal odds (0, or 1-" +
-                           std::to_string(static_cast<int>(max_price)) + "), found \"" + cp437_to_utf8(items[1]) +
-                           "\"");
+                           std::to_string(static_cast<int>(max_price)) + "), found " + quoted_excerpt(items[1]));
         res.price = v;
         const std::string scratched = trim(items[2]);
         if (scratched != "Y" && scratched != "N")
-            in.bad(at, "the scratch mark of dog " + std::to_string(k) + " is due as Y or N, found \"" +
-                           cp437_to_utf8(items[2]) + "\"");
+            in.bad(at, "the scratch mark of dog " + std::to_string(k) + " is due as Y or N, found " +
+                           quoted_excerpt(items[2]));
         res.scratched = scratched == "Y";
         ++in.line;
     }

@@ -10,7 +10,9 @@
 #include "../platform/screen.h"
 #include "../race/entry.h"
 #include "../race/formula_sets.h"
+#include "../race/library.h"
 #include "../race/rankings.h"
+#include "../race/working_race.h"
 #include "../racefile/racefile.h"
 #include "../ui/display.h"
 #include "../ui/menu_state.h"
@@ -60,6 +62,10 @@ void STARTUP() {
         load_default_formula();
     }
     load_remembered_formula();
+    // A race left in a working file by a copy that no longer runs comes back, silently.
+    library_reset();
+    working_race_reset();
+    restore_working_race();
 
     LOADCAT();
 }

@@ -222,6 +222,10 @@ TEST(RaceValue, ResultsBlockAfterTheLastDog) {
          "R.RA2: line 65: the price of dog 1 is due as decimal odds (0, or 1-9999), found \"1e400\""},
         {"RESULT\r\n1,5,N\r\n2,3,maybe\r\n",
          "R.RA2: line 66: the scratch mark of dog 2 is due as Y or N, found \"maybe\""},
+        {"RESULT\r\n1e400,5,N\r\n2,3,N\r\n",
+         "R.RA2: line 65: the finish of dog 1 is due as a whole number 0-16, found \"1e400\""},
+        {"RESULT\r\n1,5," + std::string(100, 'Y') + "\r\n2,3,N\r\n",
+         "R.RA2: line 65: the scratch mark of dog 1 is due as Y or N, found \"" + std::string(40, 'Y') + "...\""},
         {"RESULT\r\n1,5,N\r\n2,3,N\r\n3,2,N\r\n", "R.RA2: line 67: text after the results block"},
     };
     for (const Case& c : cases) {

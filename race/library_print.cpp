@@ -1,0 +1,42 @@
+// "Print the Rankings": the ranked card of the race in memory, with the
+// formula stamp and the time printed, as one job to LPT1.
+#include <ctime>
+#include <string>
+
+#include "../engine/card.h"
+#include "../engine/formula.h"
+#include "../model/records.h"
+#include "../platform/printer.h"
+#include "../ui/prompts.h"
+#include "library.h"
+
+namespace {
+
+// "MM/DD/YY HH:MM", the local time now.
+std::string now_text() {
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%m/%d/%y %H:%M", &local);
+    return buf;
+}
+
+}  // namespace
+
+void PRINTRANK() {
+    if (race.dog_count == 0) {
+        NOTICE("You Must Start or Load a Race First. Hit Any Key.", 10, 15);
+        WAITKEY();
+        return;
+    }
+    NOTICE("Printing the Rankings ... Please WAIT ...", 12, 19);
+    const PrintResult r =
+        lpt_print(printed_card_job(printed_card_lines(race_in_memory(), formula.formula_stamp, now_text())));
+    if (!r.ok) {
+        library_notice("Not Printed: " + r.error);
+        return;
+    }
+    NOTICE("Rankings Printed. Strike Any Key.", 12, 22);
+    WAITKEY();
+}
