@@ -9,17 +9,45 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+// The names of a folder's entries but "." and "..", the folders among them
+// left out when asked.
+bool read_folder(const std::string& folder, bool skip_folders, std::vector<std::string>& names, std::string& error) {
+    names.clear();
+    DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!d) {
+        error = folder + ": cannot read the folder: " + std::strerror(errno);
+        return false;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* e = ::readdir(d);
+        if (!e) break;
+        if (skip_folders && e->d_type == DT_DIR) continue;
+        const std::string_view name = e->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    const int read_errno = errno;
+    ::closedir(d);
+    if (read_errno != 0) {
+        error = folder + ": cannot read the folder: " + std::strerror(read_errno);
+        names.clear();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool folder_names(const std::string& folder, std::vector<std::string>& names, std::string& error) {
+    return read_folder(folder, false, names, error);
+}
+
 std::vector<std::string> folder_file_names(const std::string& folder) {
     std::vector<std::string> names;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return names;
-    while (const dirent* e = ::readdir(dir)) {
-        if (e->d_type == DT_DIR) continue;
-        const std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        names.push_back(name);
-    }
-    ::closedir(dir);
+    std::string error;
+    read_folder(folder, true, names, error);
     return names;
 }
 

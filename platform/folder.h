@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+// Every entry of the folder but "." and "..", in the order the system gives
+// them.  False with error "FOLDER: cannot read the folder: REASON" when the
+// folder cannot be opened or read.
+bool folder_names(const std::string& folder, std::vector<std::string>& names, std::string& error);
+
 // The names of the entries of a folder that are no folders (files, links,
 // anything else), in no particular order; empty when it cannot be read.
 std::vector<std::string> folder_file_names(const std::string& folder);

@@ -1,12 +1,14 @@
 #include "formula_sets.h"
 
+#include <algorithm>
+
 #include "../engine/formula.h"
 #include "../engine/ranking.h"
 #include "../engine/rating.h"
 #include "../model/records.h"
 #include "../platform/dosfile.h"
 #include "../platform/fatal.h"
-#include "../platform/folder_names.h"
+#include "../platform/folder.h"
 #include "../platform/numtext.h"
 #include "../platform/safefile.h"
 #include "../platform/screen.h"
@@ -15,6 +17,8 @@
 #include "../ui/prompts.h"
 #include "../windows/picklist.h"
 #include "../windows/window.h"
+#include "folder_record.h"
+#include "formula_compare.h"
 #include "formula_editor.h"
 
 const char* const formula_settings_file = "formula.cfg";
@@ -142,8 +146,12 @@ std::string custom_names_in_use(const FormulaSet& set) {
 
 std::vector<FormulaEntry> formula_entries() {
     std::vector<FormulaEntry> entries;
-    for (const std::string& name : matching_names(".", "*.DML")) {
-        if (is_startup_file(name)) continue;
+    std::vector<std::string> names;
+    std::string error;
+    folder_names(".", names, error);  // a folder that cannot be read lists nothing
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        if (!dos_match("*.DML", name) || is_startup_file(name)) continue;
         FormulaEntry e;
         e.file = name;
         FormulaRead r = read_formula_checked(name);
@@ -272,5 +280,20 @@ void RERATE() {
 }
 
 void COMPAREFORM() {
-    centred_notice("The Comparison of Two Sets Is Not Ready Yet. Hit Any Key.");
+    const std::string file = pick_formula_file("Compare a Set with the Active Set");
+    if (file.empty()) return;
+    const FormulaRead other = read_folder_formula(file);
+    if (!other.set) {
+        show_message("FORMULA SET NOT LOADED",
+                     {"The formula set " + file + " cannot be used:", without_folders(other.error)});
+        return;
+    }
+    const FolderRecord active = folder_record(".", formula, false);
+    if (!active.error.empty()) {
+        show_message("RACES NOT READ", {without_folders(active.error)});
+        return;
+    }
+    const FolderRecord chosen = folder_record(".", *other.set, false);
+    SHOWCOMPARE({formula_file, active.report}, {file, chosen.report}, active.files,
+                static_cast<int>(active.damaged.size()));
 }

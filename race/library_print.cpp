@@ -1,5 +1,5 @@
-// "Print the Rankings": the ranked card of the race in memory, with the
-// formula stamp and the time printed, as one job to LPT1.
+// "Print the Rankings": the ranked card of the race in memory with the
+// fair-odds columns, the formula stamp and the time printed, as one job to LPT1.
 #include <ctime>
 #include <string>
 
@@ -8,6 +8,7 @@
 #include "../model/records.h"
 #include "../platform/printer.h"
 #include "../ui/prompts.h"
+#include "folder_record.h"
 #include "library.h"
 
 namespace {
@@ -31,8 +32,11 @@ void PRINTRANK() {
         return;
     }
     NOTICE("Printing the Rankings ... Please WAIT ...", 12, 19);
+    // With each dog's probability and fair price on the line of the active
+    // set, fitted over the folder's results as the record screen has it.
+    const CardOptions fair{true, folder_line_beta(folder_record(".", formula, false))};
     const PrintResult r =
-        lpt_print(printed_card_job(printed_card_lines(race_in_memory(), formula.formula_stamp, now_text())));
+        lpt_print(printed_card_job(printed_card_lines(race_in_memory(), formula.formula_stamp, now_text(), fair)));
     if (!r.ok) {
         library_notice("Not Printed: " + r.error);
         return;

@@ -7,13 +7,10 @@
 #include "../platform/items.h"
 #include "../platform/numtext.h"
 #include "../platform/safefile.h"
+#include "race_folder.h"
 #include "racefile.h"
 
 const char* const race_list_header = "  DATE   RACE  TRACK                            DOGS RESULT FILE";
-
-bool is_race_file_name(std::string_view name) {
-    return name.size() > 4 && upper(name.substr(name.size() - 4)) == ".RA2";
-}
 
 namespace {
 

@@ -18,9 +18,6 @@ struct RaceListEntry {
     std::string error;    // why the header cannot be read; empty when it can
 };
 
-// Whether a file name is a race file's: the extension .RA2 in any case.
-bool is_race_file_name(std::string_view name);
-
 // The entry of one file from its bytes: the header as the race-file reader
 // reads it (track, stamp, date, race number), the dog count, and the result
 // mark; the dogs themselves are not read.

@@ -4,8 +4,11 @@
 
 #include "engine/rating.h"
 #include "platform/numtext.h"
+#include "race/folder_record.h"
+#include "race/formula_compare.h"
 #include "race/formula_editor.h"
 #include "race/formula_sets.h"
+#include "racefile/racefile.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -302,4 +305,46 @@ TEST_F(FormulaMenuTest, ALongFileNameIsCutOnTheScreensNeverFatal) {
     run();
     EXPECT_TRUE(feed.items.empty());
     EXPECT_EQ(read_file("formula.cfg"), name + "\r\n");
+}
+
+// Compare: the record of the active set and of a set from the pick list over
+// the folder's races with a result, side by side as the record gives them.
+TEST_F(FormulaMenuTest, CompareShowsBothRecordsSideBySide) {
+    // Box 8 gets 200 points: its dog is always that set's top pick.
+    FormulaSet box8 = default_formula_set();
+    box8.formula_stamp = "05-16-202412:00:00";
+    box8.box_add[8] = 200;
+    save("BOX8.DML", box8);
+    const RaceData demo = read_race_file("Y930823E.RA2");
+    for (int n = 1; n <= 4; ++n) {
+        RaceData r = demo;
+        r.has_result = true;
+        // Races 1 to 3 won by the dog in box 8, race 4 by the dog in box 1.
+        const int16_t winner_box = n <= 3 ? 8 : 1;
+        int16_t place = 2;
+        for (DogRecord& d : r.dogs) {
+            d.result.price = 2.0 + d.box;
+            d.result.finish = d.box == winner_box ? 1 : place++;
+        }
+        write_file("R" + std::to_string(n) + ".RA2", race_file_text(r));
+    }
+    write_file("BROKEN.RA2", "not a race\r\n");
+    std::vector<std::string> expected;
+    to_menu().type("4").check([] { EXPECT_TRUE(on_screen("Compare a Set with the Active Set")); });
+    feed.key(ENTER).check([&] {
+        const FolderRecord a = folder_record(".", default_formula_set(), false);
+        const FolderRecord b = folder_record(".", box8, false);
+        EXPECT_EQ(a.files, 6);  // the demo race (no result), four with one, one damaged
+        EXPECT_EQ(a.report.races, 4);
+        EXPECT_EQ(a.report.top_pick_wins, 1);
+        EXPECT_EQ(b.report.top_pick_wins, 3);
+        expected = comparison_lines({"SHARWARE.DML", a.report}, {"BOX8.DML", b.report});
+        for (const std::string& l : expected) EXPECT_TRUE(on_screen(l)) << l;
+        EXPECT_TRUE(on_screen("Race files: 6   damaged (not read): 1"));
+        EXPECT_TRUE(formula == default_formula_set());  // the active set stays
+    });
+    feed.type(" ").check([] { EXPECT_TRUE(formula_menu_up()); });
+    run();
+    EXPECT_TRUE(feed.items.empty());
+    EXPECT_FALSE(expected.empty());
 }

@@ -409,7 +409,7 @@ TEST_F(LibraryTest, DeleteAsksFirst) {
     EXPECT_TRUE(file_exists("A.RA2"));
 }
 
-// The printed rankings: the card racecard prints for the saved race, then the
+// The printed rankings: the card racecard --fair prints for the saved race, then the
 // formula stamp and the time, one job closed by a form feed; a failed print
 // says why and is never reported as printed.
 TEST_F(LibraryTest, PrintTheRankings) {
@@ -421,7 +421,7 @@ TEST_F(LibraryTest, PrintTheRankings) {
         ASSERT_FALSE(job.empty());
         EXPECT_EQ(job.back(), '\f');
         EXPECT_EQ(job.find('\f'), job.size() - 1);  // one job, one form feed
-        std::string card_text = racecard_out("--stored S930823E.RA2");
+        std::string card_text = racecard_out("--fair --stored S930823E.RA2");
         std::string printed;
         for (char ch : job)
             if (ch != '\r') printed += ch;

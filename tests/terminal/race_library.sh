@@ -95,8 +95,8 @@ for TYPE in tmux-256color xterm-256color; do
   shot "$TYPE-printed"
   keys Space
   wait_for "RACE LIBRARY"
-  # The printed card begins with racecard's output for the saved file.
-  (cd "$DIR" && "$BUILD/racecard" --stored T931031E.RA2) >"$WORK/card.txt" || fail "racecard failed"
+  # The printed card begins with racecard's output (with the fair columns) for the saved file.
+  (cd "$DIR" && "$BUILD/racecard" --fair --stored T931031E.RA2) >"$WORK/card.txt" || fail "racecard failed"
   tr -d '\r\f' <"$DIR/lpt1.txt" >"$WORK/printed.txt"
   head -n "$(wc -l <"$WORK/card.txt")" "$WORK/printed.txt" | cmp -s - "$WORK/card.txt" ||
     fail "the printed rankings are not racecard's card: $(diff "$WORK/card.txt" "$WORK/printed.txt")"
