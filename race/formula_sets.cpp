@@ -28,23 +28,13 @@ std::string (*formula_editor)(FormulaSet& set) = EDITFORMULA;
 
 namespace {
 
-constexpr int MESSAGE_WIDTH = 60;  // the message window, frame included
+constexpr int MESSAGE_WIDTH = 60;                // the message window, frame included
+constexpr std::size_t FILE_MESSAGE_WIDTH = 300;  // a reason shown whole, wrapped
 
-// A message's text without the folders of the file names in it.
+// A message's text without the folders of the file names in it; the
+// message window wraps it.
 std::string without_folders(const std::string& message) {
-    std::string out;
-    std::size_t start = 0;
-    while (start <= message.size()) {
-        std::size_t end = message.find(' ', start);
-        if (end == std::string::npos) end = message.size();
-        std::string word = message.substr(start, end - start);
-        std::size_t slash = word.rfind('/');
-        if (slash != std::string::npos && slash + 1 < word.size()) word = word.substr(slash + 1);
-        if (!out.empty()) out += ' ';
-        out += word;
-        start = end + 1;
-    }
-    return out;
+    return short_notice_text(message, FILE_MESSAGE_WIDTH);
 }
 
 // Words laid out on lines of at most `width` characters; a longer word is cut.

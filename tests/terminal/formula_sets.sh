@@ -23,7 +23,20 @@ prepare_folder() {
     # The demonstration race with dog 1 (Velvet Rocket) answering Y.
     LC_ALL=C sed '29s/^N\r$/Y\r/' "$dir/Y930823E.RA2" >"$dir/ANSWERED.RA2"
     cmp -s "$dir/Y930823E.RA2" "$dir/ANSWERED.RA2" && fail "the custom answer of dog 1 is not on line 29"
+    # Two races with a result (the demonstration race's dogs): won by box 8, then by box 1.
+    local n b f
+    for n in 1 2; do
+        cp "$dir/Y930823E.RA2" "$dir/PAST$n.RA2"
+        printf 'RESULT\r\n' >>"$dir/PAST$n.RA2"
+        for b in 1 2 3 4 5 6 7 8; do
+            if { [ $n = 1 ] && [ $b = 8 ]; } || { [ $n = 2 ] && [ $b = 1 ]; }; then f=1; else f=$((b % 7 + 2)); fi
+            printf '%d,%d.5,N\r\n' $f $((b + 2)) >>"$dir/PAST$n.RA2"
+        done
+    done
 }
+
+# The value of a line of `racecard --report` ("key: value").
+report_value() { grep -E "^$2: " <<<"$1" | sed -E 's/^[^:]*: //'; }
 
 # "NNN-NNN" of a racecard line or of the ratings window, as "N N".
 ratings_of() { grep -oE -- '-?[0-9]+- *-?[0-9]+' <<<"$1" | head -1 | sed -E 's/^(-?[0-9]+)- *(-?[0-9]+)$/\1 \2/'; }
@@ -74,6 +87,23 @@ for TYPE in tmux-256color xterm-256color; do
     keys Space
     wait_for "Active Set: EARLY.DML"
     [ "$(tr -d '\r' <"$dir/formula.cfg")" = "EARLY.DML" ] || fail "$TYPE: formula.cfg does not hold EARLY.DML"
+
+    # Compare: the active set against itself from the pick list, each side as racecard --report gives it.
+    keys 4
+    wait_for "Compare a Set with the Active Set"
+    keys Down Enter
+    wait_for "Compare Two Sets"
+    report=$(cd "$dir" && "$BUILD/racecard" --report --formula EARLY.DML .)
+    races=$(report_value "$report" races)
+    rate=$(report_value "$report" top_pick_win_rate)
+    pr2=$(report_value "$report" pseudo_r2)
+    [ "$races" = 2 ] || fail "$TYPE: racecard --report counts $races races, not 2"
+    shot "$TYPE-compare" "EARLY.DML          EARLY.DML" "Race files: 4   damaged (not read): 0"
+    grep -qE "Races with a result +$races +$races " <<<"$LAST" || fail "$TYPE: compare: races row"
+    grep -qE "Top-pick win rate +$rate +$rate " <<<"$LAST" || fail "$TYPE: compare: win rate row ($rate)"
+    grep -qE "Pseudo-R2 +$pr2 +$pr2 " <<<"$LAST" || fail "$TYPE: compare: pseudo-R2 row ($pr2)"
+    keys Space
+    wait_for "Active Set: EARLY.DML"
 
     # Back to the main menu and out; then a new start in the same folder.
     keys 5
