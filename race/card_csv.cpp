@@ -340,15 +340,6 @@ std::string number_text(double v) {
     return trim(num_text(v));
 }
 
-std::string price_text(double price) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.4f", price);
-    std::string t = buf;
-    while (t.back() == '0') t.pop_back();
-    if (t.back() == '.') t.pop_back();
-    return t;
-}
-
 std::string date_text(const std::string& date) {
     return trim(date) == "/  /" || trim(date).empty() ? std::string() : rtrim(date);
 }

@@ -84,12 +84,7 @@ std::string chosen_card(const std::vector<std::string>& cards) {
 
 bool replace_race_in_memory() {
     if (!race_unsaved()) return true;
-    OPENWIND(8, "@WARNING!", 8, 12, 52, 10, 112, 122);
-    PRINTW(" Importing a Race Card Will Overwrite", 1, 1);
-    PRINTW(" Any Race Currently in Memory! If you want to", 2, 1);
-    PRINTW(" Record Your Current Race, Return to the ", 3, 1);
-    PRINTW(keep_race_advice, 4, 1);
-    PRINTW(" Do you want to Import the Card Now? (Y/N)", 5, 1);
+    overwrite_warning(" Importing a Race Card Will Overwrite", " Do you want to Import the Card Now? (Y/N)");
     return GETYN();
 }
 

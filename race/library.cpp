@@ -16,6 +16,15 @@
 
 const char* const keep_race_advice = " Handicapping Menu, Race Library, Save This Race.";
 
+void overwrite_warning(const char* first, const char* last) {
+    OPENWIND(8, "@WARNING!", 8, 12, 52, 10, 112, 122);
+    PRINTW(first, 1, 1);
+    PRINTW(" Any Race Currently in Memory! If you want to", 2, 1);
+    PRINTW(" Record Your Current Race, Return to the ", 3, 1);
+    PRINTW(keep_race_advice, 4, 1);
+    PRINTW(last, 5, 1);
+}
+
 bool write_race_file(const std::string& path, std::string_view bytes, std::string& error) {
     return write_file_atomic(path, bytes, error);
 }

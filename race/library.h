@@ -10,6 +10,11 @@
 // in memory before it is replaced.
 extern const char* const keep_race_advice;
 
+// The warning window before the race in memory is replaced (window 8, left
+// on the screen; the caller waits): the first line says what replaces it,
+// then the advice to keep the race, then the question.
+void overwrite_warning(const char* first, const char* last);
+
 // How the library writes a race file: write_race_file unless a test puts a
 // failing one in.
 using RaceFileWriter = bool (*)(const std::string& path, std::string_view bytes, std::string& error);

@@ -48,12 +48,7 @@ int16_t pick_race(const std::vector<RaceListEntry>& list, const std::string& tit
 
 // The overwrite warning before a saved race replaces unsaved dogs.
 void LOADWARN() {
-    OPENWIND(8, "@WARNING!", 8, 12, 52, 10, 112, 122);
-    PRINTW(" Loading a Saved Race Will Overwrite ", 1, 1);
-    PRINTW(" Any Race Currently in Memory! If you want to", 2, 1);
-    PRINTW(" Record Your Current Race, Return to the ", 3, 1);
-    PRINTW(keep_race_advice, 4, 1);
-    PRINTW(" Do you want to load the Saved Race Now? (Y/N)", 5, 1);
+    overwrite_warning(" Loading a Saved Race Will Overwrite ", " Do you want to load the Saved Race Now? (Y/N)");
 }
 
 std::string file_stem(const std::string& file) {

@@ -163,16 +163,6 @@ void read_results(RaceReader& in, RaceData& r) {
         if (!trim(in.lines[in.line]).empty()) in.bad(in.line, "text after the results block");
 }
 
-// A price as the results block writes it: up to four decimals, no trailing zeros.
-std::string price_text(double price) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.4f", price);
-    std::string t = buf;
-    while (t.back() == '0') t.pop_back();
-    if (t.back() == '.') t.pop_back();
-    return t;
-}
-
 std::string written(const RaceItem& item) {
     switch (item.kind) {
         case ItemKind::Track:
@@ -189,6 +179,15 @@ std::string written(const RaceItem& item) {
 }
 
 }  // namespace
+
+std::string price_text(double price) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4f", price);
+    std::string t = buf;
+    while (t.back() == '0') t.pop_back();
+    if (t.back() == '.') t.pop_back();
+    return t;
+}
 
 ParsedRace parse_race_lines(const std::vector<std::string>& lines, std::string_view name) {
     RaceReader in{lines, std::string(name)};

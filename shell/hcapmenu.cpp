@@ -18,15 +18,6 @@
 const char* const demo_file = "Y930823E.RA2";
 const char* const demo_label = "Test Race - Your Track 8/23/93 No. 5";
 
-static void overwrite_warning(const char* first, const char* last) {
-    OPENWIND(8, "@WARNING!", 8, 12, 52, 10, 112, 122);
-    PRINTW(first, 1, 1);
-    PRINTW(" Any Race Currently in Memory! If you want to", 2, 1);
-    PRINTW(" Record Your Current Race, Return to the ", 3, 1);
-    PRINTW(keep_race_advice, 4, 1);
-    PRINTW(last, 5, 1);
-}
-
 void NRWARN() {
     overwrite_warning(" Starting a New Race Will Overwrite ", " Do you want to Start a New Race Now? (Y/N)");
 }
