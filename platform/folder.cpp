@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "dosfile.h"
 
 namespace {
 
@@ -42,6 +45,19 @@ bool read_folder(const std::string& folder, bool skip_folders, std::vector<std::
 
 bool folder_names(const std::string& folder, std::vector<std::string>& names, std::string& error) {
     return read_folder(folder, false, names, error);
+}
+
+std::vector<std::string> matching_files(const std::string& folder, std::string_view pattern) {
+    std::vector<std::string> names, all;
+    std::string error;
+    read_folder(folder, false, all, error);
+    for (const std::string& name : all) {
+        if (!dos_match(pattern, name)) continue;
+        struct stat st;
+        if (::stat((folder + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::vector<std::string> folder_file_names(const std::string& folder) {

@@ -3,6 +3,7 @@
 // working race file need of the system.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Every entry of the folder but "." and "..", in the order the system gives
@@ -13,6 +14,11 @@ bool folder_names(const std::string& folder, std::vector<std::string>& names, st
 // The names of the entries of a folder that are no folders (files, links,
 // anything else), in no particular order; empty when it cannot be read.
 std::vector<std::string> folder_file_names(const std::string& folder);
+
+// Names (not paths) of the regular files of folder matching the pattern
+// case-insensitively ("*.CSV"), sorted by name; none when the folder cannot
+// be read.
+std::vector<std::string> matching_files(const std::string& folder, std::string_view pattern);
 
 // Whether the path names a folder (a link is not followed).
 bool is_folder(const std::string& path);

@@ -12,7 +12,7 @@
 #include "../forms/field_rules.h"
 #include "../model/race_layout.h"
 #include "../platform/cp437.h"
-#include "../platform/matching_files.h"
+#include "../platform/folder.h"
 #include "../platform/numtext.h"
 #include "../platform/safefile.h"
 #include "../racefile/csv.h"

@@ -11,7 +11,7 @@
 #include "../engine/formula.h"
 #include "../engine/ranking.h"
 #include "../model/records.h"
-#include "../platform/matching_files.h"
+#include "../platform/folder.h"
 #include "../platform/numtext.h"
 #include "../platform/safefile.h"
 #include "../platform/screen.h"
