@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "../platform/keyboard.h"
+
 struct FormDescription;
 
 struct Editor {
@@ -18,6 +20,7 @@ struct Editor {
     int16_t point_pos = 0;
     int16_t fresh_entry = 0;
     int16_t overwrite_mode = 0;
+    Key exit_key;  // the key that ended the last form (ESC or one of form.exit_scans)
     std::string blank_line = std::string(78, ' ');
 };
 

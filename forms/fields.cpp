@@ -93,8 +93,13 @@ void use_field_table(std::span<const char* const> records, std::string_view scre
     form.field_count = static_cast<int16_t>(records.size());
     form.screen_name = std::string(screen_name);
     form.exit_keys.assign(1, static_cast<char>(key::ESC));
+    form.exit_scans.clear();
     reader.next = records.data();
     reader.end = records.data() + records.size();
+}
+
+void use_exit_scans(std::string_view scan_codes) {
+    form.exit_scans = std::string(scan_codes);
 }
 
 void READFLDS() {
