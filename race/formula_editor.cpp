@@ -300,7 +300,7 @@ std::string EDITFORMULA(FormulaSet& set) {
             const std::vector<std::string> lines = formula_file_lines(saved, fixed_text(file, 27));
             std::string error;
             if (!write_file_atomic(dos_path(file), file_bytes(lines), error)) {
-                show_failure(file + " was not saved: " + error);
+                show_failure(error);
                 break;
             }
             set = parse_formula(lines, file, FormulaSet{});  // the set exactly as the file holds it

@@ -11,13 +11,13 @@ namespace {
 
 // The ranges of the values, chosen from the default set and the rating
 // rules (the README's "Formula editor" section lists them).
-constexpr double POINTS_LO = -99, POINTS_HI = 99;     // points added or subtracted
-constexpr double MULT_LO = 0.01, MULT_HI = 9.99;      // multipliers of the whole score
-constexpr double CUSTOM_MULT_LO = 0;                  // custom yes/no multipliers: 0 means "no change"
-constexpr double GRID_LO = -99, GRID_HI = 99;         // inside/outside points
-constexpr double CLASS_LO = 0, CLASS_HI = 999;        // class points and class steps
-constexpr double CUSTOM_LO = -99, CUSTOM_HI = 999;    // a custom number's range: the dog form's field
-constexpr double UNIT_LO = -9.99, UNIT_HI = 99.99;    // points per unit of a custom number
+constexpr double POINTS_LO = -99, POINTS_HI = 99;   // points added or subtracted
+constexpr double MULT_LO = 0.01, MULT_HI = 9.99;    // multipliers of the whole score
+constexpr double CUSTOM_MULT_LO = 0;                // custom yes/no multipliers: 0 means "no change"
+constexpr double GRID_LO = -99, GRID_HI = 99;       // inside/outside points
+constexpr double CLASS_LO = 0, CLASS_HI = 999;      // class points and class steps
+constexpr double CUSTOM_LO = -99, CUSTOM_HI = 999;  // a custom number's range: the dog form's field
+constexpr double UNIT_LO = -9.99, UNIT_HI = 99.99;  // points per unit of a custom number
 
 PageField number(int16_t& member, const char* picture, double lo, double hi, std::string h1, std::string h2) {
     PageField f;
@@ -118,7 +118,8 @@ FormulaPage general_page(FormulaSet& f) {
     FormulaPage p;
     p.title = "GENERAL POINTS";
     p.subtitle = "Base points; kennel, favourite, speed, turn, sex and weight factors";
-    Row{p, 4}.caption(38, "Base points, every dog starts with:")
+    Row{p, 4}
+        .caption(38, "Base points, every dog starts with:")
         .field(number(f.base_points, "###", 0, 999, "The points every dog starts with,",
                       "before any factor is added or subtracted."));
     Row{p, 6}
@@ -159,23 +160,21 @@ FormulaPage general_page(FormulaSet& f) {
         const std::string a = std::string("a ") + who;
         Row{p, row}
             .caption(14, std::string(row == 13 ? "Male:" : "Female:") + "  add")
-            .field(number(add, "###", POINTS_LO, POINTS_HI, "Points for " + a + " dog.", "They count in the first rating only."))
+            .field(number(add, "###", POINTS_LO, POINTS_HI, "Points for " + a + " dog.",
+                          "They count in the first rating only."))
             .caption(24, "over")
-            .field(number(heavy_gt, "##", 0, 99, "The weight (lb) above which " + a,
-                          "dog scores the heavy points."))
+            .field(number(heavy_gt, "##", 0, 99, "The weight (lb) above which " + a, "dog scores the heavy points."))
             .caption(35, "lb add")
             .field(number(heavy_add, "###", POINTS_LO, POINTS_HI, "Points added for " + a + " dog heavier",
                           "than the weight before them (first rating only)."))
             .caption(46, "under")
-            .field(number(light_lt, "##", 0, 99, "The weight (lb) below which " + a,
-                          "dog loses the light points."))
+            .field(number(light_lt, "##", 0, 99, "The weight (lb) below which " + a, "dog loses the light points."))
             .caption(61, "lb subtract")
             .field(number(light_sub, "###", POINTS_LO, POINTS_HI, "Points subtracted for " + a + " dog lighter",
                           "than the weight before them (first rating only)."));
     };
     sex_row(13, "male", f.male_add, f.male_heavy_gt, f.male_heavy_add, f.male_light_lt, f.male_light_sub);
-    sex_row(14, "female", f.female_add, f.female_heavy_gt, f.female_heavy_add, f.female_light_lt,
-            f.female_light_sub);
+    sex_row(14, "female", f.female_add, f.female_heavy_gt, f.female_heavy_add, f.female_light_lt, f.female_light_sub);
     return p;
 }
 
@@ -190,13 +189,17 @@ FormulaPage boxes_page(FormulaSet& f) {
     add.caption(17, "Points added:");
     Row mult{p, 6};
     mult.caption(17, "Multiplier:");
+    // Fields in reading order: the points of boxes 1-8, then their multipliers.
     for (int b = 1; b <= 8; ++b) {
         const std::string box = "box " + std::to_string(b);
         add.field_at(19 + 7 * (b - 1), number(f.box_add[b], "###", POINTS_LO, POINTS_HI,
                                               "Points added for a dog starting from " + box + ".", ""));
-        mult.field_at(19 + 7 * (b - 1), number(f.box_mult[b], "#.##", MULT_LO, MULT_HI,
-                                               "The whole score of a dog starting from " + box,
-                                               "is multiplied by this. 1 changes nothing."));
+    }
+    for (int b = 1; b <= 8; ++b) {
+        const std::string box = "box " + std::to_string(b);
+        mult.field_at(19 + 7 * (b - 1),
+                      number(f.box_mult[b], "#.##", MULT_LO, MULT_HI, "The whole score of a dog starting from " + box,
+                             "is multiplied by this. 1 changes nothing."));
     }
     Row{p, 9}
         .caption(52, "Average the four recent times with weights (Y/N):")
@@ -227,6 +230,9 @@ FormulaPage classes_page(FormulaSet& f) {
         race.field_at(33 + 6 * (c - 1), number(f.class_race_points[c], "###", CLASS_LO, CLASS_HI,
                                                "The points of " + cls + " as the class of this",
                                                "race; the class factor uses the difference only."));
+    }
+    for (int c = 1; c <= 7; ++c) {
+        const std::string cls = std::string("class ") + std::to_string(c) + " (" + class_name[c] + ")";
         high.field_at(33 + 6 * (c - 1), number(f.class_high_points[c], "###", CLASS_LO, CLASS_HI,
                                                "The points of " + cls + " as the highest class",
                                                "the dog has raced; compared with this race's."));
@@ -296,8 +302,8 @@ FormulaPage custom_page(FormulaSet& f) {
             .text(3, "Yes/No " + std::to_string(k), 'h')
             .field_at(14, flag(f.yesno_in_use[k], "Y: custom " + var + " is in use; its answer on the",
                                "dog form counts in the first rating. N: not used."))
-            .field_at(18, name(f.yesno_name[k], 21, "The caption of custom " + var,
-                               "beside its Y/N field on the dog form."))
+            .field_at(
+                18, name(f.yesno_name[k], 21, "The caption of custom " + var, "beside its Y/N field on the dog form."))
             .field_at(42, number(f.yesno_add[k], "###", POINTS_LO, POINTS_HI,
                                  "Points added when the dog's answer to custom", var + " is Y."))
             .field_at(49, number(f.yesno_sub[k], "###", POINTS_LO, POINTS_HI,
@@ -336,10 +342,12 @@ FormulaPage ranges_page(FormulaSet& f) {
             const std::string range = "Numeric variable " + std::to_string(k) + ", range " + std::to_string(r);
             Row{p, static_cast<int16_t>(top + r)}
                 .caption(20, "Range " + std::to_string(r) + ":  from")
-                .field(number(f.numeric_range[k][r][0], "###", CUSTOM_LO, CUSTOM_HI, range + ": the lowest value in it.",
+                .field(number(f.numeric_range[k][r][0], "###", CUSTOM_LO, CUSTOM_HI,
+                              range + ": the lowest value in it.",
                               r == 1 ? "The dog's value is raised to it when lower." : ""))
                 .caption(29, "to")
-                .field(number(f.numeric_range[k][r][1], "###", CUSTOM_LO, CUSTOM_HI, range + ": the highest value in it.",
+                .field(number(f.numeric_range[k][r][1], "###", CUSTOM_LO, CUSTOM_HI,
+                              range + ": the highest value in it.",
                               r == 3 ? "The dog's value is cut to it when higher." : ""))
                 .caption(66, "points per unit of the value:")
                 .field(number(f.numeric_range[k][r][2], "##.##", UNIT_LO, UNIT_HI,
@@ -381,8 +389,10 @@ std::string field_record(const PageField& f) {
     const char* type = numeric ? "N" : (f.kind == ValueKind::Text ? "C" : "Y");
     std::string r = std::to_string(f.col) + "," + std::to_string(f.row) + "," + std::to_string(f.len) + ",\"" + type +
                     "\",\"" + f.picture + "\",";
-    if (numeric) r += bound_text(f.minimum) + "," + bound_text(f.maximum);
-    else r += ",";
+    if (numeric)
+        r += bound_text(f.minimum) + "," + bound_text(f.maximum);
+    else
+        r += ",";
     return r + ",0,7," + std::to_string(literal_count(f.picture));
 }
 
