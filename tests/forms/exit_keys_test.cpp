@@ -26,8 +26,10 @@ void store_numbers() {
     for (int k = 1; k <= 2; ++k) numbers[k] = form.field_value[k];
 }
 
-const FormDescription paged = {7, setup_paged, nullptr, load_numbers, nullptr, store_numbers, nullptr, nullptr, nullptr};
-const FormDescription plain = {8, setup_plain, nullptr, load_numbers, nullptr, store_numbers, nullptr, nullptr, nullptr};
+const FormDescription paged = {7,       setup_paged, nullptr, load_numbers, nullptr, store_numbers,
+                               nullptr, nullptr,     nullptr};
+const FormDescription plain = {8,       setup_plain, nullptr, load_numbers, nullptr, store_numbers,
+                               nullptr, nullptr,     nullptr};
 
 class ExitKeys : public ::testing::Test {
   protected:

@@ -1,6 +1,8 @@
 // The pages of the formula editor as data: every member of the formula set
 // on exactly one field, every field and text inside its page without
 // overlapping another, every range shown whole by its field.
+#include "race/formula_pages.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,7 +11,6 @@
 #include "engine/formula.h"
 #include "forms/fields.h"
 #include "platform/numtext.h"
-#include "race/formula_pages.h"
 
 namespace {
 
