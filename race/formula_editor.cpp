@@ -38,6 +38,7 @@ struct Session {
     std::vector<std::string> records;
     std::vector<const char*> record_ptrs;
     std::vector<std::string> shown;  // [1..field_count] after the form normalised them
+    bool save = false;               // ESC was answered Y
     std::string name;                // the name typed in the name form
     std::string name_record;
 };
@@ -171,8 +172,53 @@ void page_after_field() {
     show_help(editor.cur_field);
 }
 
-const FormDescription page_form = {PAGE_FORM_NO, page_setup, nullptr,          page_load, page_extras,
-                                   page_store,   draw_page,  page_after_field, nullptr};
+// A member out of its field's range that the field cannot show (1500 in a
+// three-digit field shows 500) is refused as the final check refuses a
+// value shown: the forms' message, and back to that field.  Only fields
+// left as they were shown can hold one.
+void refuse_hidden_out_of_range() {
+    const auto& fields = current_page().fields;
+    for (std::size_t k = 1; k <= fields.size(); ++k) {
+        const PageField& f = fields[k - 1];
+        if (f.kind != ValueKind::Whole && f.kind != ValueKind::Real) continue;
+        if (form.field_value[k] != session.shown[k]) continue;
+        const double v = f.whole ? *f.whole : *f.real;
+        if (v >= f.minimum && v <= f.maximum) continue;
+        const std::string shown = form.field_value[k];
+        form.field_value[k] = num_text(v);
+        editor.cur_field = static_cast<int16_t>(k);
+        error_flag = 0;
+        VALIDFLD(editor.cur_field);
+        form.field_value[k] = shown;
+        if (error_flag) {
+            editor.exit_flag = 0;
+            return;
+        }
+    }
+}
+
+// Before the fields are checked.  ESC: the question; N leaves at once, the
+// page unchecked and nothing kept (also with a value out of its range); ESC
+// goes back to the field; Y goes on to the check, so only a set whose every
+// value is in its range is saved.
+void page_before_check() {
+    session.save = false;
+    if (editor.exit_key == Key{key::ESC, 0}) {
+        show_cursor(false);
+        if (!ASKYN("Save this formula set? (Y/N)", 12)) {
+            if (yn_answer == "N")
+                editor.leave_unchecked = -1;
+            else
+                editor.exit_flag = 0;
+            return;
+        }
+        session.save = true;
+    }
+    refuse_hidden_out_of_range();
+}
+
+const FormDescription page_form = {PAGE_FORM_NO, page_setup, nullptr,          page_load,        page_extras,
+                                   page_store,   draw_page,  page_after_field, page_before_check};
 
 // --- the name to save under ------------------------------------------------
 
@@ -285,11 +331,7 @@ std::string EDITFORMULA(FormulaSet& set) {
             if (session.page > 0) --session.page;
             continue;
         }
-        // ESC: the question; ESC at the question goes back to the pages.
-        if (!ASKYN("Save this formula set? (Y/N)", 12)) {
-            if (yn_answer == "N") break;
-            continue;
-        }
+        if (!session.save) break;  // ESC and N
         for (;;) {
             const std::string name = ask_name();
             if (name.empty()) break;

@@ -26,6 +26,12 @@ void store_numbers() {
     for (int k = 1; k <= 2; ++k) numbers[k] = form.field_value[k];
 }
 
+void leave_when_escaped() {
+    if (editor.exit_key == Key{ESC, 0}) editor.leave_unchecked = -1;
+}
+
+const FormDescription abandoning = {9,       setup_paged, nullptr,           load_numbers, nullptr, store_numbers,
+                                    nullptr, nullptr,     leave_when_escaped};
 const FormDescription paged = {7,       setup_paged, nullptr, load_numbers, nullptr, store_numbers,
                                nullptr, nullptr,     nullptr};
 const FormDescription plain = {8,       setup_plain, nullptr, load_numbers, nullptr, store_numbers,
@@ -81,6 +87,22 @@ TEST_F(ExitKeys, AFormSetUpWithoutThemIgnoresThem) {
     ASSERT_TRUE(show(plain, Keys().type("5").ext(scan::PGDN).key(ESC)));
     EXPECT_EQ(numbers[1], "  5");
     EXPECT_EQ(editor.exit_key, (Key{ESC, 0}));
+}
+
+// The before-check hook may abandon the form: no field is checked and
+// nothing is stored, so a value out of range does not hold the person.
+TEST_F(ExitKeys, ABeforeCheckHookMayLeaveTheFormUnchecked) {
+    ASSERT_TRUE(show(abandoning, Keys().type("99").key(ESC)));
+    EXPECT_EQ(numbers[1], " 1");
+    EXPECT_EQ(error_flag, 0);
+    // Another exit key goes through the check as before.
+    SetUp();
+    EXPECT_FALSE(show(abandoning, Keys().type("99").ext(scan::PGDN)));
+    EXPECT_EQ(message_text, " The maximum value allowed in this field is  50");
+    // The flag does not outlive its form.
+    SetUp();
+    ASSERT_TRUE(show(paged, Keys().type("7").key(ESC)));
+    EXPECT_EQ(numbers[1], "  7");
 }
 
 }  // namespace

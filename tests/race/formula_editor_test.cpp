@@ -201,11 +201,12 @@ TEST_F(FormulaEditor, ValuesOutsideTheirRangesAreRefused) {
              enter();
          },
          "The minimum value allowed in this field is  0", 2},
-        {"ESC with a value out of range",
+        {"ESC and Y with a value out of range",
          [] {
              script_ext(scan::LEFT);
              script_type("-1");
              script_key(ESC);
+             script_type("Y");
          },
          "The minimum value allowed in this field is  0", 1},
     };
@@ -341,6 +342,43 @@ TEST_F(FormulaEditor, UntouchedValuesAreSavedExactly) {
     FormulaSet expected = before;
     expected.formula_stamp = back.formula_stamp;
     EXPECT_EQ(back, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// A set holding a value outside its field's range (a file made elsewhere):
+// ESC and N still leave at once and keep the set; saving needs the value
+// brought into its range first.
+TEST_F(FormulaEditor, AValueOutOfRangeBlocksSavingButNotLeaving) {
+    set.base_points = 1500;
+    const FormulaSet before = set;
+    script_key(ESC);
+    script_type("N");
+    run_editor();
+    EXPECT_EQ(saved, "");
+    EXPECT_EQ(set, before);
+
+    SetUp();
+    set.base_points = 1500;
+    script_key(ESC);
+    script_type("Y");  // refused: the check finds the base points too high
+    script_type("55");
+    save_as("FIXED");
+    run_editor();
+    EXPECT_EQ(saved, "FIXED.DML");
+    EXPECT_GE(wait_showing("The maximum value allowed in this field is  999"), 0);
+    EXPECT_EQ(read_formula_file("FIXED.DML").base_points, 55);
+
+    // Leaving a page by PgDn is refused the same way; the field shows -10.
+    SetUp();
+    set.inside_outside[1][0][0] = -1000;
+    pgdn(4);
+    run_editor();
+    EXPECT_EQ(page_of(last()), 4);
+    EXPECT_EQ(last().text(5, 36, 3), "-10");
+    EXPECT_EQ(message_row(last()), "The minimum value allowed in this field is -99");
 }
 
 }  // namespace
