@@ -1,7 +1,10 @@
 #include "formula.h"
 
-#include "../platform/cp437.h"
+#include <cfloat>
+#include <cmath>
+
 #include "../platform/dosfile.h"
+#include "../platform/excerpt.h"
 #include "../platform/fatal.h"
 #include "../platform/numtext.h"
 
@@ -27,6 +30,7 @@ struct Line {
     std::string* text = nullptr;
     std::vector<Slot> slots;
     Sep sep = Sep::Single;
+    std::size_t width = 0;  // of a text line the reader cuts to its field; 0: taken whole
 };
 
 Slot slot(float& v) {
@@ -40,7 +44,9 @@ std::vector<Line> layout(FormulaSet& f) {
     std::vector<Line> L;
     L.reserve(257);
     auto label = [&](const std::string& t) { L.push_back({Kind::Label, t, nullptr, {}, Sep::Single}); };
-    auto text = [&](std::string& s) { L.push_back({Kind::Text, "", &s, {}, Sep::Single}); };
+    auto text = [&](std::string& s, std::size_t width = 0) {
+        L.push_back({Kind::Text, "", &s, {}, Sep::Single, width});
+    };
     auto value = [&](auto& v) { L.push_back({Kind::Values, "", nullptr, {slot(v)}, Sep::Single}); };
     auto values = [&](std::vector<Slot> s, Sep sep) { L.push_back({Kind::Values, "", nullptr, std::move(s), sep}); };
 
@@ -99,13 +105,13 @@ std::vector<Line> layout(FormulaSet& f) {
     }
     label("YES/NO Variables");
     for (int k = 1; k <= 3; ++k) {
-        text(f.yesno_name[k]);
+        text(f.yesno_name[k], 21);  // the caption's width on the dog form
         values({slot(f.yesno_add[k]), slot(f.yesno_sub[k]), slot(f.yesno_mult_yes[k]), slot(f.yesno_mult_no[k])},
                Sep::Comma);
     }
     label("Numeric Variables");
     for (int k = 1; k <= 3; ++k) {
-        text(f.numeric_name[k]);
+        text(f.numeric_name[k], 18);
         for (int r = 1; r <= 3; ++r)
             for (int j = 0; j < 3; ++j) value(f.numeric_range[k][r][j]);
     }
@@ -254,7 +260,7 @@ FormulaSet parse_formula(const std::vector<std::string>& lines, std::string_view
             case Kind::Label:
                 break;
             case Kind::Text:
-                *line.text = s;
+                *line.text = line.width && s.size() > line.width ? s.substr(0, line.width) : s;
                 break;
             case Kind::Values: {
                 auto found = items(s);
@@ -268,11 +274,18 @@ FormulaSet parse_formula(const std::vector<std::string>& lines, std::string_view
                     }
                     double v;
                     if (!number_text(found[j], v))
-                        bad_line(name, n + 1, "a number is due, found \"" + cp437_to_utf8(found[j]) + "\"");
-                    if (line.slots[j].real)
+                        bad_line(name, n + 1, "a number is due, found " + quoted_excerpt(found[j]));
+                    if (line.slots[j].real) {
+                        if (!std::isfinite(v) || std::fabs(v) > FLT_MAX)
+                            bad_line(name, n + 1, "the number is too large, found " + quoted_excerpt(found[j]));
                         *line.slots[j].real = sng(v);
-                    else
+                    } else {
+                        const double rounded = std::nearbyint(v);
+                        if (!std::isfinite(v) || !(rounded >= -32768 && rounded <= 32767))
+                            bad_line(name, n + 1,
+                                     "a number from -32768 to 32767 is due, found " + quoted_excerpt(found[j]));
                         *line.slots[j].whole = cint(v);
+                    }
                 }
                 break;
             }
@@ -308,7 +321,8 @@ void READFORM(std::string_view name) {
 void load_default_formula() {
     formula_file = "SHARWARE.DML";
     std::string path = dos_path(formula_file);
-    write_text_lines(path, WRITEDEF());
+    // Read back and deleted at once: atomic, but not worth waiting for the disk.
+    write_text_lines(path, WRITEDEF(), false);
     try {
         READFORM(formula_file);
     } catch (...) {

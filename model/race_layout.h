@@ -3,6 +3,13 @@
 // and the writer of race files both walk it, so the two can never disagree
 // about which line holds which member.
 //
+// Each text carries the width of the form field it is typed into (track
+// 34, date 8, comment 56, the dog's texts as in the dog form) and is cut to
+// it as it is read.  Each number carries the bounds of what its field can
+// show: "##" -9 to 99, "##.##" -9.99 to 99.99, "#" 0 to 9, "###" -99 to
+// 999; the ratings, which no form shows, what a 16-bit integer holds.  A
+// number outside its bounds makes the file a damaged one.
+//
 //   line 1   the track name, then byte 129 and the formula stamp when carried
 //   line 2   the race date (a whole line)
 //   line 3   the race number
@@ -18,8 +25,8 @@
 #include "race.h"
 
 enum class ItemKind {
-    Track,  // the first line: the track name and the stamp
-    Line,   // a whole line, commas and blanks included
+    Track,  // the first line: the track name (cut to its width) and the stamp
+    Line,   // a whole line, commas and blanks included, cut to its width
     Text,   // a text item, cut or padded to its width
     Real,   // a number stored as a real
     Whole,  // a number rounded to an integer
@@ -29,11 +36,12 @@ struct RaceItem {
     ItemKind kind;
     const char* field;      // what it is, for messages: "the weight", "time"
     int number = 0;         // time 2, turn 4 ...; 0 for none
-    std::size_t width = 0;  // of a text item
+    std::size_t width = 0;  // of a text: Track, Line and Text items
     bool quoted = false;    // a text item the writer always puts between quotes
     std::string* text = nullptr;
     float* real = nullptr;
     int16_t* whole = nullptr;
+    double low = 0, high = 0;  // the bounds of a number (a Whole one once rounded)
 };
 
 constexpr int DOG_ITEMS = 29;

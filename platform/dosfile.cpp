@@ -133,11 +133,11 @@ std::vector<std::string> read_text_lines(const std::string& path) {
     return lines;
 }
 
-void write_text_lines(const std::string& path, const std::vector<std::string>& lines) {
+void write_text_lines(const std::string& path, const std::vector<std::string>& lines, bool durable) {
     std::string bytes;
     for (const auto& l : lines) bytes += l + "\r\n";
     std::string error;
-    if (!write_file_atomic(path, bytes, error)) fatal(error);
+    if (!write_file_atomic(path, bytes, error, durable)) fatal(error);
 }
 
 void delete_file(const std::string& path) {

@@ -44,8 +44,8 @@ bool dos_exists(std::string_view dos_name);
 std::vector<std::string> read_text_lines(const std::string& path);
 
 // Create or replace a text file with CR LF lines, atomically and never
-// through a link (write_file_atomic); failure is fatal.
-void write_text_lines(const std::string& path, const std::vector<std::string>& lines);
+// through a link (write_file_atomic, durable unless asked otherwise); failure is fatal.
+void write_text_lines(const std::string& path, const std::vector<std::string>& lines, bool durable = true);
 
 // Delete a file; failure is fatal.
 void delete_file(const std::string& path);

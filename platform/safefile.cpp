@@ -139,7 +139,7 @@ int create_exclusive(const std::string& path, mode_t mode, std::string& error) {
     return fd;
 }
 
-bool write_file_atomic(const std::string& path, std::string_view bytes, std::string& error) {
+bool write_file_atomic(const std::string& path, std::string_view bytes, std::string& error, bool durable) {
     const std::string folder = folder_of(path);
     struct stat st {};
     mode_t mode = 0;
@@ -182,7 +182,7 @@ bool write_file_atomic(const std::string& path, std::string_view bytes, std::str
     int err = 0;
     bool ok = write_all(fd, bytes, err);
     if (ok && ::fchmod(fd, mode) != 0) ok = false, err = errno;
-    if (ok && ::fsync(fd) != 0) ok = false, err = errno;
+    if (ok && durable && ::fsync(fd) != 0) ok = false, err = errno;
     if (::close(fd) != 0 && ok) ok = false, err = errno;
     if (!ok) {
         ::unlink(tmp.c_str());
@@ -195,6 +195,7 @@ bool write_file_atomic(const std::string& path, std::string_view bytes, std::str
         error = path + ": cannot write: " + (err == EISDIR ? "the name is taken by a folder" : reason(err));
         return false;
     }
+    if (!durable) return true;
     // The new name on the disk too.
     int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {

@@ -27,8 +27,10 @@ bool read_file_bounded(const std::string& path, std::size_t limit, std::string& 
 // A link at path is replaced, never followed; an existing file keeps its
 // permission bits, a new one gets 0666 less the umask.  On failure the old
 // file is whole and the temporary file is gone; error tells why (full disk,
-// read-only folder, a folder of that name, ...).
-bool write_file_atomic(const std::string& path, std::string_view bytes, std::string& error);
+// read-only folder, a folder of that name, ...).  A file that is to live
+// only for a moment (the start-up's formula file) need not wait for the
+// disk: `durable` false skips the flushes, the replacement stays atomic.
+bool write_file_atomic(const std::string& path, std::string_view bytes, std::string& error, bool durable = true);
 
 // Create a new file for writing, failing when any entry (a link included) has
 // the name already.  Returns the descriptor (close-on-exec) or -1 with error.

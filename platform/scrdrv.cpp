@@ -9,6 +9,7 @@
 
 #include "cp437.h"
 #include "dosfile.h"
+#include "excerpt.h"
 #include "numtext.h"
 #include "safefile.h"
 
@@ -173,7 +174,7 @@ bool load_screen_image(const std::string& path, ScreenImage& image, std::string&
         char* end = nullptr;
         long value = l.size() >= 3 ? std::strtol(l.c_str() + 2, &end, 16) : -1;
         if (l.size() < 3 || l[1] != '=' || !end || *end != '\0' || value < 0 || value > 0xFF) {
-            error = path + ": bad legend line \"" + l + "\"";
+            error = path + ": bad legend line " + quoted_utf8_excerpt(l);
             return false;
         }
         legend[l[0]] = static_cast<uint8_t>(value);

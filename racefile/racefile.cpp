@@ -1,11 +1,13 @@
 #include "racefile.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "../model/race_layout.h"
 #include "../model/records.h"
 #include "../platform/cp437.h"
 #include "../platform/dosfile.h"
+#include "../platform/excerpt.h"
 #include "../platform/fatal.h"
 #include "../platform/items.h"
 #include "../platform/numtext.h"
@@ -61,32 +63,63 @@ struct RaceReader {
         return text;
     }
 
-    double number(const std::string& what) {
+    // A number item; `text` receives the item as the file holds it, blanks
+    // around it dropped, for messages.
+    double number(const std::string& what, std::string& text) {
         std::size_t at = line;
         std::string t = item(what);
         double v;
         if (!number_text(t, v)) {
             if (trim(t).empty()) bad(at, "a number is due (" + what + "), the item is empty");
-            bad(at, "a number is due (" + what + "), found \"" + cp437_to_utf8(t) + "\"");
+            bad(at, "a number is due (" + what + "), found " + quoted_excerpt(t));
         }
+        text = trim(t);
         return v;
+    }
+
+    // A number inside its item's bounds (a whole one once rounded); a number
+    // that is not finite is outside every bound.
+    double bounded(const RaceItem& item, const std::string& what) {
+        const std::size_t at = line;
+        std::string text;
+        const double v = number(what, text);
+        const double stored = item.kind == ItemKind::Whole ? std::nearbyint(v) : v;
+        if (!std::isfinite(v) || !(stored >= item.low && stored <= item.high))
+            bad(at, what + " is due from " + ltrim(num_text(item.low)) + " to " + ltrim(num_text(item.high)) +
+                        ", found " + quoted_excerpt(text));
+        return v;
+    }
+
+    // The first line: the track name cut to its width; byte 129 and the
+    // stamp after it are kept whole.
+    std::string track_line(const RaceItem& item, const std::string& what) {
+        std::string s = whole_line(what);
+        const std::size_t mark = s.find(stamp_mark);
+        const std::size_t name_end = mark == std::string::npos ? s.size() : mark;
+        if (name_end > item.width) s.erase(item.width, name_end - item.width);
+        return s;
     }
 
     void read(const RaceItem& item, int dog) {
         const std::string w = what(item, dog);
         switch (item.kind) {
             case ItemKind::Track:
-            case ItemKind::Line:
-                *item.text = whole_line(w);
+                *item.text = track_line(item, w);
                 break;
+            case ItemKind::Line: {
+                std::string s = whole_line(w);
+                if (s.size() > item.width) s.resize(item.width);
+                *item.text = std::move(s);
+                break;
+            }
             case ItemKind::Text:
                 *item.text = fixed_text(this->item(w), item.width);
                 break;
             case ItemKind::Real:
-                *item.real = sng(number(w));
+                *item.real = sng(bounded(item, w));
                 break;
             case ItemKind::Whole:
-                *item.whole = cint(number(w));
+                *item.whole = cint(bounded(item, w));
                 break;
         }
     }
@@ -111,19 +144,18 @@ void read_results(RaceReader& in, RaceData& r) {
                            (items.size() == 1 ? " item" : " items"));
         DogResult& res = r.dogs[k - 1].result;
         double v;
-        if (!number_text(items[0], v) || v != static_cast<int>(v) || v < 0 || v > MAX_DOGS)
+        if (!number_text(items[0], v) || !(v >= 0 && v <= MAX_DOGS) || v != std::floor(v))
             in.bad(at, "the finish of dog " + std::to_string(k) + " is due as a whole number 0-" +
-                           std::to_string(MAX_DOGS) + ", found \"" + cp437_to_utf8(items[0]) + "\"");
+                           std::to_string(MAX_DOGS) + ", found " + quoted_excerpt(items[0]));
         res.finish = static_cast<int16_t>(v);
         if (!number_text(items[1], v) || !(v == 0 || (v >= 1 && v <= max_price)))
             in.bad(at, "the price of dog " + std::to_string(k) + " is due as decimal odds (0, or 1-" +
-                           std::to_string(static_cast<int>(max_price)) + "), found \"" + cp437_to_utf8(items[1]) +
-                           "\"");
+                           std::to_string(static_cast<int>(max_price)) + "), found " + quoted_excerpt(items[1]));
         res.price = v;
         const std::string scratched = trim(items[2]);
         if (scratched != "Y" && scratched != "N")
-            in.bad(at, "the scratch mark of dog " + std::to_string(k) + " is due as Y or N, found \"" +
-                           cp437_to_utf8(items[2]) + "\"");
+            in.bad(at, "the scratch mark of dog " + std::to_string(k) + " is due as Y or N, found " +
+                           quoted_excerpt(items[2]));
         res.scratched = scratched == "Y";
         ++in.line;
     }
@@ -168,9 +200,12 @@ ParsedRace parse_race_lines(const std::vector<std::string>& lines, std::string_v
             r.track_name.erase(q);
         }
         std::size_t count_line = in.line;
-        int16_t count = cint(in.number("the dog count"));
-        if (count < 0 || count > MAX_DOGS)
-            in.bad(count_line, "the dog count " + std::to_string(count) + " is outside 0-" + std::to_string(MAX_DOGS));
+        std::string count_text;
+        const double count_value = in.number("the dog count", count_text);
+        const double rounded = std::nearbyint(count_value);
+        if (!std::isfinite(count_value) || !(rounded >= 0 && rounded <= MAX_DOGS))
+            in.bad(count_line, "the dog count " + excerpt(count_text) + " is outside 0-" + std::to_string(MAX_DOGS));
+        const int16_t count = cint(count_value);
         r.dogs.resize(static_cast<std::size_t>(count));
         for (int k = 1; k <= count; ++k)
             for (const RaceItem& item : dog_items(r.dogs[k - 1])) in.read(item, k);

@@ -99,7 +99,7 @@ TEST(ScreenDriver, BadImagesAreRefusedWithAReason) {
     std::string error;
     struct Case {
         std::string text;
-        const char* reason;
+        std::string reason;
     } cases[] = {
         {"", "missing TEXT section"},
         {image_text(U'x', "short\n"), "columns, not 80"},
@@ -108,11 +108,19 @@ TEST(ScreenDriver, BadImagesAreRefusedWithAReason) {
         {image_text(U'x', "") + "c\n", "bad legend line"},
         {image_text(U'x', "") + "c=ZZ\n", "bad legend line"},
         {image_text(U'x', "") + "c=100\n", "bad legend line"},
+        // A long line is quoted by its first 40 characters only.
+        {image_text(U'x', "") + "c=" + std::string(100000, 'F') + "\n",
+         "bad legend line \"c=" + std::string(38, 'F') + "...\""},
+        {image_text(U'x', "") + "c=" + std::string(37, 'F') + "\u2592\n",
+         "bad legend line \"c=" + std::string(37, 'F') + "\u2592\""},
+        {image_text(U'x', "") + "c=" + std::string(38, 'F') + "\u2592\u2592\n",
+         "bad legend line \"c=" + std::string(38, 'F') + "...\""},
     };
     for (const auto& c : cases) {
         write_file("BAD.scr", c.text);
         EXPECT_FALSE(load_screen_image("BAD.scr", img, error));
-        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error.substr(0, 200);
+        EXPECT_LT(error.size(), 200u);
     }
     std::string no_letter = image_text(U'x', "");
     no_letter.replace(no_letter.find("ATTR\n") + 5, 1, "z");

@@ -33,44 +33,54 @@ struct Random {
         for (char& c : s) c = character();
         return s;
     }
-    // A number with at most six significant digits, as the files hold them.
-    float real() { return chance(30) ? static_cast<float>(whole(-999, 999)) : sng(whole(-999999, 999999) / 100.0); }
-    int16_t int16() { return static_cast<int16_t>(chance(10) ? whole(-32768, 32767) : whole(-20, 200)); }
+    // A number of a field's range, with at most two decimals, as the files
+    // hold them; now and then one of the range's ends.
+    float real(int low, int high) {
+        if (chance(5)) return static_cast<float>(chance(50) ? low : high);
+        return chance(30) ? static_cast<float>(whole(low, high)) : sng(whole(low * 100, high * 100) / 100.0);
+    }
+    float hundredths(int low, int high) {  // low and high in hundredths
+        return sng((chance(5) ? (chance(50) ? low : high) : whole(low, high)) / 100.0);
+    }
+    int16_t int16(int low, int high) {
+        return static_cast<int16_t>(chance(5) ? (chance(50) ? low : high) : whole(low, high));
+    }
 };
 
 // A race a file can carry: no line ends in its texts, no byte 129 in the
-// track name, fixed texts at their widths, the scored flags not carried.
+// track name, texts within their widths (fixed texts at them), numbers
+// within what their fields show, the scored flags not carried.
 RaceData random_race(Random& r) {
     RaceData race;
-    race.track_name = r.text(40);
+    race.track_name = r.text(34);
     for (char& c : race.track_name)
         if (c == '\x81') c = 'x';
     if (r.chance(70)) race.race_stamp = r.chance(80) ? "10-05-199323:36:48" : r.text(20);
-    race.race_date = r.chance(80) ? "08/23/93" : r.text(10);
-    race.race_no = r.int16();
-    race.comments = r.text(60);
+    race.race_date = r.chance(80) ? "08/23/93" : r.text(8);
+    race.race_no = r.int16(-9, 99);
+    race.comments = r.text(56);
     race.dogs.resize(static_cast<std::size_t>(r.whole(0, MAX_DOGS)));
     for (DogRecord& d : race.dogs) {
         d.dog_name = fixed_text(r.text(34), 29);
         d.sex = fixed_text(r.text(1), 1);
-        d.weight = r.real();
-        for (int k = 1; k <= 4; ++k) d.times[k] = r.real();
-        d.high_class = r.real();
-        d.race_class = r.real();
-        d.box = r.int16();
-        d.inside_count = r.int16();
-        d.outside_count = r.int16();
-        for (int k = 1; k <= 4; ++k) d.turns[k] = r.int16();
+        d.weight = r.real(-9, 99);
+        for (int k = 1; k <= 4; ++k) d.times[k] = r.hundredths(-999, 9999);
+        d.high_class = r.real(0, 9);
+        d.race_class = r.real(0, 9);
+        d.box = r.int16(0, 9);
+        d.inside_count = r.int16(0, 9);
+        d.outside_count = r.int16(0, 9);
+        for (int k = 1; k <= 4; ++k) d.turns[k] = r.int16(0, 9);
         d.beaten_fav = fixed_text(r.text(1), 1);
         d.top_kennel = fixed_text(r.text(1), 1);
         d.last_raced = fixed_text(r.chance(70) ? "08/16/93" : r.text(9), 8);
         d.shipper = fixed_text(r.text(1), 1);
-        d.rating1 = r.real();
-        d.rating2 = r.real();
+        d.rating1 = static_cast<float>(r.int16(-32768, 32767));
+        d.rating2 = static_cast<float>(r.int16(-32768, 32767));
         d.odds_text = fixed_text(r.chance(70) ? "3-1" : r.text(5), 4);
         for (int k = 1; k <= 3; ++k) {
             d.custom_yn[k] = fixed_text(r.text(1), 1);
-            d.custom_num[k] = r.int16();
+            d.custom_num[k] = r.int16(-99, 999);
         }
     }
     // Half the races carry a results block: finishes, prices in cents, scratches.
@@ -212,6 +222,10 @@ TEST(RaceValue, ResultsBlockAfterTheLastDog) {
          "R.RA2: line 65: the price of dog 1 is due as decimal odds (0, or 1-9999), found \"1e400\""},
         {"RESULT\r\n1,5,N\r\n2,3,maybe\r\n",
          "R.RA2: line 66: the scratch mark of dog 2 is due as Y or N, found \"maybe\""},
+        {"RESULT\r\n1e400,5,N\r\n2,3,N\r\n",
+         "R.RA2: line 65: the finish of dog 1 is due as a whole number 0-16, found \"1e400\""},
+        {"RESULT\r\n1,5," + std::string(100, 'Y') + "\r\n2,3,N\r\n",
+         "R.RA2: line 65: the scratch mark of dog 1 is due as Y or N, found \"" + std::string(40, 'Y') + "...\""},
         {"RESULT\r\n1,5,N\r\n2,3,N\r\n3,2,N\r\n", "R.RA2: line 67: text after the results block"},
     };
     for (const Case& c : cases) {
