@@ -203,7 +203,7 @@ void refuse_hidden_out_of_range() {
 // value is in its range is saved.
 void page_before_check() {
     session.save = false;
-    if (editor.exit_key == Key{key::ESC, 0}) {
+    if (editor.exit_key.ch == key::ESC) {
         show_cursor(false);
         if (!ASKYN("Save this formula set? (Y/N)", 12)) {
             if (yn_answer == "N")
