@@ -1,5 +1,6 @@
 #include "ranking.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "../model/records.h"
@@ -14,25 +15,33 @@ const char* const rank_header = "   DOG                            RATING  SX WT
 std::string rank_line[31];
 std::string dog_odds[31];
 
-std::vector<DogRecord> ranked_order(std::vector<DogRecord> dogs) {
-    // Adjacent swaps of strictly smaller ratings: the order of equal (and
-    // of incomparable) ratings stays as entered.
+// Adjacent swaps of strictly smaller ratings: the order of equal (and of
+// incomparable) ratings stays as entered.
+static void rank_by_rating(std::vector<DogRecord>::iterator first, std::vector<DogRecord>::iterator last) {
     bool swapped = true;
     while (swapped) {
         swapped = false;
-        for (std::size_t j = 0; j + 1 < dogs.size(); ++j) {
-            if (dogs[j].rating1 < dogs[j + 1].rating1) {
-                std::swap(dogs[j], dogs[j + 1]);  // the whole record, scored flag included
+        for (auto j = first; j != last && j + 1 != last; ++j) {
+            if (j->rating1 < (j + 1)->rating1) {
+                std::swap(*j, *(j + 1));  // the whole record, scored flag included
                 swapped = true;
             }
         }
     }
+}
+
+std::vector<DogRecord> ranked_order(std::vector<DogRecord> dogs) {
+    const auto scratched =
+        std::stable_partition(dogs.begin(), dogs.end(), [](const DogRecord& d) { return !d.result.scratched; });
+    rank_by_rating(dogs.begin(), scratched);
+    rank_by_rating(scratched, dogs.end());
     return dogs;
 }
 
-std::vector<std::string> odds_estimates(const std::vector<DogRecord>& ranked) {
+// The estimates of a field of dogs none of which is scratched.
+static std::vector<std::string> field_odds(const std::vector<const DogRecord*>& ranked) {
     const std::size_t n = ranked.size();
-    float d = n >= 2 ? ranked[0].rating1 - ranked[1].rating1 : 0.0f;
+    float d = n >= 2 ? ranked[0]->rating1 - ranked[1]->rating1 : 0.0f;
     int first = 3, second = 4, k = 5;
     if (d == 0) first = 3, second = 3, k = 5;
     if (d >= 10) first = 3, second = 5, k = 6;
@@ -43,8 +52,24 @@ std::vector<std::string> odds_estimates(const std::vector<DogRecord>& ranked) {
     odds[1] = odds_table[second];
     for (std::size_t i = 2; i < n; ++i) {
         odds[i] = odds_table[k];
-        if (i + 1 < n && ranked[i].rating1 != ranked[i + 1].rating1 && k < 20) ++k;
+        if (i + 1 < n && ranked[i]->rating1 != ranked[i + 1]->rating1 && k < 20) ++k;
     }
+    return odds;
+}
+
+std::vector<std::string> odds_estimates(const std::vector<DogRecord>& ranked) {
+    std::vector<const DogRecord*> running;
+    for (const DogRecord& d : ranked)
+        if (!d.result.scratched) running.push_back(&d);
+    const std::vector<std::string> running_odds = field_odds(running);
+    if (running.size() == ranked.size()) return running_odds;
+    // Each dog not scratched takes the next estimate of the field without
+    // the scratched ones; past the last dog the field's own entries stay.
+    std::vector<std::string> odds = running_odds;
+    odds.resize(std::max<std::size_t>(ranked.size(), 2));
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < ranked.size(); ++i)
+        odds[i] = ranked[i].result.scratched ? scratched_odds : running_odds[next++];
     return odds;
 }
 
@@ -63,15 +88,15 @@ const char* class_letter(const DogRecord& d) {
     return d.high_class < d.race_class ? "D" : "U";
 }
 
-std::string layoff_text(const DogRecord& d, std::string_view race_date, int16_t race_day) {
+std::string layoff_text(const DogRecord& d, std::string_view race_date, int32_t race_day) {
     if (!date_entered(d.last_raced) || !date_entered(race_date)) return "     ";
     long layoff = long(race_day) - DAYNUM(key_mmddyy(d.last_raced));
     return right(layoff > 9999 ? 9999 : (layoff < -999 ? -999 : layoff), 4) + (layoff > 20 ? "*" : " ");
 }
 
-std::string ranked_line(const DogRecord& d, std::string_view odds, std::string_view race_date, int16_t race_day) {
+std::string ranked_line(const DogRecord& d, std::string_view odds, std::string_view race_date, int32_t race_day) {
     std::string s;
-    s += right(d.box, 2) + " ";
+    s += right(d.box, 2) + (d.result.scratched ? scratch_mark : ' ');
     s += fixed_text(d.dog_name, 29) + " ";
     s += right(cint(d.rating1), 3) + "-" + right(cint(d.rating2), 3);
     s += d.scored_flag == 0 ? "x " : "  ";

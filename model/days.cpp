@@ -15,7 +15,7 @@ static std::string_view part(std::string_view s, std::size_t pos, std::size_t le
     return pos >= s.size() ? std::string_view() : s.substr(pos, len);
 }
 
-int16_t DAYNUM(std::string_view key) {
+int32_t DAYNUM(std::string_view key) {
     long m = cint(num_value(part(key, 0, 2)));
     long d = cint(num_value(part(key, 2, 2)));
     std::string_view year_text = part(key, 4);
@@ -31,7 +31,7 @@ int16_t DAYNUM(std::string_view key) {
     n += (m >= 0 && m <= 13) ? days_before[m] : 0;
     n += d;
     if (y % 4 == 0 && m > 2) n += 1;
-    return clamp16(n);
+    return static_cast<int32_t>(n);
 }
 
 std::string key_mmddyy(std::string_view date) {

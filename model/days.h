@@ -10,9 +10,9 @@ void days_reset();  // days_before to its program-start values
 
 // Day number of a date key MMDDYY (or MMDDYYYY); 1 January 1980 is day 1.
 // Two-digit years 00-79 mean 2000-2079, 80-99 mean 1980-1999; a year with no
-// digits (a blank date) counts as 1900, far in the past.  Day numbers beyond
-// the 16-bit range (dates after mid-September 2069) stay at its end.
-int16_t DAYNUM(std::string_view key);
+// digits (a blank date) counts as 1900, far in the past.  Day numbers are
+// 32 bits: every date of the window (up to 12/31/2079) has its own.
+int32_t DAYNUM(std::string_view key);
 
 // Keys of an MM/DD/YY date.
 std::string key_mmddyy(std::string_view date);  // characters 1-2, 4-5, 7-8

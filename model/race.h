@@ -20,7 +20,7 @@ struct Race {
     std::string race_file_name = "Not Saved";
     std::string race_stamp;
     int16_t demo_loaded = 0;
-    int16_t race_day = 0;
+    int32_t race_day = 0;  // the day number of the race date
     int16_t current_dog = 0;
     bool has_result = false;  // the race carries a results block (each dog's result)
 

@@ -18,6 +18,7 @@
 #include "entry.h"
 #include "forms.h"
 #include "rankings.h"
+#include "working_race.h"
 
 namespace {
 
@@ -176,6 +177,7 @@ static Step dog_entry(bool update_mode) {
         STOREDOG(race.current_dog);
         SORTDOGS();
         BUILDRNK();
+        keep_working_race();
         return Step::RankView;
     }
 
@@ -185,6 +187,7 @@ static Step dog_entry(bool update_mode) {
         race.current_dog = race.dog_count;
         dog_table[race.current_dog].result = DogResult{};  // a new dog has no result yet
         STOREDOG(race.current_dog);
+        keep_working_race();
     }
 
     if (race.dog_count >= MAX_DOGS) {

@@ -1,8 +1,7 @@
 // The field tables of the race header form and the dog form, and their
 // set-up in the form descriptor.
-#include "forms.h"
-
 #include "../forms/fields.h"
+#include "forms.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "../ui/prompts.h"
 #include "entry.h"
 #include "forms.h"
+#include "working_race.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ Step NEWRACE() {
     const bool begin = ASKYN("Begin Handicapping This Race? (Y/N)", 15);
     race.race_file_name = "Not Saved";
     race.race_label = "None";
+    keep_working_race();  // the header accepted
     if (!begin) {
         // The header stays in memory, with no dogs; it no longer counts as the demo.
         race.demo_loaded = 0;

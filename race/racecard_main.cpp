@@ -1,12 +1,16 @@
 // racecard: scores a race file with the handicapping engine and prints its
 // ranked card, the lines of the rankings screen, to standard output.
 //
-//   racecard [--formula FILE.DML] [--stored] RACEFILE
+//   racecard [--formula FILE.DML] [--stored] [--fair] RACEFILE
+//   racecard --report [--formula FILE.DML] [--stored] FOLDER
 //
 // Every dog is scored again with the default formula set (or the formula
-// file given); --stored keeps the ratings stored in the race file.  Errors go
-// to standard error as one line, with exit status 1.  No terminal is used and
-// no file is written.
+// file given); --stored keeps the ratings stored in the race file.  --fair
+// adds each dog's probability and fair price on the fair-odds line of the
+// race file's folder; --report prints the formula's record over the race
+// files of a folder (race/racecard_report.h).  Errors go to standard error
+// as one line, with exit status 1.  No terminal is used and no file is
+// written.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -22,10 +26,13 @@
 #include "../platform/fatal.h"
 #include "../platform/numtext.h"
 #include "../racefile/racefile.h"
+#include "racecard_report.h"
 
 namespace {
 
-const char* const usage = "usage: racecard [--formula FILE.DML] [--stored] RACEFILE";
+const char* const usage =
+    "usage: racecard [--formula FILE.DML] [--stored] [--fair] RACEFILE"
+    " | racecard --report [--formula FILE.DML] [--stored] FOLDER";
 
 bool is_file(const std::string& path) {
     struct stat st;
@@ -54,11 +61,15 @@ void write_line(const std::string& cp437) {
 
 int card(int argc, char** argv) {
     std::string formula_arg, race_arg;
-    bool stored = false;
+    bool stored = false, fair = false, report = false;
     for (int a = 1; a < argc; ++a) {
         std::string_view arg = argv[a];
         if (arg == "--stored") {
             stored = true;
+        } else if (arg == "--fair") {
+            fair = true;
+        } else if (arg == "--report") {
+            report = true;
         } else if (arg == "--formula") {
             if (a + 1 >= argc) fatal(std::string(usage) + " (--formula needs a file)");
             formula_arg = argv[++a];
@@ -72,16 +83,22 @@ int card(int argc, char** argv) {
         } else if (race_arg.empty()) {
             race_arg = std::string(arg);
         } else {
-            fatal(std::string(usage) + " (one race file only)");
+            fatal(std::string(usage) + (report ? " (one folder only)" : " (one race file only)"));
         }
     }
     if (race_arg.empty()) fatal(usage);
+    if (report && fair) fatal(std::string(usage) + " (--fair is for a race file)");
 
     const FormulaSet formula_set =
         formula_arg.empty() ? default_formula_set() : read_formula_file(locate(formula_arg, false));
-    RaceData card_race = read_race_file(locate(race_arg, true));
+    if (report) return print_record_report(race_arg, formula_set, stored);
+    const std::string race_path = locate(race_arg, true);
+    RaceData card_race = read_race_file(race_path);
+    CardOptions options;
+    if (fair) options = CardOptions{true, card_fair_beta(race_path, formula_set, stored)};
 
-    for (const std::string& line : card_lines(scored_race(std::move(card_race), formula_set, stored))) write_line(line);
+    for (const std::string& line : card_lines(scored_race(std::move(card_race), formula_set, stored), options))
+        write_line(line);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) fatal("standard output: write error");
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "../windows/picklist.h"
 #include "../windows/window.h"
 #include "rankings.h"
+#include "working_race.h"
 
 const char* const dog_menu_text[4] = {"", "View/Update Entry", "Delete Entry", "Return to Menu"};
 int16_t rank_sel = 0;
@@ -75,6 +76,7 @@ Step RANKVIEW() {
                     race.dog_count = static_cast<int16_t>(race.dog_count - 1);
                     SORTDOGS();
                     BUILDRNK();
+                    keep_working_race();
                 }
                 break;
             case RETURN_TO_MENU:

@@ -2,6 +2,7 @@
 
 #include "../race/entry.h"
 #include "../race/rankings.h"
+#include "../race/working_race.h"
 #include "../ui/steps.h"
 #include "formula_menu.h"
 #include "hcapmenu.h"
@@ -46,5 +47,6 @@ int handicap_main() {
                 break;
         }
     }
+    drop_working_race();  // a clean quit: nothing left to take back
     return 0;
 }

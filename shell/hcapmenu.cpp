@@ -5,8 +5,10 @@
 #include "../platform/dosfile.h"
 #include "../platform/fatal.h"
 #include "../platform/speaker.h"
+#include "../race/library.h"
 #include "../race/rankings.h"
 #include "../race/ratewin.h"
+#include "../race/working_race.h"
 #include "../racefile/racefile.h"
 #include "../ui/menu_state.h"
 #include "../ui/prompts.h"
@@ -21,7 +23,7 @@ static void overwrite_warning(const char* first, const char* last) {
     PRINTW(first, 1, 1);
     PRINTW(" Any Race Currently in Memory! If you want to", 2, 1);
     PRINTW(" Record Your Current Race, Return to the ", 3, 1);
-    PRINTW(" View/Update Display and hit SHIFT-PrintScreen.", 4, 1);
+    PRINTW(keep_race_advice, 4, 1);
     PRINTW(last, 5, 1);
 }
 
@@ -86,6 +88,8 @@ bool DEMOLOAD() {
     }
     SORTDOGS();
     BUILDRNK();
+    remember_saved_race();  // the demo file holds it
+    keep_working_race();
     return true;
 }
 

@@ -1,5 +1,34 @@
 #include "library_menu.h"
 
+#include "../race/card_import.h"
+#include "../race/library.h"
+#include "../ui/menu_state.h"
+#include "mainmenu.h"
+
 Step LIBMENU() {
-    return Step::HandicapMenu;
+    for (;;) {
+        set_menu({"Save This Race", "Load a Saved Race", "Print the Rankings", "Delete a Saved Race",
+                  "Import a Race Card", "Handicapping Menu"},
+                 "RACE LIBRARY");
+        SHOWSTAT();
+        RUNMENU();
+        switch (menu.menu_choice) {
+            case 1:
+                SAVERACE();
+                break;
+            case 2:
+                LOADRACE();
+                break;
+            case 3:
+                PRINTRANK();
+                break;
+            case 4:
+                DELRACE();
+                break;
+            case 5:
+                return IMPORTCARD();
+            default:
+                return Step::HandicapMenu;
+        }
+    }
 }

@@ -9,7 +9,9 @@
 #include "../platform/scrdrv.h"
 #include "../platform/screen.h"
 #include "../race/entry.h"
+#include "../race/library.h"
 #include "../race/rankings.h"
+#include "../race/working_race.h"
 #include "../racefile/racefile.h"
 #include "../ui/display.h"
 #include "../ui/menu_state.h"
@@ -58,6 +60,10 @@ void STARTUP() {
         FolderLock turn(".");
         load_default_formula();
     }
+    // A race left in a working file by a copy that no longer runs comes back, silently.
+    library_reset();
+    working_race_reset();
+    restore_working_race();
 
     LOADCAT();
 }

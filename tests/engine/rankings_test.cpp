@@ -212,6 +212,32 @@ TEST(Rankings, LayoffAcrossTheCenturyAndTheCap) {
     EXPECT_EQ(col(rank_line[1], 53, 57), "     ");
 }
 
+// Day numbers past 09/17/2069 no longer stop at the end of 16 bits: the
+// layoffs of the window's last years are counted like any other, and the
+// shown layoff keeps its caps.
+TEST(Rankings, LayoffsOfTheWindowsLastYears) {
+    struct Case {
+        const char *race_date, *last_raced, *shown;
+    } cases[] = {
+        {"12/31/79", "12/01/79", "  30*"},                                     // both past the 16-bit end: was "   0 "
+        {"09/18/69", "09/10/69", "   8 "},                                     // the race just past it
+        {"01/10/70", "12/31/69", "  10 "}, {"03/01/76", "02/28/76", "   2 "},  // 2076 is a leap year
+        {"12/31/79", "10/02/87", "9999*"},                                     // the cap of the column stays
+        {"10/02/87", "12/31/79", "-999 "},                                     // and the negative one
+    };
+    for (const auto& c : cases) {
+        records_reset();
+        race.dog_count = 1;
+        ranking_dog(dog_table[1]);
+        race.race_date = c.race_date;
+        dog_table[1].last_raced = c.last_raced;
+        BUILDRNK();
+        EXPECT_EQ(col(rank_line[1], 53, 57), c.shown) << c.race_date << " " << c.last_raced;
+        RaceData value = race_in_memory();
+        EXPECT_EQ(col(rank_race(value).lines[0], 53, 57), c.shown) << c.race_date << " " << c.last_raced;
+    }
+}
+
 TEST(Rankings, DeleteExchangesWithTheLastDog) {
     records_reset();
     set_dogs({90, 80, 70});

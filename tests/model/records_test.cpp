@@ -45,8 +45,7 @@ TEST(DayNumber, CenturyWindowCountsOnPast1999WithTwoThousandALeapYear) {
         {"122226", 2026, 12, 22}, {"01012026", 2026, 1, 1}, {"123179", 2079, 12, 31}, {"010180", 1980, 1, 1},
     };
     for (const auto& c : cases) {
-        long expect = calendar_day(c.y, c.m, c.d);
-        if (expect > 32767) expect = 32767;  // past the 16-bit day numbers
+        long expect = calendar_day(c.y, c.m, c.d);  // past 09/17/2069 too: 32-bit day numbers
         EXPECT_EQ(DAYNUM(c.key), expect) << c.key;
     }
     EXPECT_EQ(DAYNUM("010100") - DAYNUM("123199"), 1);

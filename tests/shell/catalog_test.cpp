@@ -2,9 +2,11 @@
 #include "shell/catalog.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/safefile.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -220,6 +222,8 @@ TEST_F(CatalogTest, AnOrderProgramThatCannotStartIsReported) {
             EXPECT_EQ(race.dog_count, 8);  // the race in memory survives
             EXPECT_EQ(race.demo_loaded, 1);
         });
+        // Each case starts afresh: no race left to take back from the run before.
+        std::remove(working_race_name().c_str());
         rerun();
         EXPECT_TRUE(feed.items.empty()) << c.notice;
     }

@@ -268,7 +268,8 @@ TEST_F(HcapTest, StartingANewRaceWarnsOnlyWhenARaceIsInMemory) {
             EXPECT_EQ(text_at(11, 13, 36), " Starting a New Race Will Overwrite ");
             EXPECT_EQ(text_at(12, 13, 45), " Any Race Currently in Memory! If you want to");
             EXPECT_EQ(text_at(13, 13, 41), " Record Your Current Race, Return to the ");
-            EXPECT_EQ(text_at(14, 13, 47), " View/Update Display and hit SHIFT-PrintScreen.");
+            // The advice names the race library's save instead of the print-screen key.
+            EXPECT_EQ(text_at(14, 13, 49), " Handicapping Menu, Race Library, Save This Race.");
             EXPECT_EQ(text_at(15, 13, 43), " Do you want to Start a New Race Now? (Y/N)");
             EXPECT_EQ(attr_at(15, 14), 112);
         })
@@ -303,7 +304,7 @@ TEST_F(HcapTest, TheOverwriteWarningIsADoubleFramedTitledWindowShadowedBelowLeft
         // then the separator, the five lines and a blank row.
         const std::string lines[] = {
             " Starting a New Race Will Overwrite ", " Any Race Currently in Memory! If you want to",
-            " Record Your Current Race, Return to the ", " View/Update Display and hit SHIFT-PrintScreen.",
+            " Record Your Current Race, Return to the ", " Handicapping Menu, Race Library, Save This Race.",
             " Do you want to Start a New Race Now? (Y/N)"};
         auto framed = [](char left, const std::string& inside, char right) {
             return std::string(1, left) + inside + std::string(50 - inside.size(), ' ') + std::string(1, right);

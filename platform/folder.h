@@ -1,0 +1,33 @@
+// The entries of a folder, removing and renaming files with the reason of a
+// failure, and whether a process still runs: what the race library and the
+// working race file need of the system.
+#pragma once
+#include <string>
+#include <vector>
+
+// Every entry of the folder but "." and "..", in the order the system gives
+// them.  False with error "FOLDER: cannot read the folder: REASON" when the
+// folder cannot be opened or read.
+bool folder_names(const std::string& folder, std::vector<std::string>& names, std::string& error);
+
+// The names of the entries of a folder that are no folders (files, links,
+// anything else), in no particular order; empty when it cannot be read.
+std::vector<std::string> folder_file_names(const std::string& folder);
+
+// Whether the path names a folder (a link is not followed).
+bool is_folder(const std::string& path);
+
+// Remove a file (a link, never its target); false with "PATH: cannot delete: REASON".
+bool remove_file(const std::string& path, std::string& error);
+
+// Rename a file within one folder, replacing the target; false with the reason.
+bool rename_file(const std::string& from, const std::string& to, std::string& error);
+
+// The time of the last change of a file in nanoseconds, -1 when it cannot be had.
+long long file_change_time(const std::string& path);
+
+// The number of this process.
+int own_process_id();
+
+// Whether a process of that number runs (another user's process counts).
+bool process_running(int pid);

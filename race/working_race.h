@@ -1,0 +1,26 @@
+// The working race file: after every change the race in memory is written,
+// atomically, to this copy's working file (WORK<pid>.WRK), so that a quit
+// by a closed terminal, a signal or a crash loses nothing; the next start
+// takes back a working file left by a copy that no longer runs.
+#pragma once
+#include <string>
+
+// The race in memory into the working file.  A failure is shown once per
+// run with its reason; the last one is kept here.
+void keep_working_race();
+extern std::string working_race_error;
+
+// Program start: the failure not yet shown.
+void working_race_reset();
+
+// At start-up, under the folder lock: the newest working file of a copy
+// that no longer runs becomes this copy's and its race the race in memory.
+// True when a race was taken back.  A working file that cannot be read is
+// left where it is.
+bool restore_working_race();
+
+// A clean quit: this copy's working file removed.
+void drop_working_race();
+
+// Whether a name is a working file's (WORK<digits>.WRK) and the process number in it.
+bool working_file_pid(const std::string& name, int& pid);

@@ -1,0 +1,126 @@
+#include "race_list.h"
+
+#include <algorithm>
+
+#include "../platform/dates.h"
+#include "../platform/folder.h"
+#include "../platform/items.h"
+#include "../platform/numtext.h"
+#include "../platform/safefile.h"
+#include "race_folder.h"
+#include "racefile.h"
+
+const char* const race_list_header = "  DATE   RACE  TRACK                            DOGS RESULT FILE";
+
+namespace {
+
+// The line starting at `from` (its CR dropped) and where the next one starts.
+std::string_view line_at(std::string_view bytes, std::size_t& from) {
+    std::size_t end = bytes.find('\n', from);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string_view line = bytes.substr(from, end - from);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    from = end < bytes.size() ? end + 1 : bytes.size() + 1;
+    return line;
+}
+
+// A finish recorded in the results block: a line "RESULT" past the header,
+// then a line per dog whose first item is the finish.
+bool finish_recorded(std::string_view bytes, std::size_t from, int dogs) {
+    for (std::size_t at = bytes.find(result_mark, from); at != std::string_view::npos;
+         at = bytes.find(result_mark, at + 1)) {
+        if (bytes[at - 1] != '\n') continue;
+        std::size_t next = at;
+        if (line_at(bytes, next) != result_mark) continue;
+        for (int k = 0; k < dogs && next <= bytes.size(); ++k) {
+            const std::vector<std::string> items = line_items(line_at(bytes, next));
+            double finish = 0;
+            if (!items.empty() && number_text(items[0], finish) && finish > 0) return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+RaceListEntry race_list_entry(std::string_view bytes, const std::string& file) {
+    RaceListEntry e;
+    e.file = file;
+    std::size_t from = 0;
+    std::vector<std::string> header;
+    for (int k = 0; k < 4 && from < bytes.size(); ++k) header.emplace_back(line_at(bytes, from));
+    const std::size_t count_line = from;
+    std::string count_text = from < bytes.size() ? std::string(line_at(bytes, from)) : std::string();
+    // The header as the reader reads it, with no dogs behind it (a file
+    // that ends within the header gets the reader's own reason).
+    if (header.size() == 4 && count_line < bytes.size()) header.push_back("0");
+    ParsedRace parsed = parse_race_lines(header, file);
+    if (!parsed) {
+        e.error = parsed.error;
+        return e;
+    }
+    double count = 0;
+    std::size_t col = 0;
+    if (!number_text(next_item(count_text, col), count)) {
+        e.error = file + ": line 5: a number is due (the dog count)";
+        return e;
+    }
+    const int16_t dogs = cint(count);
+    if (dogs < 0 || dogs > 16) {
+        e.error = file + ": line 5: the dog count " + std::to_string(dogs) + " is outside 0-16";
+        return e;
+    }
+    const RaceData& r = *parsed.race;
+    e.track_name = r.track_name;
+    e.race_date = r.race_date;
+    e.race_no = r.race_no;
+    e.dogs = dogs;
+    e.date_key = windowed_date(r.race_date);
+    e.result = finish_recorded(bytes, from <= bytes.size() ? from : bytes.size(), dogs);
+    return e;
+}
+
+std::vector<RaceListEntry> race_list(const std::string& folder) {
+    std::vector<RaceListEntry> list;
+    std::string bytes, error;
+    for (const std::string& name : folder_file_names(folder)) {
+        if (!is_race_file_name(name)) continue;
+        const std::string path = folder == "." ? name : folder + "/" + name;
+        if (!read_file_bounded(path, FILE_READ_LIMIT, bytes, error)) {
+            RaceListEntry e;
+            e.file = name;
+            e.error = error;
+            list.push_back(std::move(e));
+            continue;
+        }
+        list.push_back(race_list_entry(bytes, name));
+    }
+    std::sort(list.begin(), list.end(), [](const RaceListEntry& a, const RaceListEntry& b) {
+        if (a.error.empty() != b.error.empty()) return a.error.empty();
+        if (a.date_key != b.date_key) return a.date_key > b.date_key;
+        if (a.race_no != b.race_no) return a.race_no > b.race_no;
+        return a.file < b.file;
+    });
+    return list;
+}
+
+namespace {
+
+std::string right(long v, std::size_t n) {
+    std::string s = std::to_string(v);
+    return s.size() >= n ? s : std::string(n - s.size(), ' ') + s;
+}
+
+}  // namespace
+
+std::string race_list_line(const RaceListEntry& e) {
+    const std::string file = fixed_text(e.file, 12);
+    if (!e.error.empty()) return fixed_text("", 15) + fixed_text("-- cannot be read --", 45) + file;
+    return fixed_text(e.race_date, 8) + "  " + right(e.race_no, 3) + "  " + fixed_text(rtrim(e.track_name), 32) + "  " +
+           right(e.dogs, 3) + "   " + (e.result ? "R" : " ") + "    " + file;
+}
+
+std::string race_list_description(const RaceListEntry& e) {
+    return rtrim(e.track_name) + " " + rtrim(e.race_date) + " No." + num_text(e.race_no);
+}

@@ -1,0 +1,480 @@
+// The race library through the whole handicapper: save, quit, start again,
+// load; the names, the overwrite question, failing saves, damaged files,
+// deleting, printing, and the working race file taken back at the next start.
+#include "race/library.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/card.h"
+#include "platform/cp437.h"
+#include "platform/numtext.h"
+#include "platform/printer.h"
+#include "platform/safefile.h"
+#include "racefile/race_list.h"
+#include "racefile/race_names.h"
+#include "racefile/racefile.h"
+#include "shell_fixture.h"
+
+namespace {
+
+// A race of n dogs with every field different from the dog form's defaults.
+RaceData varied_race(int n, const std::string& track = "Sunset Downs", const std::string& date = "08/23/93",
+                     int16_t no = 5) {
+    RaceData r;
+    r.track_name = fixed_text(track, 34);
+    r.race_date = date;
+    r.race_no = no;
+    r.comments = "Grade C, 5/16 mile, track fast";
+    for (int k = 1; k <= n; ++k) {
+        DogRecord d;
+        d.dog_name = fixed_text(std::to_string(k) + " Dog Number " + std::to_string(k), 29);
+        d.sex = k % 2 ? "M" : "F";
+        d.weight = static_cast<float>(55 + k);
+        for (int t = 1; t <= 4; ++t) d.times[t] = 30.0f + 0.07f * static_cast<float>(k + t);
+        d.high_class = static_cast<float>(1 + k % 4);
+        d.race_class = static_cast<float>(1 + (k + 1) % 4);
+        d.box = static_cast<int16_t>(1 + (k - 1) % 8);
+        d.inside_count = static_cast<int16_t>(k % 3);
+        d.outside_count = static_cast<int16_t>(k % 2);
+        for (int t = 1; t <= 4; ++t) d.turns[t] = static_cast<int16_t>(1 + (k + t) % 5);
+        d.beaten_fav = k % 3 ? "N" : "Y";
+        d.top_kennel = k % 4 ? "N" : "Y";
+        d.last_raced = "08/" + std::string(k < 10 ? "0" : "") + std::to_string(k) + "/93";
+        d.shipper = k % 5 ? "N" : "Y";
+        d.rating1 = static_cast<float>(140 - 3 * k);
+        d.rating2 = static_cast<float>(130 - 2 * k);
+        d.odds_text = k % 2 ? "3-1 " : "9-2 ";
+        for (int c = 1; c <= 3; ++c) {
+            d.custom_yn[c] = (k + c) % 2 ? "Y" : "N";
+            d.custom_num[c] = static_cast<int16_t>(k * c);
+        }
+        r.dogs.push_back(d);
+    }
+    return r;
+}
+
+// Put a race into memory as if it had been typed: every dog scored with the
+// formula set in force, or (scored = false) marked "x", with another stamp.
+void put_race(const RaceData& value, bool scored) {
+    commit_race(value);
+    race.race_stamp = scored ? std::string() : "01-01-199000:00:00";
+    for (int i = 1; i <= race.dog_count; ++i) dog_table[i].scored_flag = scored ? 1 : 0;
+    race.race_label = rtrim(value.race_date) + num_text(value.race_no) + " " + rtrim(value.track_name);
+    race.race_file_name = "Not Saved";
+    SORTDOGS();
+    BUILDRNK();
+}
+
+std::vector<std::string> screen_rank_lines() {
+    return std::vector<std::string>(rank_line + 1, rank_line + 1 + race.dog_count);
+}
+
+// racecard of the built tree on a file of the current folder, its standard output.
+std::string racecard_out(const std::string& args) {
+    const std::string cmd = "'" + std::string(BINARY_DIR) + "/racecard' " + args + " > card.out 2> card.err";
+    const int rc = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << read_file("card.err");
+    std::string out = read_file("card.out");
+    std::remove("card.out");
+    std::remove("card.err");
+    return out;
+}
+
+bool library_menu_up() {
+    return row_text(5).find("RACE LIBRARY") != std::string::npos &&
+           row_text(8).find(" 1  Save This Race") != std::string::npos;
+}
+
+struct LibraryTest : ShellTest {
+    void SetUp() override {
+        ShellTest::SetUp();
+        library_reset();
+    }
+    void TearDown() override {
+        race_file_writer = write_race_file;
+        printer_reset();
+        ShellTest::TearDown();
+    }
+    // From the main menu to the race library.
+    Feed& to_library() { return feed.type("15"); }
+    // From the race library to the main menu, and quit.
+    Feed& quit_from_library() { return feed.type("687y"); }
+};
+
+}  // namespace
+
+TEST_F(LibraryTest, TheMenuHasItsItemsAndLeadsBack) {
+    to_library().check([] {
+        EXPECT_TRUE(library_menu_up());
+        const char* items[] = {"Save This Race",      "Load a Saved Race",  "Print the Rankings",
+                               "Delete a Saved Race", "Import a Race Card", "Handicapping Menu"};
+        for (int i = 1; i <= 6; ++i) {
+            EXPECT_NE(row_text(7 + i).find(" " + std::to_string(i) + "  " + items[i - 1]), std::string::npos)
+                << row_text(7 + i);
+            EXPECT_LE(std::string(items[i - 1]).size(), 19u);
+        }
+        EXPECT_NE(row_text(17).find("Current Race: None"), std::string::npos);
+    });
+    feed.type("5").check([] { EXPECT_TRUE(library_menu_up()); });  // the card import comes back here
+    feed.type("6").check([] { EXPECT_TRUE(handicap_menu_up()); });
+    run();
+    EXPECT_TRUE(feed.items.empty());
+}
+
+// Save, quit, start again, load: the race comes back field for field, with
+// the same ratings, odds texts and marks, and racecard reads the saved file
+// as the screen shows it.
+TEST_F(LibraryTest, SavedRaceComesBackWhole) {
+    struct Case {
+        const char* what;
+        RaceData value;
+        bool scored;
+    } cases[] = {
+        {"sixteen dogs scored with this formula set", varied_race(16), true},
+        {"two dogs marked x (another formula set)", varied_race(2, "Wheeling", "12/31/79", 16), false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaceData before;
+        std::vector<std::string> lines_before;
+        std::string name;
+        feed.type("1").check([&] {
+            put_race(c.value, c.scored);
+            lines_before = screen_rank_lines();
+            name = proposed_race_name(race_in_memory());
+        });
+        feed.type("5").type("1").check([&] {
+            // The proposal in the name window.
+            EXPECT_TRUE(on_screen("SAVE THIS RACE"));
+            EXPECT_TRUE(on_screen(name + ".RA2")) << name;
+        });
+        feed.key(ENTER).check([&] { EXPECT_TRUE(on_screen("Race Saved as " + name + ".RA2. Strike Any Key.")); });
+        feed.type(" ").check([&] {
+            before = race_in_memory();  // with the stamp the save gave it
+            EXPECT_EQ(before.race_stamp, c.scored ? formula.formula_stamp : "01-01-199000:00:00");
+            EXPECT_TRUE(library_menu_up());
+            EXPECT_EQ(race.race_file_name, name);
+            EXPECT_EQ(race.race_label,
+                      rtrim(c.value.race_date) + num_text(c.value.race_no) + " " + rtrim(c.value.track_name));
+            EXPECT_TRUE(on_screen("Current Race: " + race.race_label));
+        });
+        quit_from_library();
+        EXPECT_TRUE(rerun());
+        ASSERT_TRUE(file_exists(name + ".RA2"));
+        EXPECT_FALSE(file_exists(working_race_name()));  // a clean quit leaves no working file
+
+        // racecard with the stored ratings gives the card of the screen.
+        const std::vector<std::string> card = card_lines(before);
+        EXPECT_EQ(std::vector<std::string>(card.begin() + 2, card.end()), lines_before);
+        std::string want;
+        for (const std::string& l : card) want += cp437_to_utf8(l) + "\n";
+        EXPECT_EQ(racecard_out("--stored " + name + ".RA2"), want);
+
+        // A fresh start, then the load.
+        feed.type("15").type("2").check([&] {
+            EXPECT_TRUE(on_screen("Load a Saved Race"));
+            EXPECT_TRUE(on_screen(name + ".RA2"));
+        });
+        feed.key(ENTER);
+        if (!c.scored) feed.check([] { EXPECT_TRUE(on_screen("This race was not handicapped")); }).type(" ");
+        feed.check([] { EXPECT_TRUE(on_screen("Race Loaded. Strike Any Key.")); }).type(" ").check([&] {
+            EXPECT_EQ(race_in_memory(), before);  // every field, rating, odds text and mark
+            EXPECT_EQ(screen_rank_lines(), lines_before);
+            EXPECT_EQ(race.race_file_name, name);
+            EXPECT_TRUE(on_screen("Current Race: " + race.race_label));
+        });
+        quit_from_library();
+        EXPECT_TRUE(rerun());
+        EXPECT_TRUE(feed.items.empty());
+        std::remove((name + ".RA2").c_str());
+    }
+}
+
+// The proposal follows the 8.3 rule; the person may type another name of
+// letters and digits, 1-8 of them.
+TEST_F(LibraryTest, TheNameProposedAndTyped) {
+    struct Case {
+        const char* track;
+        const char* date;
+        int16_t no;
+        const char* typed;  // keys typed in the name window before ENTER
+        const char* file;
+    } cases[] = {
+        {"Sunset Downs", "08/23/93", 5, "", "S930823E.RA2"},
+        {"wheeling", "01/05/00", 1, "", "W000105A.RA2"},
+        {"1st Street Park", "12/31/99", 16, "", "X991231P.RA2"},
+        {" Blank Start", "10/31/93", 16, "", "X931031P.RA2"},
+        {"Sunset Downs", "08/23/93", 5, "my-race1", "MYRACE1.RA2"},     // a dash is refused
+        {"Sunset Downs", "08/23/93", 5, "abcdefghij", "ABCDEFGH.RA2"},  // eight at most
+        {"Sunset Downs", "08/23/93", 5, "ab\bc", "AC.RA2"},             // BACKSPACE corrects
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        feed.type("1").check([&] { put_race(varied_race(2, c.track, c.date, c.no), true); });
+        feed.type("51").type(c.typed).key(ENTER).type(" ");
+        quit_from_library();
+        EXPECT_TRUE(rerun());
+        EXPECT_TRUE(file_exists(c.file));
+        EXPECT_EQ(race_list(".").size(), 1u);
+        std::remove(c.file);
+    }
+    // ESC in the name window saves nothing; ENTER on an emptied name is refused.
+    feed.type("1").check([&] { put_race(varied_race(2), true); });
+    feed.type("51").key(27).check([] { EXPECT_TRUE(library_menu_up()); });
+    feed.type("1").type("x\b").key(ENTER).key(27);
+    quit_from_library();
+    EXPECT_TRUE(rerun());
+    EXPECT_TRUE(race_list(".").empty());
+    EXPECT_EQ(race.race_file_name, "Not Saved");
+}
+
+TEST_F(LibraryTest, AnExistingFileIsReplacedOnlyWhenThePersonAgrees) {
+    const RaceData other = varied_race(3, "Derby Lane", "07/04/94", 2);
+    write_file("S930823E.RA2", race_file_text(other));
+    feed.type("1").check([] { put_race(varied_race(4), true); });
+    feed.type("51").key(ENTER).check([] {
+        EXPECT_TRUE(on_screen("S930823E.RA2 Already Holds:"));
+        EXPECT_TRUE(on_screen("Derby Lane 07/04/94 No. 2"));
+        EXPECT_TRUE(on_screen("Replace It With the Race in Memory? (Y/N)"));
+    });
+    feed.type("n").check([] {
+        EXPECT_TRUE(library_menu_up());
+        EXPECT_EQ(race.race_file_name, "Not Saved");
+    });
+    feed.type("1").key(ENTER).type("y").type(" ");
+    quit_from_library();
+    ASSERT_TRUE(run());
+    ParsedRace now = parse_race(read_file("S930823E.RA2"), "S930823E.RA2");
+    ASSERT_TRUE(now) << now.error;
+    EXPECT_EQ(now.race->dogs.size(), 4u);
+    // A file of the same name in another case is the one replaced.
+    std::filesystem::rename("S930823E.RA2", "s930823e.ra2");
+    feed.type("1").check([] { put_race(varied_race(5), true); });
+    feed.type("51").key(ENTER).check([] { EXPECT_TRUE(on_screen("s930823e.ra2 Already Holds:")); });
+    feed.type("y ");
+    quit_from_library();
+    ASSERT_TRUE(rerun());
+    EXPECT_FALSE(file_exists("S930823E.RA2"));
+    EXPECT_EQ(parse_race(read_file("s930823e.ra2"), "x").race->dogs.size(), 5u);
+}
+
+// A save that fails shows the reason; the old file and the race in memory stay.
+TEST_F(LibraryTest, AFailedSaveShowsItsReasonAndChangesNothing) {
+    struct Case {
+        const char* what;
+        RaceFileWriter writer;
+        const char* reason;
+    } cases[] = {
+        {"a full disk",
+         [](const std::string& path, std::string_view, std::string& error) {
+             error = path + ": cannot write: No space left on device";
+             return false;
+         },
+         "No space left on device"},
+        {"a read-only folder",
+         [](const std::string& path, std::string_view, std::string& error) {
+             error = path + ": cannot create in folder /some/folder: Permission denied";
+             return false;
+         },
+         "Permission"},
+    };
+    const std::string old_bytes = race_file_text(varied_race(3, "Derby Lane", "07/04/94", 2));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file("S930823E.RA2", old_bytes);
+        Race race_before;
+        feed.type("1").check([&] {
+            put_race(varied_race(4), true);
+            race_before = race;
+            race_file_writer = c.writer;
+        });
+        feed.type("51").key(ENTER).type("y").check([&] {
+            EXPECT_TRUE(on_screen("Not Saved: S930823E.RA2: cannot"));
+            EXPECT_TRUE(on_screen(c.reason));
+            EXPECT_FALSE(on_screen("Race Saved"));
+        });
+        feed.type(" ").check([&] {
+            EXPECT_EQ(race, race_before);
+            EXPECT_EQ(race.race_file_name, "Not Saved");
+        });
+        quit_from_library();
+        EXPECT_TRUE(rerun());
+        EXPECT_EQ(read_file("S930823E.RA2"), old_bytes);
+        race_file_writer = write_race_file;
+    }
+    // The real file layer: a folder that has the name.
+    std::filesystem::create_directory("T930823E.RA2");
+    feed.type("1").check([] { put_race(varied_race(2, "Tampa"), true); });
+    feed.type("51").key(ENTER).check([] { EXPECT_TRUE(on_screen("the name is taken by a folder")); });
+    feed.type(" ").check([] { EXPECT_EQ(race.race_file_name, "Not Saved"); });
+    quit_from_library();
+    EXPECT_TRUE(rerun());
+    EXPECT_TRUE(std::filesystem::is_directory("T930823E.RA2"));
+}
+
+// The list: every race file of the folder (any case of .RA2), newest first
+// by the century window, the result mark; a damaged file says why on ENTER
+// and the list stays.
+TEST_F(LibraryTest, TheLoadListAndADamagedFile) {
+    RaceData with_result = varied_race(2, "Result Park", "08/23/93", 3);
+    with_result.has_result = true;
+    with_result.dogs[0].result.finish = 1;
+    RaceData no_finish = varied_race(2, "Pending Park", "08/23/93", 2);
+    no_finish.has_result = true;  // prices only: no result recorded yet
+    no_finish.dogs[0].result.price = 3.5;
+    write_file("A.RA2", race_file_text(varied_race(2, "Old Track", "12/31/99", 1)));
+    write_file("b.ra2", race_file_text(varied_race(2, "Late Track", "12/31/79", 1)));
+    write_file("C.Ra2", race_file_text(varied_race(2, "New Track", "01/05/00", 1)));
+    write_file("D.RA2", race_file_text(with_result));
+    write_file("E.RA2", race_file_text(no_finish));
+    std::string damaged = race_file_text(varied_race(2, "Broken Track", "08/23/93", 1));
+    damaged.replace(damaged.find(" 57 "), 4, "heavy");
+    write_file("F.RA2", damaged);
+    write_file("G.RA2", "just some text\r\n");
+    write_file("WORK1.WRK", race_file_text(varied_race(1)));
+    write_file("NOTES.TXT", "x");
+
+    feed.type("1").check([] { put_race(varied_race(2, "Mine"), true); });
+    Race race_before;
+    feed.type("52").check([&] {
+        race_before = race;
+        const char* order[] = {"Late Track", "New Track", "Old Track", "Result Park", "Pending Park", "Broken Track"};
+        int last = 0;
+        for (const char* t : order) {
+            const int r = row_with(t);
+            EXPECT_GT(r, last) << t;
+            last = r;
+        }
+        EXPECT_EQ(row_text(row_with("Result Park")).substr(57, 1), "R");
+        EXPECT_EQ(row_text(row_with("Pending Park")).substr(57, 1), " ");
+        EXPECT_GT(row_with("-- cannot be read --"), last);  // the unreadable header last
+        EXPECT_FALSE(on_screen("WORK1"));
+        EXPECT_FALSE(on_screen("NOTES"));
+    });
+    // Down to the damaged file (the sixth line), ENTER: its reason, the list stays.
+    for (int i = 0; i < 5; ++i) feed.ext(scan::DOWN);
+    feed.key(ENTER).check([] {
+        EXPECT_TRUE(on_screen("F.RA2: line 37: a number is due (the weight of dog 2), found \"heavy\"."));
+        EXPECT_TRUE(on_screen("Hit Any Key."));
+    });
+    feed.type(" ").check([&] {
+        EXPECT_TRUE(on_screen("Load a Saved Race"));
+        EXPECT_EQ(race, race_before);
+    });
+    feed.ext(scan::DOWN).key(ENTER).check([] { EXPECT_TRUE(on_screen("G.RA2: line")); });
+    // The first race with unsaved dogs in memory: the warning first; N keeps them.
+    feed.type(" ").ext(scan::HOME).key(ENTER).check([] {
+        EXPECT_TRUE(on_screen(" Loading a Saved Race Will Overwrite "));
+        EXPECT_TRUE(on_screen(" Handicapping Menu, Race Library, Save This Race."));
+    });
+    feed.type("n").check([&] { EXPECT_EQ(race, race_before); });
+    feed.key(ENTER).type("y").check([] { EXPECT_TRUE(on_screen("This race was not handicapped")); });
+    feed.type(" ").check([] { EXPECT_TRUE(on_screen("Race Loaded.")); }).type(" ").check([] {
+        EXPECT_TRUE(library_menu_up());
+        EXPECT_EQ(rtrim(race.track_name), "Late Track");
+        EXPECT_EQ(race.race_file_name, "B");
+    });
+    quit_from_library();
+    EXPECT_TRUE(run());
+    EXPECT_TRUE(feed.items.empty());
+}
+
+TEST_F(LibraryTest, AnEmptyFolderSaysSo) {
+    feed.type("152").check([] { EXPECT_TRUE(on_screen("No Saved Races in This Folder. Hit Any Key.")); });
+    feed.type(" 4").check([] { EXPECT_TRUE(on_screen("No Saved Races in This Folder. Hit Any Key.")); });
+    feed.type(" ").check([] { EXPECT_TRUE(library_menu_up()); });
+    run();
+    EXPECT_TRUE(feed.items.empty());
+}
+
+TEST_F(LibraryTest, DeleteAsksFirst) {
+    write_file("A.RA2", race_file_text(varied_race(2, "Keep Track")));
+    write_file("B.RA2", race_file_text(varied_race(2, "Gone Track", "09/01/93")));
+    feed.type("154").check([] { EXPECT_TRUE(on_screen("Delete a Saved Race")); });
+    feed.key(ENTER).check([] { EXPECT_TRUE(on_screen("Delete B.RA2? (Y/N)")); });
+    feed.type("n").check([] { EXPECT_TRUE(file_exists("B.RA2")); });
+    feed.key(ENTER).type("y").check([] {
+        EXPECT_FALSE(file_exists("B.RA2"));
+        EXPECT_TRUE(on_screen("Keep Track"));
+        EXPECT_FALSE(on_screen("Gone Track"));
+    });
+    feed.key(27).check([] { EXPECT_TRUE(library_menu_up()); });
+    run();
+    EXPECT_TRUE(file_exists("A.RA2"));
+}
+
+// The printed rankings: the card racecard --fair prints for the saved race, then the
+// formula stamp and the time, one job closed by a form feed; a failed print
+// says why and is never reported as printed.
+TEST_F(LibraryTest, PrintTheRankings) {
+    feed.type("1").check([] { put_race(varied_race(6), true); });
+    feed.type("51").key(ENTER).type(" ");
+    feed.type("3").check([] {
+        EXPECT_TRUE(on_screen("Rankings Printed. Strike Any Key."));
+        const std::string job = printer.recorded;
+        ASSERT_FALSE(job.empty());
+        EXPECT_EQ(job.back(), '\f');
+        EXPECT_EQ(job.find('\f'), job.size() - 1);  // one job, one form feed
+        std::string card_text = racecard_out("--fair --stored S930823E.RA2");
+        std::string printed;
+        for (char ch : job)
+            if (ch != '\r') printed += ch;
+        EXPECT_EQ(printed.substr(0, card_text.size()), card_text);
+        EXPECT_NE(printed.find("\nFormula Set: " + formula.formula_stamp + "\nPrinted: "), std::string::npos);
+        EXPECT_EQ(job.substr(card_text.size() + std::count(card_text.begin(), card_text.end(), '\n'), 2), "\r\n");
+    });
+    feed.type(" ").check([] {
+        printer.recorded.clear();
+        printer.fail_reason = "LPT1.PRN: No space left on device";
+    });
+    feed.type("3").check([] {
+        EXPECT_TRUE(on_screen("Not Printed: LPT1.PRN: No space left on device."));
+        EXPECT_FALSE(on_screen("Rankings Printed"));
+    });
+    feed.type(" ").check([] { EXPECT_TRUE(library_menu_up()); });
+    run();
+    EXPECT_TRUE(feed.items.empty());
+}
+
+// The working file: written after every change, removed by a clean quit,
+// taken back at the next start when its copy no longer runs, never from a
+// copy that does.
+TEST_F(LibraryTest, TheWorkingFileKeepsWhatWasTyped) {
+    const std::string mine = working_race_name();
+    // Keys run out after a dog is deleted from the demo race: the file holds
+    // the race as it was then.
+    copy_data_file("Y930823E.RA2");
+    feed.type("14 3").key(ENTER).type("Dy").key(27).check([&] {
+        ParsedRace kept = parse_race(read_file(mine), mine);
+        ASSERT_TRUE(kept) << kept.error;
+        EXPECT_EQ(kept.race->dogs.size(), 7u);
+        EXPECT_EQ(read_file(mine), race_file_text(race_to_save()));
+    });
+    EXPECT_FALSE(run());
+    const RaceData left = race_in_memory();
+
+    // Left by a copy that ended (no process has that number): taken back silently.
+    std::filesystem::rename(mine, "WORK99999999.WRK");
+    feed.check([&] {
+        EXPECT_TRUE(main_menu_up());
+        EXPECT_EQ(race_in_memory(), left);
+        EXPECT_EQ(race.race_file_name, "Not Saved");
+        EXPECT_TRUE(on_screen("Number of Dogs: 7"));
+        EXPECT_FALSE(file_exists("WORK99999999.WRK"));
+        EXPECT_TRUE(file_exists(mine));
+    });
+    EXPECT_FALSE(rerun());
+
+    // A working file of a copy still running (process 1) is never taken.
+    std::filesystem::rename(mine, "WORK1.WRK");
+    feed.check([] { EXPECT_EQ(race.dog_count, 0); }).type("7y");
+    EXPECT_TRUE(rerun());
+    EXPECT_TRUE(file_exists("WORK1.WRK"));
+    EXPECT_FALSE(file_exists(mine));
+}
