@@ -5,7 +5,7 @@ BUILD      ?= build
 BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build build-asan deps format bench bench-record bench-terminal pictures clean
+.PHONY: run test build build-asan deps format bench bench-card bench-record bench-terminal pictures clean
 
 run: deps build
 	cd $(BUILD)/run && ./handicap
@@ -33,6 +33,9 @@ format:
 bench: build
 	$(BUILD)/tools/bench_rating
 	$(BUILD)/tools/bench_library
+
+bench-card: build
+	$(BUILD)/tools/bench_card_import
 
 # The formula's record over 20,000 generated race files (racecard --report --stored).
 bench-record: build

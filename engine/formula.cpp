@@ -2,11 +2,13 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 
 #include "../platform/dosfile.h"
 #include "../platform/excerpt.h"
 #include "../platform/fatal.h"
 #include "../platform/numtext.h"
+#include "../platform/safefile.h"
 
 FormulaSet formula;
 std::string formula_file;
@@ -122,13 +124,34 @@ double slot_value(const Slot& s) {
     return s.real ? static_cast<double>(*s.real) : static_cast<double>(*s.whole);
 }
 
+// A number as the file holds it: the run-time's form with up to 7 digits,
+// or, for a real that 7 digits would change, the fewest digits (9, or 17
+// next to the largest single) that read back the same single-precision
+// value within the reader's range.
+std::string file_number(double value) {
+    std::string s = num_text(value);
+    if (!std::isfinite(value)) return s;
+    auto reads_back = [&](const std::string& t) {
+        double back;
+        return number_text(t, back) && std::fabs(back) <= FLT_MAX && sng(back) == sng(value);
+    };
+    if (reads_back(s)) return s;
+    for (int digits : {9, 17}) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.*G", digits, value);
+        s = buf[0] == '-' ? std::string(buf) : " " + std::string(buf);
+        if (reads_back(s)) break;
+    }
+    return s;
+}
+
 // A value line as the original's PRINT # wrote it: each number with its
 // sign position; single values end in a blank, comma lists have none, and
 // print zones are 14 columns wide.
 std::string value_line(const Line& line) {
     std::string s;
     for (std::size_t j = 0; j < line.slots.size(); ++j) {
-        std::string v = num_text(slot_value(line.slots[j]));
+        std::string v = file_number(slot_value(line.slots[j]));
         switch (line.sep) {
             case Sep::Single:
                 s += v + " ";
@@ -308,6 +331,55 @@ FormulaSet read_formula_file(const std::string& path) {
 
 std::vector<std::string> formula_file_lines(const FormulaSet& formula_set, const std::string& description) {
     return formula_lines(formula_set, description);
+}
+
+std::string formula_write_problem(const FormulaSet& formula_set, const std::string& description) {
+    auto breaks_line = [](const std::string& t) { return t.find_first_of("\r\n") != std::string::npos; };
+    if (breaks_line(description) || description.find('\x81') != std::string::npos)
+        return "the description holds a line break or byte 129";
+    FormulaSet f = formula_set;
+    std::vector<Line> L = layout(f);
+    for (std::size_t n = 0; n < L.size(); ++n) {
+        const Line& line = L[n];
+        if (line.text && breaks_line(*line.text))
+            return "line " + std::to_string(n + 1) + ": the text holds a line break";
+        if (line.text && line.width && line.text->size() > line.width)
+            return "line " + std::to_string(n + 1) + ": the text is longer than its " + std::to_string(line.width) +
+                   " characters";
+        for (const Slot& s : line.slots)
+            if (s.real && !std::isfinite(*s.real))
+                return "line " + std::to_string(n + 1) + ": the value is not a finite number";
+    }
+    return "";
+}
+
+bool write_formula_file(const std::string& path, const FormulaSet& formula_set, const std::string& description,
+                        std::string& error) {
+    std::string problem = formula_write_problem(formula_set, description);
+    if (!problem.empty()) {
+        error = path + ": " + problem;
+        return false;
+    }
+    std::string bytes;
+    for (const std::string& l : formula_lines(formula_set, description)) bytes += l + "\r\n";
+    return write_file_atomic(path, bytes, error);
+}
+
+FormulaRead read_formula_checked(const std::string& path) {
+    FormulaRead out;
+    try {
+        out.set = read_formula_file(path);
+    } catch (const FatalError& e) {
+        out.error = e.what();
+    }
+    return out;
+}
+
+std::string formula_description(const std::string& file_name) {
+    std::string base = file_name.substr(0, file_name.rfind('.'));
+    std::string d = upper(base) + " FORMULAS";
+    d.resize(27, ' ');
+    return d;
 }
 
 void read_formula_path(const std::string& path) {

@@ -2,6 +2,7 @@
 // and its writer, and the formula set in memory.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,3 +44,27 @@ FormulaSet read_formula_file(const std::string& path);
 // The lines of the formula file of a formula set: line 1 the description,
 // byte 129 and the stamp.  parse_formula gives the same set back.
 std::vector<std::string> formula_file_lines(const FormulaSet& formula_set, const std::string& description);
+
+// Why formula_file_lines cannot hold this set so that it reads back the
+// same ("" when it can): a text or the description with a line break, a
+// name longer than its field (21 characters, 18 for a numeric variable),
+// byte 129 in the description, a real that is not a finite number.
+std::string formula_write_problem(const FormulaSet& formula_set, const std::string& description);
+
+// Save a formula set as a formula file at `path`, atomically (the old file
+// stays whole on failure).  False with the reason in `error` ("PATH: ...")
+// when the set cannot be written faithfully or the write fails.
+bool write_formula_file(const std::string& path, const FormulaSet& formula_set, const std::string& description,
+                        std::string& error);
+
+// The description of line 1 for a set saved as `file_name`: "NAME FORMULAS",
+// 27 characters as the default file's.
+std::string formula_description(const std::string& file_name);
+
+// A formula file read without ending the program: the set, or why it cannot
+// be used ("PATH: line N: reason", "PATH: cannot open for reading: ...").
+struct FormulaRead {
+    std::optional<FormulaSet> set;
+    std::string error;
+};
+FormulaRead read_formula_checked(const std::string& path);

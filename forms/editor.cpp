@@ -296,13 +296,11 @@ void EDITFLD() {
             Key key = read_key();
             if (error_flag) clear_message();
             const int16_t k = editor.cur_field;
-            const bool exit_char = key.ch != 0 && form.exit_keys.find(static_cast<char>(key.ch)) != std::string::npos;
-            const bool exit_scan =
-                key.ch == 0 && key.scan != 0 && form.exit_scans.find(static_cast<char>(key.scan)) != std::string::npos;
-            if (exit_char || exit_scan) {
-                editor.exit_key = key;
+            if ((key.ch != 0 && form.exit_keys.find(static_cast<char>(key.ch)) != std::string::npos) ||
+                (key.ch == 0 && form.exit_scans.find(static_cast<char>(key.scan)) != std::string::npos)) {
                 editor.leave_flag = -1;
                 editor.exit_flag = -1;
+                editor.exit_key = key;
                 return;
             }
             if (key.ch == 0 || key.ch == key::BACKSPACE || key.ch == key::ENTER || key.ch == key::ESC) {

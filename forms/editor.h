@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "../platform/keyboard.h"
+#include "platform/keyboard.h"
 
 struct FormDescription;
 
@@ -20,7 +20,7 @@ struct Editor {
     int16_t point_pos = 0;
     int16_t fresh_entry = 0;
     int16_t overwrite_mode = 0;
-    Key exit_key;                 // the key that ended the last form (ESC or one of form.exit_scans)
+    Key exit_key{};               // the key that ended the form (an exit key or an exit scan)
     int16_t leave_unchecked = 0;  // set by before_check: the form ends without the final check and the store
     std::string blank_line = std::string(78, ' ');
 };

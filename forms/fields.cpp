@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor.h"
+#include "field_rules.h"
 #include "platform/fatal.h"
 #include "platform/items.h"
 #include "platform/keyboard.h"
@@ -21,13 +22,6 @@ struct TableReader {
 };
 
 TableReader reader;
-
-float number_item(const std::string& item) {
-    return sng(num_value(item));
-}
-int16_t integer_item(const std::string& item) {
-    return cint(num_value(item));
-}
 
 int point_position(const std::string& picture) {
     auto p = picture.find('.');
@@ -98,26 +92,21 @@ void use_field_table(std::span<const char* const> records, std::string_view scre
     reader.end = records.data() + records.size();
 }
 
-void use_exit_scans(std::string_view scan_codes) {
-    form.exit_scans = std::string(scan_codes);
-}
-
 void READFLDS() {
     if (form.field_count < 0 || form.field_count > MAX_FORM_FIELDS) fatal("Subscript out of range");
     for (int16_t k = 1; k <= form.field_count; ++k) {
         if (reader.next == nullptr || reader.next == reader.end) fatal("Out of DATA");
-        std::vector<std::string> item = line_items(*reader.next++);
-        if (item.size() != 10) fatal("Syntax error in field table");
-        form.column[k] = integer_item(item[0]);
-        form.row[k] = integer_item(item[1]);
-        form.length[k] = integer_item(item[2]);
-        form.type_code[k] = item[3];
-        form.picture[k] = item[4];
-        form.minimum[k] = number_item(item[5]);
-        form.maximum[k] = number_item(item[6]);
-        form.fore_color[k] = integer_item(item[7]);
-        form.back_color[k] = integer_item(item[8]);
-        form.literal_count[k] = integer_item(item[9]);
+        const FieldRecord f = field_record(*reader.next++);
+        form.column[k] = f.column;
+        form.row[k] = f.row;
+        form.length[k] = f.length;
+        form.type_code[k] = f.type;
+        form.picture[k] = f.picture;
+        form.minimum[k] = f.minimum;
+        form.maximum[k] = f.maximum;
+        form.fore_color[k] = f.fore_color;
+        form.back_color[k] = f.back_color;
+        form.literal_count[k] = f.literal_count;
     }
 }
 

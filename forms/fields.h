@@ -14,7 +14,7 @@ struct Form {
     int16_t field_count = 0;
     std::string screen_name;
     std::string exit_keys;
-    std::string exit_scans;  // scan codes of the extended keys that also end the form (none unless set)
+    std::string exit_scans;  // scan codes of extended keys that also end the form (none unless a form sets them)
     int16_t column[MAX_FORM_FIELDS + 1] = {};
     int16_t row[MAX_FORM_FIELDS + 1] = {};
     int16_t length[MAX_FORM_FIELDS + 1] = {};
@@ -38,11 +38,6 @@ void form_reset_all();  // empty descriptor (tests)
 // the screen image behind the form ("" for none), ESC the exit key.  The
 // records are read by READFLDS; they must outlive the form.
 void use_field_table(std::span<const char* const> records, std::string_view screen_name);
-
-// Extended keys (by scan code, e.g. PgUp and PgDn) that end the form as ESC
-// does; called from the set-up hook after use_field_table.  editor.exit_key
-// tells the caller which key ended the form.
-void use_exit_scans(std::string_view scan_codes);
 
 void READFLDS();  // read field_count records of the table in use
 void FMTFLDS();   // normalise every field_value and draw each field

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -139,7 +140,14 @@ int create_exclusive(const std::string& path, mode_t mode, std::string& error) {
     return fd;
 }
 
-bool write_file_atomic(const std::string& path, std::string_view bytes, std::string& error, bool durable) {
+namespace {
+
+// The first stage of an atomic replacement: the bytes in a fresh temporary
+// file beside path, created exclusively (never through a link planted under
+// its name), with the mode the file is to have; flushed to the disk when
+// `flush`.  False with error; then no temporary file is left.
+bool write_temporary(const std::string& path, std::string_view bytes, bool flush, std::string& tmp,
+                     std::string& error) {
     const std::string folder = folder_of(path);
     struct stat st {};
     mode_t mode = 0;
@@ -160,10 +168,6 @@ bool write_file_atomic(const std::string& path, std::string_view bytes, std::str
         mode = 0666 & ~mask;
     }
 
-    WriteSignalsIgnored quiet;
-    // A fresh temporary name beside the file, created exclusively (never
-    // through a link planted under that name).
-    std::string tmp;
     int fd = -1;
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
@@ -182,27 +186,78 @@ bool write_file_atomic(const std::string& path, std::string_view bytes, std::str
     int err = 0;
     bool ok = write_all(fd, bytes, err);
     if (ok && ::fchmod(fd, mode) != 0) ok = false, err = errno;
-    if (ok && durable && ::fsync(fd) != 0) ok = false, err = errno;
+    if (ok && flush && ::fsync(fd) != 0) ok = false, err = errno;
     if (::close(fd) != 0 && ok) ok = false, err = errno;
     if (!ok) {
         ::unlink(tmp.c_str());
         error = path + ": cannot write: " + reason(err);
         return false;
     }
+    return true;
+}
+
+// The last stage: the temporary file renamed over path.
+bool rename_temporary(const std::string& tmp, const std::string& path, std::string& error) {
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        err = errno;
+        const int err = errno;
         ::unlink(tmp.c_str());
         error = path + ": cannot write: " + (err == EISDIR ? "the name is taken by a folder" : reason(err));
         return false;
     }
-    if (!durable) return true;
-    // The new name on the disk too.
+    return true;
+}
+
+// The new names of a folder on the disk too.
+void flush_folder(const std::string& folder) {
     int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
+}
+
+}  // namespace
+
+bool write_file_atomic(const std::string& path, std::string_view bytes, std::string& error, bool durable) {
+    WriteSignalsIgnored quiet;
+    std::string tmp;
+    if (!write_temporary(path, bytes, durable, tmp, error)) return false;
+    if (!rename_temporary(tmp, path, error)) return false;
+    if (durable) flush_folder(folder_of(path));
     return true;
+}
+
+std::vector<std::string> write_files_atomic(const std::vector<FileBytes>& files) {
+    WriteSignalsIgnored quiet;
+    std::vector<std::string> errors(files.size()), tmp(files.size());
+    std::vector<bool> written(files.size(), false);
+    int sync_fd = -1;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        written[i] = write_temporary(files[i].path, files[i].bytes, false, tmp[i], errors[i]);
+        if (written[i] && sync_fd < 0) sync_fd = ::open(tmp[i].c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    }
+    // Every temporary file on the disk at once, before any is renamed.
+    if (sync_fd >= 0) {
+        const bool synced = ::syncfs(sync_fd) == 0;
+        const int err = errno;
+        ::close(sync_fd);
+        if (!synced) {
+            for (std::size_t i = 0; i < files.size(); ++i)
+                if (written[i]) {
+                    ::unlink(tmp[i].c_str());
+                    written[i] = false;
+                    errors[i] = files[i].path + ": cannot write: " + reason(err);
+                }
+        }
+    }
+    std::vector<std::string> folders;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!written[i] || !rename_temporary(tmp[i], files[i].path, errors[i])) continue;
+        const std::string folder = folder_of(files[i].path);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+    }
+    for (const std::string& folder : folders) flush_folder(folder);
+    return errors;
 }
 
 WriteSignalsIgnored::WriteSignalsIgnored() {

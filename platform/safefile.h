@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The most a data file of the programs (race, formula set, catalog, screen
 // image, cap.cfg) may hold; no real one comes near it.
@@ -31,6 +32,17 @@ bool read_file_bounded(const std::string& path, std::size_t limit, std::string& 
 // only for a moment (the start-up's formula file) need not wait for the
 // disk: `durable` false skips the flushes, the replacement stays atomic.
 bool write_file_atomic(const std::string& path, std::string_view bytes, std::string& error, bool durable = true);
+
+// Several files replaced as write_file_atomic replaces one, but flushed to
+// the disk together: every temporary file written, one flush of the file
+// system, then each renamed over its path and the folders flushed.  Each
+// file stands or fails alone: entry i of the result is "" when file i was
+// written, else why not (its old file whole).
+struct FileBytes {
+    std::string path;
+    std::string bytes;
+};
+std::vector<std::string> write_files_atomic(const std::vector<FileBytes>& files);
 
 // Create a new file for writing, failing when any entry (a link included) has
 // the name already.  Returns the descriptor (close-on-exec) or -1 with error.

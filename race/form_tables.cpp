@@ -48,6 +48,14 @@ const char* const dog_records[] = {
 
 }  // namespace
 
+std::span<const char* const> race_field_table() {
+    return race_table;
+}
+
+std::span<const char* const> dog_field_table() {
+    return dog_records;
+}
+
 void SETRACEF(int16_t color_mode) {
     use_field_table(race_table, color_mode == 0 ? "RCDATEM" : "RCDATEC");
 }

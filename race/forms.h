@@ -2,6 +2,7 @@
 // field numbers by name, their set-up and their descriptions for the editor.
 #pragma once
 #include <cstdint>
+#include <span>
 
 #include "../forms/editor.h"
 
@@ -21,6 +22,11 @@ constexpr int16_t CUSTOM_YN_1 = 21;   // custom answer k (1..3) is CUSTOM_YN_1 +
 constexpr int16_t CUSTOM_NUM_1 = 24;  // custom number k (1..3) is CUSTOM_NUM_1 + k - 1
 constexpr int16_t COUNT = 26;
 }  // namespace dog_field
+
+// The field tables of the two forms, one record per field (field k is entry
+// k - 1); read with field_record (forms/field_rules.h) for their rules.
+std::span<const char* const> race_field_table();
+std::span<const char* const> dog_field_table();
 
 // Set-up of the race header form and the dog form in the form descriptor:
 // the field table and the screen image chosen by the colour mode (0 monochrome).

@@ -16,7 +16,6 @@
 #include "../platform/dosfile.h"
 #include "../platform/keyboard.h"
 #include "../platform/numtext.h"
-#include "../platform/safefile.h"
 #include "../platform/screen.h"
 #include "../ui/display.h"
 #include "../ui/prompts.h"
@@ -143,8 +142,7 @@ void page_setup() {
     session.record_ptrs.clear();
     for (const std::string& r : session.records) session.record_ptrs.push_back(r.c_str());
     use_field_table(session.record_ptrs, "");
-    const char scans[] = {static_cast<char>(scan::PGUP), static_cast<char>(scan::PGDN)};
-    use_exit_scans(std::string_view(scans, sizeof scans));
+    form.exit_scans = {static_cast<char>(scan::PGUP), static_cast<char>(scan::PGDN)};
 }
 
 void page_load() {
@@ -296,12 +294,6 @@ void show_failure(const std::string& reason) {
     CLOSWIND(NOTICE_WINDOW, 1);
 }
 
-std::string file_bytes(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines) bytes += line + "\r\n";
-    return bytes;
-}
-
 }  // namespace
 
 std::string formula_stamp_text(std::time_t when) {
@@ -339,13 +331,14 @@ std::string EDITFORMULA(FormulaSet& set) {
             if (dos_exists(file) && !ASKYN(file + " is already in this folder. Replace it? (Y/N)", 12)) continue;
             FormulaSet saved = session.work;
             saved.formula_stamp = formula_stamp_text(std::time(nullptr));
-            const std::vector<std::string> lines = formula_file_lines(saved, fixed_text(file, 27));
+            const std::string description = fixed_text(file, 27);
             std::string error;
-            if (!write_file_atomic(dos_path(file), file_bytes(lines), error)) {
+            if (!write_formula_file(dos_path(file), saved, description, error)) {
                 show_failure(error);
                 break;
             }
-            set = parse_formula(lines, file, FormulaSet{});  // the set exactly as the file holds it
+            // The set exactly as the file holds it.
+            set = parse_formula(formula_file_lines(saved, description), file, FormulaSet{});
             forget_loaded_form();
             return file;
         }

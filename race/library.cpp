@@ -70,23 +70,6 @@ void load_race_value(const RaceData& value, const std::string& file_name) {
     BUILDRNK();
 }
 
-std::string short_notice_text(const std::string& message, std::size_t width) {
-    std::string out;
-    std::size_t start = 0;
-    while (start <= message.size()) {
-        std::size_t end = message.find(' ', start);
-        if (end == std::string::npos) end = message.size();
-        std::string word = message.substr(start, end - start);
-        std::size_t slash = word.rfind('/');
-        if (slash != std::string::npos && slash + 1 < word.size()) word = word.substr(slash + 1);
-        if (!out.empty()) out += ' ';
-        out += word;
-        start = end + 1;
-    }
-    if (out.size() > width) out = out.substr(0, width - 3) + "...";
-    return out;
-}
-
 void library_notice(const std::string& message) {
     // Folders dropped; a long message is wrapped on up to three lines.
     std::string text = short_notice_text(message, 3 * 70);

@@ -41,9 +41,6 @@ std::string race_caption(const RaceData& race);
 // count as scored, the dogs ranked; the caption set, the file name given.
 void load_race_value(const RaceData& race, const std::string& file_name);
 
-// A message cut to a notice: folders dropped from paths, at most width characters.
-std::string short_notice_text(const std::string& message, std::size_t width);
-
 // Show a message with "Hit Any Key." and wait.
 void library_notice(const std::string& message);
 

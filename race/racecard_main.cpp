@@ -4,13 +4,15 @@
 //   racecard [--formula FILE.DML] [--stored] [--fair] RACEFILE
 //   racecard --report [--formula FILE.DML] [--stored] FOLDER
 //
+// and the race card commands of card_csv_command.h (--import, --csv).
+//
 // Every dog is scored again with the default formula set (or the formula
 // file given); --stored keeps the ratings stored in the race file.  --fair
 // adds each dog's probability and fair price on the fair-odds line of the
 // race file's folder; --report prints the formula's record over the race
 // files of a folder (race/racecard_report.h).  Errors go to standard error
 // as one line, with exit status 1.  No terminal is used and no file is
-// written.
+// written (but by --import).
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -26,6 +28,7 @@
 #include "../platform/fatal.h"
 #include "../platform/numtext.h"
 #include "../racefile/racefile.h"
+#include "card_csv_command.h"
 #include "racecard_report.h"
 
 namespace {
@@ -107,6 +110,7 @@ int card(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     try {
+        if (is_card_command(argc, argv)) return card_command(argc, argv);
         return card(argc, argv);
     } catch (const FatalError& e) {
         std::fprintf(stderr, "racecard: %s\n", e.what());

@@ -42,25 +42,6 @@ static std::string demo_race_path() {
     return data_file(demo_file);
 }
 
-// A run-time message shortened to fit a notice: folders dropped from file
-// names, and cut to a width that leaves room for the frame.
-static std::string notice_text(const std::string& message, std::size_t width) {
-    std::string out;
-    std::size_t start = 0;
-    while (start <= message.size()) {
-        std::size_t end = message.find(' ', start);
-        if (end == std::string::npos) end = message.size();
-        std::string word = message.substr(start, end - start);
-        std::size_t slash = word.rfind('/');
-        if (slash != std::string::npos && slash + 1 < word.size()) word = word.substr(slash + 1);
-        if (!out.empty()) out += ' ';
-        out += word;
-        start = end + 1;
-    }
-    if (out.size() > width) out = out.substr(0, width - 3) + "...";
-    return out;
-}
-
 bool DEMOLOAD() {
     if (race.dog_count > 0) {
         DEMOWARN();
@@ -71,7 +52,7 @@ bool DEMOLOAD() {
         read_race_path(demo_race_path());
     } catch (const FatalError& e) {
         // The loader leaves the race in memory untouched on a damaged file.
-        std::string text = notice_text(e.what(), 61);
+        std::string text = short_notice_text(e.what(), 61);
         if (text.empty() || text.back() != '.') text += '.';
         text += " Hit Any Key.";
         NOTICE(text, 12, static_cast<int16_t>((80 - static_cast<int>(text.size() + 4)) / 2 + 1));

@@ -9,6 +9,7 @@
 #include "../platform/scrdrv.h"
 #include "../platform/screen.h"
 #include "../race/entry.h"
+#include "../race/formula_sets.h"
 #include "../race/library.h"
 #include "../race/rankings.h"
 #include "../race/working_race.h"
@@ -60,6 +61,7 @@ void STARTUP() {
         FolderLock turn(".");
         load_default_formula();
     }
+    load_remembered_formula();
     // A race left in a working file by a copy that no longer runs comes back, silently.
     library_reset();
     working_race_reset();

@@ -10,6 +10,10 @@ void CENTER(int16_t row, std::string_view text);
 void MSGLINE(int16_t row, int16_t fg, int16_t bg, std::string_view text);
 void NOTICE(std::string_view text, int16_t row, int16_t col);
 void WAITKEY();
+
+// A run-time message shortened to fit a notice: folders dropped from the
+// paths in it, cut to at most width characters ("..." at the cut).
+std::string short_notice_text(const std::string& message, std::size_t width);
 // Y/N questions: true when the answer is Y; yn_answer keeps the answer
 // ("Y", "N", or the ESC character after a question in a window).
 bool GETYN();

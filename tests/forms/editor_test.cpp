@@ -455,3 +455,38 @@ TEST_F(FormsTest, FormWithoutHooksOrFieldsReturns) {
 }
 
 }  // namespace
+
+// Extended keys a form names in exit_scans end it like ESC (after the final
+// check, then the store hook), and editor.exit_key says which key it was;
+// a form that names none goes on ignoring them.
+TEST_F(FormsTest, ExitScansEndTheFormAndNameTheKey) {
+    install_hooks(1, [] { SETRACEF(1); });
+    for (int k = 1; k <= 4; ++k) test_record[k] = valid_race[k];
+    EXPECT_FALSE(run_form(Keys().ext(scan::PGDN).ext(scan::PGUP).ext(scan::F10)));  // never ends
+    EXPECT_EQ(last().field, 1);
+
+    desc.setup = [] {
+        SETRACEF(1);
+        form.exit_scans = {static_cast<char>(scan::PGDN), static_cast<char>(scan::PGUP)};
+    };
+    forget_loaded_form();
+    EXPECT_TRUE(run_form(Keys().type("tampa").ext(scan::F10).ext(scan::PGDN)));
+    EXPECT_EQ(editor.exit_key, (Key{0, scan::PGDN}));
+    EXPECT_EQ(rtrim(test_record[1]), "TAMPAOTA");  // typed over SARASOTA, stored
+    EXPECT_TRUE(run_form(Keys().key(ESC)));
+    EXPECT_EQ(editor.exit_key, (Key{ESC, 0}));
+
+    // A field that fails the final check sends the person back first.
+    install_hooks(2, [] {
+        SETDOGF(1);
+        form.exit_scans = {static_cast<char>(scan::PGUP)};
+    });
+    for (int k = 1; k <= 26; ++k) test_record[k] = valid_dog[k];
+    forget_loaded_form();
+    EXPECT_TRUE(run_form(
+        Keys().ext(scan::DOWN).ext(scan::DOWN).ext(scan::DOWN).type("10").ext(scan::PGUP).type("31").ext(scan::PGUP)));
+    EXPECT_NE(std::find_if(snaps.begin(), snaps.end(), [](const Snap& s) { return s.row25 == message_row(MIN_TIME); }),
+              snaps.end());
+    EXPECT_EQ(editor.exit_key, (Key{0, scan::PGUP}));
+    EXPECT_EQ(test_record[4], "31.00");
+}

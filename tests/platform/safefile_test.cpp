@@ -133,6 +133,38 @@ TEST(AtomicWrite, ReplacesTheFileOrLeavesItWhole) {
     EXPECT_GE(entries, 4);
 }
 
+TEST(AtomicWrite, SeveralFilesTogetherEachStandsOrFailsAlone) {
+    ScratchFolder f;
+    write_file("OLD.RA2", "old");
+    ::chmod("OLD.RA2", 0640);
+    std::filesystem::create_directory("sub");
+    std::filesystem::create_directory("FOLDER.RA2");
+    write_file("target.txt", "precious");
+    std::filesystem::create_symlink("target.txt", "LINK.RA2");
+    const std::vector<std::string> errors = write_files_atomic({{"OLD.RA2", "new"},
+                                                                {"FOLDER.RA2", "x"},
+                                                                {"sub/NEW.RA2", "made"},
+                                                                {"no-folder/X.RA2", "x"},
+                                                                {"LINK.RA2", "linked"}});
+    ASSERT_EQ(errors.size(), 5u);
+    EXPECT_EQ(errors[0], "");
+    EXPECT_EQ(read_file("OLD.RA2"), "new");
+    struct stat st {};
+    ::stat("OLD.RA2", &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(errors[1], "FOLDER.RA2: cannot write: the name is taken by a folder");
+    EXPECT_EQ(errors[2], "");
+    EXPECT_EQ(read_file("sub/NEW.RA2"), "made");
+    EXPECT_EQ(errors[3].rfind("no-folder/X.RA2: cannot create in folder ", 0), 0u) << errors[3];
+    EXPECT_EQ(errors[4], "");
+    EXPECT_EQ(read_file("target.txt"), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink("LINK.RA2"));
+    for (const char* folder : {".", "sub"})
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    EXPECT_TRUE(write_files_atomic({}).empty());
+}
+
 TEST(ExclusiveCreate, NeverThroughAnExistingName) {
     ScratchFolder f;
     write_file("target.txt", "precious");

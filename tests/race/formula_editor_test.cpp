@@ -330,7 +330,6 @@ TEST_F(FormulaEditor, UntouchedValuesAreSavedExactly) {
     set.numeric_in_use[1] = 2;
     set.custom_total = 1;
     set.time_weighting = "X";
-    set.yesno_name[1] = "A CAPTION LONGER THAN 21 CHARACTERS";
     set.numeric_range[1][1][0] = 2.5f;
     const FormulaSet before = set;
     for (int page = 1; page < 9; ++page) pgdn();  // every page shown and left
@@ -340,7 +339,6 @@ TEST_F(FormulaEditor, UntouchedValuesAreSavedExactly) {
     FormulaSet back = read_formula_file("KEEP.DML");
     FormulaSet expected = before;
     expected.formula_stamp = back.formula_stamp;
-    expected.yesno_name[1] = before.yesno_name[1].substr(0, 21);  // the reader keeps a caption's 21 characters
     EXPECT_EQ(back, expected);
     EXPECT_EQ(set, back);
 }

@@ -121,7 +121,14 @@ TEST_F(LibraryTest, TheMenuHasItsItemsAndLeadsBack) {
         }
         EXPECT_NE(row_text(17).find("Current Race: None"), std::string::npos);
     });
-    feed.type("5").check([] { EXPECT_TRUE(library_menu_up()); });  // the card import comes back here
+    // The card import: no card in the folder, which it says; then back here.
+    feed.type("5").check([] {
+        bool said = false;
+        for (int r = 1; r <= 25; ++r)
+            if (row_text(r).find("There Are No Race Cards (*.CSV) in This Folder.") != std::string::npos) said = true;
+        EXPECT_TRUE(said);
+    });
+    feed.type(" ").check([] { EXPECT_TRUE(library_menu_up()); });
     feed.type("6").check([] { EXPECT_TRUE(handicap_menu_up()); });
     run();
     EXPECT_TRUE(feed.items.empty());

@@ -1,0 +1,22 @@
+// Two formula sets side by side: the formula's record of each over the same
+// races (races, top-pick win rate, ROI, beta, pseudo-R2).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "../engine/fair_odds.h"
+
+// One side of the comparison: the set's file name and its record.
+struct ComparedSet {
+    std::string name;
+    RecordReport report;
+};
+
+// The lines of the comparison table, 60 characters wide: a heading with the
+// two names, then one row per figure, each value as `racecard --report`
+// writes it, "-" where the figure is undefined (no counted race, no bet).
+std::vector<std::string> comparison_lines(const ComparedSet& a, const ComparedSet& b);
+
+// The comparison on one screen: the table, what the folder held (race files,
+// damaged ones), then a key.
+void SHOWCOMPARE(const ComparedSet& a, const ComparedSet& b, int files, int damaged);

@@ -1,0 +1,22 @@
+// The formula's record screen: the figures of the record report of the
+// folder's races and a picture of expected against actual wins per
+// probability bin in block-character bars.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../engine/fair_odds.h"
+
+// The figures, in the report's order and formats, in three columns; a
+// figure the report leaves out (it would divide by zero) shows "-".
+std::vector<std::string> record_figures(const RecordReport& report);
+
+// Two lines per bin: the expected wins as a bar of light shade, the actual
+// wins as a bar of full blocks, on one scale of `width` cells for the
+// largest figure of any bin (CP437 block characters).
+std::vector<std::string> record_chart(const RecordReport& report, int width);
+
+// The screen for the formula set with this stamp, with a remark below the
+// picture (e.g. the damaged files skipped; cut to the window); ESC goes back.
+void RECORDSCREEN(const RecordReport& report, std::string_view set_stamp, std::string_view remark = "");

@@ -1,0 +1,464 @@
+// The results menu: entering a result and prices, scratches, the fair-odds
+// screen with its overlays, saving the result into the race file, and the
+// formula's record screen.
+#include "shell/results_menu.h"
+
+#include <cmath>
+#include <filesystem>
+#include <numeric>
+
+#include "engine/fair_odds.h"
+#include "platform/numtext.h"
+#include "platform/safefile.h"
+#include "race/folder_record.h"
+#include "race/library.h"
+#include "race/result_fair.h"
+#include "race/result_form.h"
+#include "race/result_record.h"
+#include "racefile/racefile.h"
+#include "shell_fixture.h"
+
+namespace {
+
+// The demonstration race in ranked order: box 1 (126), 8 (118), 5 (114),
+// 4 (89), 6 (85), 2 (84), 7 (81), 3 (58).
+struct ResultsTest : ShellTest {
+    void SetUp() override {
+        ShellTest::SetUp();
+        library_reset();
+        copy_data_file("Y930823E.RA2");
+    }
+    void TearDown() override {
+        race_file_writer = write_race_file;
+        ShellTest::TearDown();
+    }
+    // A fresh program in the same folder, no working race left to take back.
+    void fresh_start() {
+        std::filesystem::remove(working_race_name());
+        reset_program_state();
+        records_reset();
+        library_reset();
+        script.on_wait = [this] { feed.on_wait(); };
+        feed.items.clear();
+    }
+    // MYRACE.RA2 (the demonstration race under another name) loaded from
+    // the library, then the result form.
+    Feed& my_race_to_result_form() {
+        std::filesystem::copy_file("Y930823E.RA2", "MYRACE.RA2", std::filesystem::copy_options::overwrite_existing);
+        return feed.type("152")
+            .check([] { EXPECT_TRUE(on_screen("MYRACE.RA2")); })
+            .key(ENTER)
+            .check([] { EXPECT_TRUE(on_screen("Race Loaded. Strike Any Key.")); })
+            .type(" 661");
+    }
+    // Main menu -> handicapping menu -> demo loaded -> results menu -> result form.
+    Feed& to_result_form() { return feed.type("14 61"); }
+    // One dog's row of the form: finish, price, scratched (each then left).
+    Feed& dog_row(const std::string& finish, const std::string& price, const std::string& scratched) {
+        feed.type(finish).key(ENTER).type(price);
+        // Two decimals fill the price field, which then moves on by itself.
+        const std::size_t point = price.find('.');
+        if (point == std::string::npos || price.size() - point != 3) feed.key(ENTER);
+        return feed.type(scratched);
+    }
+    // The result of the dog at ranked position i.
+    static const DogResult& result_of(int i) { return dog_table[i].result; }
+};
+
+bool results_menu_up() {
+    return text_at(5, 31, 18) == "RESULTS AND RECORD" && text_at(8, 27, 22) == " 1  Result and Prices ";
+}
+
+// The row-25 message as the forms centre it.
+std::string message_row() {
+    return row_text(25);
+}
+
+}  // namespace
+
+TEST_F(ResultsTest, TheMenuItsItemsAndNoRaceRefused) {
+    feed.type("16")
+        .check([] {
+            EXPECT_TRUE(results_menu_up());
+            EXPECT_EQ(text_at(9, 27, 22), " 2  Fair Odds Line    ");
+            EXPECT_EQ(text_at(10, 27, 22), " 3  Formula's Record  ");
+            EXPECT_EQ(text_at(11, 27, 22), " 4  Handicapping Menu ");
+        })
+        .type("1")
+        .check([] { EXPECT_TRUE(on_screen("You Must Start or Load a Race First. Hit Any Key.")); })
+        .type(" 2")
+        .check([] { EXPECT_TRUE(on_screen("You Must Start or Load a Race First. Hit Any Key.")); })
+        .type(" 4")
+        .check([] { EXPECT_TRUE(handicap_menu_up()); });
+    run();
+    EXPECT_TRUE(feed.items.empty());
+}
+
+TEST_F(ResultsTest, AResultIsEnteredIntoTheRaceInMemory) {
+    to_result_form().check([] {
+        EXPECT_EQ(text_at(3, 3, 8), "Box  Dog");
+        EXPECT_EQ(text_at(5, 3, 34), "  1  1 Velvet Rocket              ");
+        EXPECT_EQ(text_at(5, 45, 2), " 0");
+        EXPECT_EQ(text_at(5, 54, 7), "   0.00");
+        EXPECT_EQ(text_at(5, 70, 1), "N");
+        EXPECT_EQ(text_at(19, 3, 34), "  3  3 Copper Mistral             ");
+        EXPECT_FALSE(on_screen("PgDn"));  // eight dogs: one page
+    });
+    dog_row("2", "3.6", "N");
+    dog_row("1", "5.36", "N");
+    dog_row("3", "", "N");
+    feed.key(ESC).check([] {
+        EXPECT_TRUE(results_menu_up());
+        EXPECT_TRUE(race.has_result);
+        EXPECT_EQ(result_of(1), (DogResult{2, 3.6, false}));
+        EXPECT_EQ(result_of(2), (DogResult{1, 5.36, false}));
+        EXPECT_EQ(result_of(3), (DogResult{3, 0, false}));
+        for (int i = 4; i <= 8; ++i) EXPECT_EQ(result_of(i), DogResult{}) << i;
+        EXPECT_FALSE(on_screen("Save the result"));  // the demonstration race is not written
+    });
+    // Back in the form the result is shown again; prices alone are kept too.
+    feed.type("1").check([] {
+        EXPECT_EQ(text_at(5, 45, 2), " 2");
+        EXPECT_EQ(text_at(7, 54, 7), "   5.36");
+    });
+    run();
+    EXPECT_TRUE(feed.items.empty());
+}
+
+// Each finishing position at most once; a scratched dog has no position;
+// a price is 0 or at least 1.  The message stands on row 25 and the
+// cursor stays in the field until the fault is mended.
+TEST_F(ResultsTest, EachPositionOnceAndTheOtherRules) {
+    struct Case {
+        const char* what;
+        std::function<void(ResultsTest&)> keys;
+        const char* message;
+        int16_t field;  // the field the cursor is sent back to
+    };
+    const Case cases[] = {
+        {"a position twice, on leaving the field",
+         [](ResultsTest& t) { t.feed.type("1").key(ENTER).key(ENTER).key(ENTER).type("1").key(ENTER); },
+         "Finishing position 1 is already given to 1 Velvet Rocket.", result_field::of(2, result_field::FINISH)},
+        {"a position twice, on ESC in the field",
+         [](ResultsTest& t) { t.feed.type("4").key(ENTER).key(ENTER).key(ENTER).type("4").key(ESC); },
+         "Finishing position 4 is already given to 1 Velvet Rocket.", result_field::of(2, result_field::FINISH)},
+        {"a scratched dog with a position", [](ResultsTest& t) { t.feed.type("2").key(ENTER).key(ENTER).type("Y"); },
+         "A scratched dog has no finishing position. Please re-enter.", result_field::of(1, result_field::FINISH)},
+        {"a price below 1", [](ResultsTest& t) { t.feed.key(ENTER).type("0.5").key(ENTER); },
+         "A price is 0 (not known) or from 1 to 9999. Please re-enter.", result_field::of(1, result_field::PRICE)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh_start();
+        to_result_form();
+        c.keys(*this);
+        feed.check([&c] {
+            EXPECT_NE(message_row().find(c.message), std::string::npos) << message_row();
+            EXPECT_EQ(editor.cur_field, c.field);
+            EXPECT_TRUE(on_screen("Result and Prices for"));  // still in the form
+        });
+        // Mended (the field set to 0 or N), the form ends.
+        feed.type("0").key(ESC).check([] { EXPECT_TRUE(results_menu_up()); });
+        run();
+        EXPECT_TRUE(feed.items.empty());
+        std::vector<int> seen;
+        for (int i = 1; i <= race.dog_count; ++i) {
+            const DogResult& r = result_of(i);
+            if (r.finish != 0) {
+                EXPECT_EQ(std::count(seen.begin(), seen.end(), r.finish), 0);
+                seen.push_back(r.finish);
+            }
+            EXPECT_FALSE(r.scratched && r.finish != 0);
+            EXPECT_FALSE(r.price > 0 && r.price < 1);
+        }
+    }
+}
+
+// A scratched dog: marked on the fair-odds screen with no chance, and the
+// others' chances are those of the race without it.
+TEST_F(ResultsTest, AScratchLeavesTheDogOutOfTheLine) {
+    to_result_form();
+    feed.key(ENTER).key(ENTER).type("Y");  // the top-rated dog scratched
+    feed.key(ESC)
+        .check([] {
+            // Ranked last, with the rankings' scratch mark and no odds.
+            EXPECT_EQ(rtrim(dog_table[8].dog_name), "1 Velvet Rocket");
+            EXPECT_TRUE(dog_table[8].result.scratched);
+            EXPECT_NE(rank_line[8].find(scratched_odds), std::string::npos) << rank_line[8];
+            EXPECT_EQ(rtrim(dog_table[1].dog_name), "8 Saltgrass Boomer");
+        })
+        .type("2")
+        .check([] {
+            EXPECT_NE(text_at(13, 1, 80).find("1 Velvet Rocket"), std::string::npos);
+            EXPECT_NE(text_at(13, 1, 80).find("SCRATCHED"), std::string::npos);
+            // The line over the seven others at the default beta.
+            std::vector<double> ratings;
+            for (int i = 1; i <= 7; ++i) ratings.push_back(dog_table[i].rating1);
+            const std::vector<double> p = fair_probabilities(ratings, std::vector<bool>(7, false), default_beta);
+            EXPECT_NEAR(std::accumulate(p.begin(), p.end(), 0.0), 1.0, 1e-12);
+            for (int i = 1; i <= 7; ++i) {
+                char chance[16];
+                std::snprintf(chance, sizeof chance, "%5.1f%%", 100 * p[i - 1]);
+                EXPECT_EQ(text_at(5 + i, 37, 6), chance) << i;
+            }
+            EXPECT_TRUE(on_screen("Beta 0.02 per rating point: the default (0 counted races here, 30 needed)."));
+        });
+    run();
+    EXPECT_TRUE(feed.items.empty());
+}
+
+// Prices typed before the race: an overlay where price * chance > 1.
+TEST_F(ResultsTest, OverlaysAreMarkedWithTheirEdge) {
+    to_result_form();
+    feed.key(ENTER).type("5.3").key(ENTER).key(ENTER);  // 1 Velvet Rocket: 21.5% at 5.30
+    feed.key(ENTER).type("4").key(ENTER).key(ENTER);    // 8 Saltgrass Boomer: 18.3% at 4.00
+    feed.key(ESC).type("2").check([] {
+        const std::vector<std::string> lines =
+            fair_lines(std::vector<DogRecord>(dog_table + 1, dog_table + 9), default_beta);
+        for (int i = 1; i <= 8; ++i) EXPECT_EQ(text_at(5 + i, 2, static_cast<int>(lines[i - 1].size())), lines[i - 1]);
+        EXPECT_NE(text_at(6, 1, 80).find("5.30   +13.9%  OVERLAY"), std::string::npos) << text_at(6, 1, 80);
+        EXPECT_NE(text_at(7, 1, 80).find("4.00   -26.7%"), std::string::npos) << text_at(7, 1, 80);
+        EXPECT_EQ(text_at(7, 1, 80).find("OVERLAY"), std::string::npos);
+        EXPECT_EQ(text_at(8, 1, 80).find('%', 45), std::string::npos);  // no price, no edge
+    });
+    run();
+    EXPECT_TRUE(feed.items.empty());
+}
+
+// A race that came from a file: the result written into it when asked, and
+// a failure shown with its reason while the race in memory keeps the result.
+TEST_F(ResultsTest, TheResultIsSavedIntoTheRaceFile) {
+    my_race_to_result_form();
+    const std::string before = read_file("MYRACE.RA2");
+    dog_row("1", "2.5", "N");
+    feed.key(ESC)
+        .check([] { EXPECT_TRUE(on_screen("Save the result to MYRACE.RA2? (Y/N)")); })
+        .type("y")
+        .check([] { EXPECT_TRUE(on_screen("Result Saved to MYRACE.RA2. Hit Any Key.")); })
+        .type(" ")
+        .check([] {
+            EXPECT_TRUE(results_menu_up());
+            EXPECT_FALSE(race_unsaved());  // the file holds the race as it is
+        });
+    run();
+    EXPECT_TRUE(feed.items.empty());
+    ParsedRace saved = parse_race(read_file("MYRACE.RA2"), "MYRACE.RA2");
+    ASSERT_TRUE(saved.race) << saved.error;
+    EXPECT_TRUE(saved.race->has_result);
+    for (const DogRecord& d : saved.race->dogs)
+        EXPECT_EQ(d.result, (d.box == 1 ? DogResult{1, 2.5, false} : DogResult{})) << d.box;
+    // Everything but the results block is as it was (the dogs in ranked order).
+    const std::string after = read_file("MYRACE.RA2");
+    EXPECT_NE(after.find("\r\nRESULT\r\n"), std::string::npos);
+    ParsedRace old = parse_race(before, "MYRACE.RA2");
+    ASSERT_TRUE(old.race);
+    EXPECT_EQ(saved.race->track_name, old.race->track_name);
+    EXPECT_EQ(saved.race->race_stamp, old.race->race_stamp);
+    EXPECT_EQ(saved.race->comments, old.race->comments);
+    ASSERT_EQ(saved.race->dogs.size(), old.race->dogs.size());
+    for (DogRecord d : saved.race->dogs) {
+        d.result = DogResult{};
+        EXPECT_EQ(std::count(old.race->dogs.begin(), old.race->dogs.end(), d), 1) << d.box;
+    }
+
+    // Loaded again, the result is there; a change answered N leaves the file as it is.
+    fresh_start();
+    feed.type("152").key(ENTER).type(" 661").check([] {
+        EXPECT_EQ(text_at(5, 45, 2), " 1");
+        EXPECT_EQ(text_at(5, 54, 7), "   2.50");
+    });
+    feed.key(ENTER).key(ENTER).key(ENTER);
+    dog_row("2", "", "N");
+    feed.key(ESC).type("n").check([] {
+        EXPECT_TRUE(results_menu_up());
+        EXPECT_TRUE(race_unsaved());
+    });
+    run();
+    EXPECT_TRUE(feed.items.empty());
+    EXPECT_EQ(read_file("MYRACE.RA2"), after);
+}
+
+TEST_F(ResultsTest, AFailedSaveIsShownAndTheResultKept) {
+    race_file_writer = [](const std::string& path, std::string_view, std::string& error) {
+        error = path + ": cannot write: No space left on device";
+        return false;
+    };
+    my_race_to_result_form();
+    const std::string before = read_file("MYRACE.RA2");
+    dog_row("1", "", "N");
+    feed.key(ESC)
+        .type("y")
+        .check([] {
+            EXPECT_TRUE(on_screen("Not Saved: MYRACE.RA2: cannot write: No space left on device. The")) << row_text(12);
+            EXPECT_TRUE(on_screen("result stays with the race in memory. Hit Any Key."));
+        })
+        .type(" ")
+        .check([] {
+            EXPECT_TRUE(results_menu_up());
+            EXPECT_EQ(result_of(1).finish, 1);
+            EXPECT_TRUE(race.has_result);
+            EXPECT_TRUE(race_unsaved());
+        });
+    run();
+    EXPECT_TRUE(feed.items.empty());
+    EXPECT_EQ(read_file("MYRACE.RA2"), before);
+}
+
+// More than eight dogs: two pages, PgDn and PgUp between them, the rule of
+// each position once across the pages.
+TEST_F(ResultsTest, TwelveDogsOnTwoPages) {
+    feed.type("14 ").check([] {
+        for (int i = 9; i <= 12; ++i) {
+            dog_table[i] = dog_table[i - 8];
+            dog_table[i].dog_name = fixed_text("EXTRA " + std::to_string(i), 29);
+            dog_table[i].rating1 = static_cast<float>(40 - i);
+            dog_table[i].box = static_cast<int16_t>(i - 8);
+        }
+        race.dog_count = 12;
+    });
+    feed.type("61")
+        .check([] { EXPECT_TRUE(on_screen("Dogs 1-8 of 12.  PgDn for the Next Dogs.")); })
+        .type("1")
+        .key(ENTER)
+        .ext(scan::PGUP)  // no page before the first: nothing happens
+        .check([] { EXPECT_TRUE(on_screen("Dogs 1-8 of 12.")); })
+        .ext(scan::PGDN)
+        .check([] {
+            EXPECT_TRUE(on_screen("Dogs 9-12 of 12.  PgUp for the First Dogs."));
+            EXPECT_EQ(text_at(5, 3, 14), "  1  EXTRA 9  ");
+            EXPECT_FALSE(on_screen("EXTRA 13"));
+            EXPECT_EQ(text_at(13, 3, 10), "          ");  // four dogs only
+        })
+        .type("1")
+        .key(ENTER)
+        .check([] {
+            EXPECT_NE(message_row().find("Finishing position 1 is already given to 1 Velvet Rocket."),
+                      std::string::npos);
+        })
+        .type("2")
+        .key(ENTER)
+        .ext(scan::PGUP)
+        .check([] { EXPECT_EQ(text_at(5, 45, 2), " 1"); })
+        .key(ESC)
+        .check([] {
+            EXPECT_TRUE(results_menu_up());
+            EXPECT_EQ(result_of(1).finish, 1);
+            int twos = 0;
+            for (int i = 1; i <= 12; ++i)
+                if (result_of(i).finish == 2) {
+                    ++twos;
+                    EXPECT_EQ(rtrim(dog_table[i].dog_name), "EXTRA 9");
+                }
+            EXPECT_EQ(twos, 1);
+        });
+    run();
+    EXPECT_TRUE(feed.items.empty());
+}
+
+TEST_F(ResultsTest, TheRecordScreenShowsTheFiguresAndThePicture) {
+    feed.type("163").check([] {
+        EXPECT_TRUE(on_screen("THE FORMULA'S RECORD"));
+        EXPECT_TRUE(on_screen("No race file of this folder has a counted result yet."));
+        EXPECT_TRUE(on_screen("Hit ESC for the Results Menu."));
+    });
+    feed.type("x").check([] { EXPECT_TRUE(on_screen("THE FORMULA'S RECORD")); });  // only ESC leaves
+    feed.key(ESC).check([] { EXPECT_TRUE(results_menu_up()); });
+    run();
+    EXPECT_TRUE(feed.items.empty());
+}
+
+// The figures and bars of a report of a few races.
+TEST(RecordPicture, FiguresAndBarsOfAReport) {
+    std::vector<RaceOutcome> races;
+    for (int k = 0; k < 6; ++k) {
+        RaceOutcome r;
+        for (int d = 0; d < 4; ++d) r.runners.push_back({100.0 - 10 * d, d == k % 3 ? 1 : 0, d == 0 ? 3.0 : 0, false});
+        races.push_back(r);
+    }
+    const RecordReport report = record_report(races, 2);
+    const std::vector<std::string> figures = record_figures(report);
+    ASSERT_EQ(figures.size(), 4u);
+    EXPECT_EQ(figures[0], "Races counted         6  Skipped               2  Top-pick wins         2");
+    EXPECT_NE(figures[1].find("Top-pick rate    0.3333"), std::string::npos) << figures[1];
+    EXPECT_NE(figures[1].find("Chance rate      0.2500"), std::string::npos) << figures[1];
+    EXPECT_NE(figures[2].find("Top-pick ROI     0.0000"), std::string::npos) << figures[2];
+    EXPECT_EQ(figures[3].rfind("Beta (per rating point)  ", 0), 0u);
+    EXPECT_NE(figures[3].find(" \xF1 "), std::string::npos);
+
+    const std::vector<std::string> chart = record_chart(report, 20);
+    ASSERT_EQ(chart.size(), 12u);
+    double top = 0;
+    for (const ProbabilityBin& b : report.bins) top = std::max({top, b.expected, double(b.wins)});
+    for (int i = 0; i < 6; ++i) {
+        const ProbabilityBin& b = report.bins[i];
+        const auto expected = std::count(chart[2 * i].begin(), chart[2 * i].end(), '\xB1');
+        const auto actual = std::count(chart[2 * i + 1].begin(), chart[2 * i + 1].end(), '\xDB');
+        EXPECT_EQ(expected, std::lround(b.expected / top * 20)) << i;
+        EXPECT_EQ(actual, std::lround(b.wins / top * 20)) << i;
+        EXPECT_EQ(chart[2 * i].size(), chart[2 * i + 1].size() + 3) << i;
+    }
+    // The largest figure fills the scale.
+    EXPECT_TRUE(std::any_of(chart.begin(), chart.end(), [](const std::string& l) {
+        return l.find(std::string(20, '\xB1')) != std::string::npos ||
+               l.find(std::string(20, '\xDB')) != std::string::npos;
+    }));
+}
+
+// Where the beta of the line comes from.
+TEST(FairLine, BetaText) {
+    RecordReport few;
+    few.races = 12;
+    EXPECT_EQ(beta_text(few), "Beta 0.02 per rating point: the default (12 counted races here, 30 needed).");
+    RecordReport fitted;
+    fitted.races = 40;
+    fitted.fit.status = FitStatus::converged;
+    fitted.fit.beta = 0.0312345678;
+    EXPECT_EQ(beta_text(fitted), "Beta 0.0312346 per rating point, fitted over the 40 counted races here.");
+    fitted.fit.status = FitStatus::diverging;
+    fitted.fit.beta = INFINITY;
+    EXPECT_EQ(beta_text(fitted), "Beta 0.02 per rating point: the default (the fit of 40 races diverges).");
+    // Every text fits its row (CENTER on 80 columns), at the widest figures.
+    for (FitStatus status : {FitStatus::converged, FitStatus::diverging, FitStatus::flat, FitStatus::not_converged}) {
+        for (int races : {0, 29, 99999}) {
+            RecordReport r;
+            r.races = races;
+            r.fit.status = status;
+            r.fit.beta = -0.0123456789;
+            EXPECT_LE(beta_text(r).size(), 78u) << beta_text(r);
+        }
+    }
+}
+
+// With 30 or more counted races in the folder the line takes the fitted beta,
+// and the screen says so.
+TEST_F(ResultsTest, TheFairLineTakesTheFolderFitFromThirtyRaces) {
+    ParsedRace demo = parse_race(read_file("Y930823E.RA2"), "Y930823E.RA2");
+    ASSERT_TRUE(demo.race);
+    for (int k = 0; k < 40; ++k) {
+        RaceData r = *demo.race;
+        r.has_result = true;
+        // Winners spread over the field, more often the better rated.
+        const int winner = (k * 7) % 11 < 5 ? 0 : (k * 5) % 8;
+        for (int d = 0; d < static_cast<int>(r.dogs.size()); ++d)
+            r.dogs[d].result.finish = static_cast<int16_t>(d == winner ? 1 : 0);
+        std::string error;
+        ASSERT_TRUE(write_file_atomic("R" + std::to_string(k) + ".RA2", race_file_text(r), error)) << error;
+    }
+    // The record as the program makes it, with the formula set it started with.
+    feed.type("14 62").check([] {
+        const FolderRecord record = folder_record(".", formula, false);
+        ASSERT_EQ(record.report.races, 40);
+        ASSERT_EQ(record.report.fit.status, FitStatus::converged);
+        const double beta = folder_line_beta(record);
+        EXPECT_NE(beta, default_beta);
+        char figure[32];
+        std::snprintf(figure, sizeof figure, "%.6g", beta);
+        EXPECT_TRUE(
+            on_screen(std::string("Beta ") + figure + " per rating point, fitted over the 40 counted races here."))
+            << row_text(2);
+        const std::vector<std::string> lines = fair_lines(std::vector<DogRecord>(dog_table + 1, dog_table + 9), beta);
+        for (int i = 1; i <= 8; ++i) EXPECT_EQ(text_at(5 + i, 2, static_cast<int>(lines[i - 1].size())), lines[i - 1]);
+    });
+    run();
+    EXPECT_TRUE(feed.items.empty());
+}
