@@ -353,6 +353,7 @@ void SHOWFORM(const FormDescription& hooks) {
     if (form.field_count == 0) return;
     cursor_shape(0, 13);
     editor.exit_flag = 0;
+    editor.leave_unchecked = 0;
     for (;;) {
         while (editor.exit_flag == 0) {
             EDITFLD();
@@ -362,6 +363,10 @@ void SHOWFORM(const FormDescription& hooks) {
         locate(25, 1);
         print_text(editor.blank_line);
         if (hooks.before_check) hooks.before_check();
+        if (editor.leave_unchecked) {  // the hook abandons the form: nothing checked, nothing stored
+            editor.cur_field = editor.prev_field;
+            return;
+        }
         if (editor.exit_flag == 0) continue;  // the hook sent the person back to a field
         bool passed = true;
         for (int16_t k = 1; k <= form.field_count; ++k) {

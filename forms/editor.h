@@ -20,7 +20,8 @@ struct Editor {
     int16_t point_pos = 0;
     int16_t fresh_entry = 0;
     int16_t overwrite_mode = 0;
-    Key exit_key{};  // the key that ended the form (an exit key or an exit scan)
+    Key exit_key{};               // the key that ended the form (an exit key or an exit scan)
+    int16_t leave_unchecked = 0;  // set by before_check: the form ends without the final check and the store
     std::string blank_line = std::string(78, ' ');
 };
 
@@ -40,7 +41,8 @@ struct FormDescription {
     void (*background)() = nullptr;    // put up the form background (the display is off)
     void (*after_field)() = nullptr;   // after every EDITFLD
     void (*before_check)() = nullptr;  // after row 25 is cleared, before the final check;
-                                       // clearing editor.exit_flag goes back to editing
+                                       // clearing editor.exit_flag goes back to editing,
+                                       // setting editor.leave_unchecked ends the form unchecked
 };
 
 void editor_reset();  // editor state to its start (tests)
