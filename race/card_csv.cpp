@@ -19,6 +19,7 @@
 #include "../racefile/race_names.h"
 #include "../racefile/racefile.h"
 #include "forms.h"
+#include "result_form.h"
 
 namespace {
 
@@ -310,6 +311,22 @@ CardRead read_card(std::string_view text, std::string_view file, const FormulaSe
                 dog.result.scratched = values[SCRATCHED] == "Y";
             }
             race.dogs.push_back(std::move(dog));
+        }
+        // Across its dogs, the result meets the result form's rules.
+        if (!refusal && has_result) {
+            std::vector<DogResult> results;
+            std::vector<std::string> dog_names;
+            for (const DogRecord& d : race.dogs) {
+                results.push_back(d.result);
+                dog_names.push_back(d.dog_name);
+            }
+            if (std::optional<ResultFault> fault = result_fault(results, dog_names)) {
+                const std::size_t column = fault->what == result_field::PRICE       ? PRICE
+                                           : fault->what == result_field::SCRATCHED ? SCRATCHED
+                                                                                    : FINISH;
+                refusal = CardRefusal{file_name, card.table.rows[group.rows[static_cast<std::size_t>(fault->dog)]].line,
+                                      columns[column].name, fault->message};
+            }
         }
         const int first_line = card.table.rows[group.rows[0]].line;
         std::string name;

@@ -8,6 +8,7 @@
 #include "../model/records.h"
 #include "../platform/printer.h"
 #include "../ui/prompts.h"
+#include "../windows/window.h"
 #include "folder_record.h"
 #include "library.h"
 
@@ -31,12 +32,14 @@ void PRINTRANK() {
         WAITKEY();
         return;
     }
-    NOTICE("Printing the Rankings ... Please WAIT ...", 12, 19);
+    // Inside the menu box, and closed before the next notice takes its place.
+    NOTICE("Printing ... Please WAIT ...", 12, 24);
     // With each dog's probability and fair price on the line of the active
     // set, fitted over the folder's results as the record screen has it.
     const CardOptions fair{true, folder_line_beta(folder_record(".", formula, false))};
     const PrintResult r =
         lpt_print(printed_card_job(printed_card_lines(race_in_memory(), formula.formula_stamp, now_text(), fair)));
+    CLOSWIND(11, 1);
     if (!r.ok) {
         library_notice("Not Printed: " + r.error);
         return;

@@ -3,6 +3,7 @@
 #include "race/card_csv.h"
 
 #include <random>
+#include <set>
 
 #include "engine/card.h"
 #include "engine/fair_odds.h"
@@ -321,6 +322,39 @@ TEST_F(RaceFlow, ARaceIsRefusedWholeForAnyFaultOfItsRows) {
               "C.CSV: line 3: column comments: the comments differ from those of line 2");
 }
 
+// The results of a race meet the result form's rules across its dogs: no
+// finishing position given twice, no position for a scratched dog.
+TEST_F(RaceFlow, ACardsResultsMeetTheResultFormsRules) {
+    std::string header = std::string(HEADER);
+    header.insert(header.size() - 1, ",finish,scratched");
+    auto row = [](const std::string& name, const std::string& result) {
+        std::string r = dog_row("Sunset,08/23/93,5", name);
+        r.insert(r.size() - 1, "," + result);
+        return r;
+    };
+    struct Case {
+        std::string rows, refusal;
+    };
+    const Case cases[] = {
+        {row("A", "1,N") + row("B", "2,N") + row("C", "1,N"),
+         "C.CSV: line 2: column finish: Finishing position 1 is already given to C."},
+        {row("A", "0,N") + row("B", "3,Y"),
+         "C.CSV: line 3: column finish: A scratched dog has no finishing position. Please re-enter."},
+        {row("A", "2,N") + row("B", "1,N") + row("C", "0,Y") + row("D", ",N"), ""},
+    };
+    for (const Case& c : cases) {
+        const CardRead read = read_card(header + c.rows, "C.CSV", formula);
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(read.refused.empty()) << c.rows;
+            EXPECT_EQ(read.races.size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(read.refused.size(), 1u) << c.rows;
+        EXPECT_EQ(refusal_text(read.refused[0]), c.refusal);
+        EXPECT_TRUE(read.races.empty());
+    }
+}
+
 // A random race as the forms make it: every value within the forms' rules.
 RaceData random_race(std::mt19937& rng, const FormulaSet& set) {
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -343,6 +377,7 @@ RaceData random_race(std::mt19937& rng, const FormulaSet& set) {
     r.race_no = static_cast<int16_t>(pick(0, 99));
     r.comments = fixed_text(pick(0, 1) ? text(56) : "", 56);
     r.has_result = pick(0, 1);
+    std::set<int16_t> used_finish{0};
     for (int k = pick(1, MAX_DOGS); k > 0; --k) {
         WorkingDog w;
         w.dog_name = text(29);
@@ -364,9 +399,12 @@ RaceData random_race(std::mt19937& rng, const FormulaSet& set) {
             w.custom_num[c] = static_cast<int16_t>(pick(-99, 999));
         }
         DogRecord d = stored_record(w);
-        if (r.has_result)
+        if (r.has_result) {
             d.result = DogResult{static_cast<int16_t>(pick(0, 16)), pick(0, 3) ? pick(10000, 99990000) / 10000.0 : 0,
                                  pick(0, 4) == 0};
+            // As the result form takes them: each position once, none for a scratched dog.
+            if (d.result.scratched || !used_finish.insert(d.result.finish).second) d.result.finish = 0;
+        }
         r.dogs.push_back(d);
     }
     r = scored_race(std::move(r), set, false);

@@ -421,9 +421,25 @@ TEST_F(LibraryTest, DeleteAsksFirst) {
 // says why and is never reported as printed.
 TEST_F(LibraryTest, PrintTheRankings) {
     feed.type("1").check([] { put_race(varied_race(6), true); });
-    feed.type("51").key(ENTER).type(" ");
+    static std::vector<std::string> menu_rows;
+    feed.type("51").key(ENTER).type(" ").check([] {
+        menu_rows.clear();
+        for (int r = 1; r <= 25; ++r) menu_rows.push_back(row_text(r));
+    });
     feed.type("3").check([] {
         EXPECT_TRUE(on_screen("Rankings Printed. Strike Any Key."));
+        // The notice alone covers the menu: nothing of the "please wait" notice
+        // before it is left around it, and the menu box keeps its frame.
+        const std::string done = "Rankings Printed. Strike Any Key.";
+        const int r = row_with(done);
+        ASSERT_GT(r, 0);
+        const std::size_t at = row_text(r).find(done);
+        ASSERT_GE(at, 2u);
+        for (int row = r - 1; row <= r + 1; ++row) {
+            const std::string now = row_text(row), before = menu_rows[row - 1];
+            EXPECT_EQ(now.substr(0, at - 2), before.substr(0, at - 2)) << now;
+            EXPECT_EQ(now.substr(at + done.size() + 2), before.substr(at + done.size() + 2)) << now;
+        }
         const std::string job = printer.recorded;
         ASSERT_FALSE(job.empty());
         EXPECT_EQ(job.back(), '\f');
