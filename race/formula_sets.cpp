@@ -20,6 +20,7 @@
 #include "folder_record.h"
 #include "formula_compare.h"
 #include "formula_editor.h"
+#include "working_race.h"
 
 const char* const formula_settings_file = "formula.cfg";
 const char* const startup_formula_file = "SHARWARE.DML";
@@ -265,6 +266,7 @@ void RERATE() {
     race.race_stamp = formula.formula_stamp;
     SORTDOGS();
     BUILDRNK();
+    keep_working_race();
     centred_notice("All " + std::to_string(race.dog_count) + " Dogs Scored Again with " + formula_file +
                    ". Hit Any Key.");
 }

@@ -19,7 +19,7 @@ void working_race_reset();
 // left where it is.
 bool restore_working_race();
 
-// A clean quit: this copy's working file removed.
+// A quit with nothing unsaved: this copy's working file removed.
 void drop_working_race();
 
 // Whether a name is a working file's (WORK<digits>.WRK) and the process number in it.

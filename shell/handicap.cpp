@@ -1,6 +1,7 @@
 #include "handicap.h"
 
 #include "../race/entry.h"
+#include "../race/library.h"
 #include "../race/rankings.h"
 #include "../race/working_race.h"
 #include "../ui/steps.h"
@@ -47,6 +48,8 @@ int handicap_main() {
                 break;
         }
     }
-    drop_working_race();  // a clean quit: nothing left to take back
+    // Quitting with a race no file holds as it is keeps the working file,
+    // so the next start gives the race back; otherwise nothing is left.
+    if (!race_unsaved()) drop_working_race();
     return 0;
 }

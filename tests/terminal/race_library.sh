@@ -104,7 +104,7 @@ for TYPE in tmux-256color xterm-256color; do
   grep -qF "Printed: " "$WORK/printed.txt" || fail "the printout has no time"
   [ "$(tail -c 1 "$DIR/lpt1.txt" | od -An -tx1 | tr -d ' ')" = 0c ] || fail "the job does not end with a form feed"
 
-  # Quit: no working file is left.
+  # Quit with the race saved: no working file is left.
   keys 6
   wait_for "HANDICAPPING MENU"
   keys 8
@@ -156,6 +156,10 @@ for TYPE in tmux-256color xterm-256color; do
   keys 8
   wait_for "THE MAIN HANDICAPPER MENU"
   quit_handicap
-  ls "$DIR" | grep -q '^WORK.*\.WRK$' && fail "the taken-back working file was left after a clean quit"
+  # The race taken back is in no file as it is: quitting keeps it for the next start.
+  ls "$DIR" | grep -q '^WORK.*\.WRK$' || fail "quitting with an unsaved race dropped its working file"
+  start_handicap "$DIR" "$TYPE"
+  wait_for "Number of Dogs: 3"
+  quit_handicap
 done
 echo "ok"
