@@ -8,6 +8,7 @@
 #include "../platform/keyboard.h"
 #include "../platform/numtext.h"
 #include "../platform/safefile.h"
+#include "../platform/screen.h"
 #include "../racefile/race_list.h"
 #include "../racefile/race_names.h"
 #include "../racefile/racefile.h"
@@ -36,7 +37,11 @@ std::string ask_race_name(const std::string& proposal) {
     bool proposed = true;
     for (;;) {
         PRINTW("     " + fixed_text(name + race_extension, 13) + " ", 2, 1);
+        // The cursor where the next character goes, as in the forms.
+        locate(wm.origin_row + 2, wm.origin_col + 6 + static_cast<int>(name.size()));
+        show_cursor(true);
         const Key k = read_key();
+        show_cursor(false);
         if (k.ch == key::ESC) return std::string();
         if (k.ch == key::ENTER && !name.empty()) return name;
         if (k.ch == key::BACKSPACE) {

@@ -61,7 +61,8 @@ std::vector<std::string> record_chart(const RecordReport& report, int width) {
     std::vector<std::string> lines;
     for (const ProbabilityBin& b : report.bins) {
         char head[40], figure[16];
-        std::snprintf(head, sizeof head, "%.1f-%.1f %5d dogs  expected ", b.low, b.high, b.dogs);
+        std::snprintf(head, sizeof head, "%.1f-%.1f %5d %s  expected ", b.low, b.high, b.dogs,
+                      b.dogs == 1 ? "dog " : "dogs");
         std::snprintf(figure, sizeof figure, " %7.2f", b.expected);
         lines.push_back(head + bar(LIGHT_SHADE, b.expected, top, width) + figure);
         std::snprintf(figure, sizeof figure, " %4d", b.wins);
