@@ -25,7 +25,10 @@ static const char* const config_file = "cap.cfg";
 
 void READCFG() {
     FEXISTS(config_file);
-    if (file_found == 0) write_text_lines(dos_path(config_file), {"M"});
+    // The default made on a first start is made again whenever it is
+    // missing: atomic, but not worth waiting for the disk.  A monitor type
+    // the person chooses is written durably (SETMON).
+    if (file_found == 0) write_text_lines(dos_path(config_file), {"M"}, false);
     std::vector<std::string> lines = read_text_lines(dos_path(config_file));
     // The first item: the text up to the first comma of the first line.
     // An empty file has no item and so counts as monochrome.
