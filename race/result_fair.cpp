@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "../engine/card.h"
 #include "../model/records.h"
 #include "../platform/numtext.h"
 #include "../platform/screen.h"
@@ -10,7 +11,7 @@
 #include "../ui/prompts.h"
 #include "../windows/window.h"
 
-const char* const fair_header = "Box Dog Name                 Rating  Chance    Fair   Price      Edge";
+const char* const fair_screen_header = "Box Dog Name                 Rating  Chance    Fair   Price      Edge";
 
 namespace {
 
@@ -29,13 +30,7 @@ std::string beta_figure(double beta) {
 }  // namespace
 
 std::vector<std::string> fair_lines(const std::vector<DogRecord>& ranked, double beta) {
-    std::vector<double> ratings;
-    std::vector<bool> scratched;
-    for (const DogRecord& d : ranked) {
-        ratings.push_back(d.rating1);
-        scratched.push_back(d.result.scratched);
-    }
-    const std::vector<double> p = fair_probabilities(ratings, scratched, beta);
+    const std::vector<double> p = dog_probabilities(ranked, beta);
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < ranked.size(); ++i) {
         const DogRecord& d = ranked[i];
@@ -83,7 +78,7 @@ void FAIRODDS(const RecordReport& folder_report) {
     CENTER(1,
            "Fair Odds for " + rtrim(race.track_name) + " " + rtrim(race.race_date) + " No." + num_text(race.race_no));
     CENTER(2, beta_text(folder_report));
-    OPENWIND(2, fair_header, 3, 1, 80, static_cast<int16_t>(race.dog_count + 4), list_colour, 101);
+    OPENWIND(2, fair_screen_header, 3, 1, 80, static_cast<int16_t>(race.dog_count + 4), list_colour, 101);
     for (std::size_t i = 0; i < lines.size(); ++i) PRINTW(lines[i], static_cast<int16_t>(i + 1), 1);
     set_colour(display.prompt_bg, display.prompt_fg, 0);
     CENTER(23, "Fair price = 1 / chance.  Edge = price x chance - 1; above 0 an OVERLAY.");

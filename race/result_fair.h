@@ -8,9 +8,9 @@
 #include "../engine/fair_odds.h"
 #include "../model/dog.h"
 
-extern const char* const fair_header;  // the window's title bar: the column names
+extern const char* const fair_screen_header;  // the window's title bar: the column names
 
-// One line per dog of a ranked field under fair_header: box, name, rating 1,
+// One line per dog of a ranked field under fair_screen_header: box, name, rating 1,
 // chance, fair price, price (blank when not known), edge and "OVERLAY" where
 // the edge is above 0; a scratched dog shows SCRATCHED and no chance.
 std::vector<std::string> fair_lines(const std::vector<DogRecord>& ranked, double beta);
