@@ -8,19 +8,6 @@ source "$(dirname "$0")/tmux_lib.bash" "$@"
 need_programs handicap racecard
 HANDICAP=$BUILD/handicap
 
-wait_new_dog_form() {
-  local end=$((SECONDS + 10))
-  while [ $SECONDS -le $end ]; do
-    LAST=$(capture)
-    if grep -qF "10/01/93" <<<"$LAST" && ! grep -qF "HANDICAPPER CALUCLATIONS" <<<"$LAST" &&
-       ! grep -qF "Handicap Another Dog" <<<"$LAST"; then
-      return 0
-    fi
-    sleep 0.05
-  done
-  fail "the form of a new dog did not come up"
-}
-
 # One dog typed into a fresh dog form and added; $2 answers "Handicap Another Dog?".
 type_dog() {
   wait_new_dog_form

@@ -11,20 +11,6 @@ mkdir -p "$WORK/run"
 cp -R "$SRC/data/." "$WORK/run/"
 LPT=$WORK/lpt1.txt
 
-# The dog form is up and ready for a new dog.
-wait_new_dog_form() {
-  local end=$((SECONDS + 10))
-  while [ $SECONDS -le $end ]; do
-    LAST=$(capture)
-    if grep -qF "10/01/93" <<<"$LAST" && ! grep -qF "HANDICAPPER CALUCLATIONS" <<<"$LAST" &&
-       ! grep -qF "Handicap Another Dog" <<<"$LAST"; then
-      return 0
-    fi
-    sleep 0.05
-  done
-  fail "the form of a new dog did not come up"
-}
-
 start_shell "$WORK"
 stty_now "$WORK/stty.before"
 

@@ -227,3 +227,20 @@ expect_same_stty() {
         fail "the terminal settings changed"
     }
 }
+
+# --- the handicapper's forms -----------------------------------------------
+
+# The dog form is up and ready for a new dog (its default last-race date
+# shown, no ratings window and no "Handicap Another Dog" question over it).
+wait_new_dog_form() {
+    local end=$((SECONDS + 10))
+    while [ $SECONDS -le $end ]; do
+        LAST=$(capture)
+        if grep -qF "10/01/93" <<<"$LAST" && ! grep -qF "HANDICAPPER CALUCLATIONS" <<<"$LAST" &&
+            ! grep -qF "Handicap Another Dog" <<<"$LAST"; then
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "the form of a new dog did not come up"
+}
