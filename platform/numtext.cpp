@@ -7,6 +7,17 @@
 std::string num_text(double value) {
     float v = static_cast<float>(value);
     if (v == 0.0f || std::isnan(v)) return " 0";
+    // A whole number of up to seven digits is written as its digits, as
+    // the general form below would write it.
+    if (v >= -9999999.0f && v <= 9999999.0f && v == static_cast<float>(static_cast<long>(v))) {
+        long n = static_cast<long>(v);
+        char digits[12];
+        char* p = digits + sizeof digits;
+        unsigned long u = n < 0 ? static_cast<unsigned long>(-n) : static_cast<unsigned long>(n);
+        do *--p = static_cast<char>('0' + u % 10); while (u /= 10);
+        *--p = n < 0 ? '-' : ' ';
+        return std::string(p, digits + sizeof digits);
+    }
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(v));
     std::string s = buf;
@@ -42,11 +53,18 @@ double num_value(std::string_view text) {
     std::string num;
     if (i < n && (text[i] == '+' || text[i] == '-')) num += text[i++];
     bool digits = false, point = false;
+    // The digits as a whole number and the places after the point, while
+    // they fit exactly in a double's mantissa.
+    unsigned long long mantissa = 0;
+    int significant = 0, places = 0;
     while (i < n) {
         char c = text[i];
         if (c >= '0' && c <= '9') {
             num += c;
             digits = true;
+            if (mantissa || c != '0') ++significant;
+            if (significant <= 15) mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+            if (point) ++places;
         } else if (c == '.' && !point) {
             num += c;
             point = true;
@@ -56,7 +74,16 @@ double num_value(std::string_view text) {
         ++i;
     }
     if (!digits) return 0.0;
-    if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    const bool exponent = i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd');
+    if (!exponent && significant <= 15 && places <= 22) {
+        // Both the mantissa and the power of ten are exact, so one division
+        // gives the correctly rounded value, as strtod does.
+        static const double tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const double magnitude = static_cast<double>(mantissa) / tens[places];
+        return num[0] == '-' ? -magnitude : magnitude;
+    }
+    if (exponent) {
         std::size_t j = i + 1;
         std::string ex = "e";
         if (j < n && (text[j] == '+' || text[j] == '-')) ex += text[j++];

@@ -11,7 +11,6 @@
 #include "terminal.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -22,7 +21,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -264,6 +262,53 @@ Caps caps;
 Shown shown;
 std::string out_buf;
 
+// The strings of a parameterised capability, made once per terminal: the
+// cursor addresses only as lengths (to choose the shortest move), the
+// colours, column addresses and moves right in full.
+struct Made {
+    std::string setaf[16], setab[16];
+    bool setaf_made[16] = {}, setab_made[16] = {};
+    std::string hpa[SCREEN_COLS], cuf[SCREEN_COLS];
+    bool hpa_made[SCREEN_COLS] = {}, cuf_made[SCREEN_COLS] = {};
+    uint8_t cup_size[SCREEN_ROWS][SCREEN_COLS] = {};  // 0: not yet measured
+};
+Made made;
+
+const std::string& made_string(std::string* texts, bool* known, int n, const char* cap) {
+    if (!known[n]) {
+        texts[n] = tiparm(cap, n);
+        known[n] = true;
+    }
+    return texts[n];
+}
+
+std::size_t cup_size(int y, int x) {
+    uint8_t& size = made.cup_size[y][x];
+    if (!size) size = static_cast<uint8_t>(std::min<std::size_t>(std::strlen(tiparm(caps.cup, y, x)), 255));
+    return size;
+}
+
+// The UTF-8 bytes of every code page 437 character.
+struct Glyph {
+    char bytes[4];
+    uint8_t size;
+};
+struct Glyphs {
+    Glyph of[256];
+    Glyphs() {
+        for (int c = 0; c < 256; ++c) {
+            std::string u = utf8_encode(cp437_to_unicode(static_cast<uint8_t>(c)));
+            of[c].size = static_cast<uint8_t>(std::min<std::size_t>(u.size(), 4));
+            std::memcpy(of[c].bytes, u.data(), of[c].size);
+        }
+    }
+};
+
+const Glyph& glyph(uint8_t ch) {
+    static const Glyphs glyphs;
+    return glyphs.of[ch];
+}
+
 const char* cap_string(const char* name) {
     char* s = tigetstr(name);
     return (s && s != reinterpret_cast<char*>(-1) && *s) ? s : nullptr;
@@ -305,6 +350,13 @@ void set_cursor_visibility(int v) {
     term.cursor_visibility = v;
 }
 
+void put_colour(std::string* texts, bool* known, int colour, const char* cap) {
+    if (colour >= 0 && colour < 16)
+        put_cap(made_string(texts, known, colour, cap).c_str());
+    else
+        put_cap(tiparm(cap, colour));
+}
+
 // The style to draw with: attributes that must go off need the reset,
 // which also takes the colours back to the terminal's own; then only what
 // differs is sent.
@@ -322,8 +374,8 @@ void set_style(const TermStyle& s) {
     cur.blink = s.blink;
     cur.reverse = s.reverse;
     if (term.colours) {
-        if (s.fg != cur.fg) put_cap(tiparm(caps.setaf, s.fg));
-        if (s.bg != cur.bg) put_cap(tiparm(caps.setab, s.bg));
+        if (s.fg != cur.fg) put_colour(made.setaf, made.setaf_made, s.fg, caps.setaf);
+        if (s.bg != cur.bg) put_colour(made.setab, made.setab_made, s.bg, caps.setab);
         cur.fg = s.fg;
         cur.bg = s.bg;
     }
@@ -334,28 +386,49 @@ void set_style(const TermStyle& s) {
 // goes there by the terminal's automatic margin.
 void move_to(int y, int x, bool for_text = true) {
     if (shown.at_known && shown.y == y && shown.x == x && (for_text || !shown.wrap_pending)) return;
-    std::string best = tiparm(caps.cup, y, x);
+    const std::string* best = nullptr;
+    std::size_t best_size = cup_size(y, x);
     if (shown.at_known && !shown.wrap_pending && shown.y == y) {
         if (caps.hpa) {
-            std::string s = tiparm(caps.hpa, x);
-            if (s.size() < best.size()) best = s;
+            const std::string& s = made_string(made.hpa, made.hpa_made, x, caps.hpa);
+            if (s.size() < best_size) best = &s, best_size = s.size();
         }
         if (caps.cuf && x > shown.x) {
-            std::string s = tiparm(caps.cuf, x - shown.x);
-            if (s.size() < best.size()) best = s;
+            const std::string& s = made_string(made.cuf, made.cuf_made, x - shown.x, caps.cuf);
+            if (s.size() < best_size) best = &s, best_size = s.size();
         }
     }
-    put_cap(best.c_str());
+    put_cap(best ? best->c_str() : tiparm(caps.cup, y, x));
     shown.at_known = true;
     shown.wrap_pending = false;
     shown.y = y;
     shown.x = x;
 }
 
-TermStyle style_of(uint8_t attr, bool blink) {
-    TermStyle s = term_style(attr, term.colours, blink);
-    if (!term.colours) s.fg = s.bg = -1;
-    return s;
+// The terminal style of each attribute, for the colours and blink mode in use.
+struct Styles {
+    int colours = -1;
+    bool blink = false;
+    TermStyle of[256];
+};
+Styles styles;
+
+const TermStyle& style_of(uint8_t attr, bool blink) {
+    if (styles.colours != term.colours || styles.blink != blink) {
+        for (int a = 0; a < 256; ++a) {
+            TermStyle s = term_style(static_cast<uint8_t>(a), term.colours, blink);
+            if (!term.colours) s.fg = s.bg = -1;
+            styles.of[a] = s;
+        }
+        styles.colours = term.colours;
+        styles.blink = blink;
+    }
+    return styles.of[attr];
+}
+
+void put_glyph(std::string& out, uint8_t ch) {
+    const Glyph& g = glyph(ch);
+    out.append(g.bytes, g.size);
 }
 
 void put_cell(int r, int c, const Cell& cell, bool blink) {
@@ -364,7 +437,7 @@ void put_cell(int r, int c, const Cell& cell, bool blink) {
     move_to(r, c);
     set_style(style_of(cell.attr, blink));
     if (last_cell && caps.am && !caps.xenl) put_cap(caps.rmam);
-    out_buf += utf8_encode(cp437_to_unicode(cell.ch));
+    put_glyph(out_buf, cell.ch);
     if (last_cell && caps.am && !caps.xenl) put_cap(caps.smam);
     shown.wrap_pending = false;
     if (c + 1 < COLS) {
@@ -387,7 +460,7 @@ void clear_terminal(const Cell (&cells)[SCREEN_ROWS][SCREEN_COLS], bool blink) {
         for (auto& c : row)
             if (c.ch == ' ') ++count[c.attr];
     int blank = static_cast<int>(std::max_element(count, count + 256) - count);
-    TermStyle s = style_of(static_cast<uint8_t>(blank), blink);
+    const TermStyle s = style_of(static_cast<uint8_t>(blank), blink);
     bool plain = !s.bold && !s.blink && !s.reverse;
     bool usable = plain && count[blank] > 0 && (term.colours == 0 || caps.bce);
     if (usable)
@@ -449,14 +522,15 @@ void show_notice() {
 void fill_gap(const Cell (&cells)[SCREEN_ROWS][SCREEN_COLS], int r, int c, bool blink) {
     if (!shown.at_known || !shown.style_known || shown.y != r || shown.x >= c) return;
     const int from = shown.x;
-    std::size_t cost = std::strlen(tiparm(caps.cup, r, c));
-    std::string text;
+    const std::size_t cost = cup_size(r, c);
+    const std::size_t start = out_buf.size();
     for (int x = from; x < c; ++x) {
-        if (!(style_of(cells[r][x].attr, blink) == shown.style)) return;
-        text += utf8_encode(cp437_to_unicode(cells[r][x].ch));
-        if (text.size() > cost) return;
+        if (!(style_of(cells[r][x].attr, blink) == shown.style) || out_buf.size() - start + glyph(cells[r][x].ch).size > cost) {
+            out_buf.resize(start);
+            return;
+        }
+        put_glyph(out_buf, cells[r][x].ch);
     }
-    out_buf += text;
     shown.x = c;
     shown.wrap_pending = false;
 }
@@ -717,10 +791,8 @@ void terminal_start() {
     if (!::isatty(0) || !::isatty(1)) fatal("standard input and output must be a terminal");
     const char* type = std::getenv("TERM");
     if (!type || !*type) fatal("the terminal type is not known: TERM is not set");
-    // ncursesw writes UTF-8 when the locale's character type is UTF-8; only
-    // the character type is taken from the locale (numbers keep the C rules).
-    std::setlocale(LC_CTYPE, "");
-    if (std::strcmp(::nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+    // The cells go out as UTF-8 from this file's own table and keys are
+    // decoded here, so no locale is loaded: curses draws nothing itself.
     have_shell_modes = ::tcgetattr(0, &shell_modes) == 0;
     save_signal_actions();  // before ncurses installs handlers of its own
 
@@ -766,6 +838,8 @@ void terminal_start() {
     caps.am = tigetflag("am") > 0;
     caps.xenl = tigetflag("xenl") > 0;
     shown = Shown{};
+    made = Made{};
+    styles = Styles{};
     out_buf.clear();
     int colours = tigetnum("colors");
     if (caps.setaf && caps.setab) term.colours = colours >= 16 ? 16 : colours >= 8 ? 8 : 0;

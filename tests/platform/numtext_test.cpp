@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <algorithm>
+#include <random>
+#include <string>
+
 TEST(NumberText, SignPositionAndSignificantDigits) {
     struct Case {
         double value;
@@ -9,7 +15,8 @@ TEST(NumberText, SignPositionAndSignificantDigits) {
     } cases[] = {
         {0, " 0"},         {7, " 7"},   {-5, "-5"},    {28.5, " 28.5"}, {.5, " .5"},           {-0.25, "-.25"},
         {59.99, " 59.99"}, {99, " 99"}, {124, " 124"}, {1e7, " 1E+07"}, {1234567, " 1234567"}, {870101, " 870101"},
-        {-99, "-99"},
+        {-99, "-99"},      {9999999, " 9999999"}, {-9999999, "-9999999"}, {-1e7, "-1E+07"}, {16777217, " 1.677722E+07"},
+        {100, " 100"},     {-0.0, " 0"},          {2.5e-7, " 2.5E-07"},     {1.0000001, " 1"},
     };
     for (const auto& c : cases) EXPECT_EQ(num_text(c.value), c.text) << c.value;
 }
@@ -22,6 +29,26 @@ TEST(NumberText, NumericValueOfText) {
         {" 12abc", 12}, {"-3.5x", -3.5}, {".5", .5}, {"", 0}, {"abc", 0}, {"  /  /  ", 0}, {" 3.00", 3}, {"1 5", 1},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(num_value(c.text), c.value) << c.text;
+}
+
+// Plain decimals are read without strtod; the value must be strtod's to the
+// last bit, also where the digits no longer fit a double exactly.
+TEST(NumberText, PlainDecimalsReadExactlyAsStrtodReadsThem) {
+    std::mt19937 rng(1979);
+    for (int i = 0; i < 200000; ++i) {
+        std::string t = (rng() % 3 == 0) ? "-" : (rng() % 5 == 0) ? "+" : "";
+        int before = static_cast<int>(rng() % 19), after = static_cast<int>(rng() % 24);
+        if (rng() % 4 == 0) t += "000";
+        for (int k = 0; k < before; ++k) t += static_cast<char>('0' + rng() % 10);
+        if (after || before == 0) {
+            t += '.';
+            for (int k = 0; k < std::max(after, 1); ++k) t += static_cast<char>('0' + rng() % 10);
+        }
+        const double expected = std::strtod(t.c_str(), nullptr);
+        const double got = num_value(t);
+        ASSERT_EQ(std::signbit(got), std::signbit(expected)) << t;
+        ASSERT_EQ(got, expected) << t;
+    }
 }
 
 TEST(NumberText, RoundHalfToEvenAndClampTo16Bits) {
