@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -264,28 +265,46 @@ std::string out_buf;
 
 // The strings of a parameterised capability, made once per terminal: the
 // cursor addresses only as lengths (to choose the shortest move), the
-// colours, column addresses and moves right in full.
+// colours, column addresses and moves right in full.  An entry holds for the
+// terminal start it was made in; one too long to keep is made each time.
+struct MadeString {
+    unsigned start = 0;  // 0: never made
+    uint8_t size = 0;
+    char text[27] = {};
+};
 struct Made {
-    std::string setaf[16], setab[16];
-    bool setaf_made[16] = {}, setab_made[16] = {};
-    std::string hpa[SCREEN_COLS], cuf[SCREEN_COLS];
-    bool hpa_made[SCREEN_COLS] = {}, cuf_made[SCREEN_COLS] = {};
+    unsigned start = 0;  // counts the terminal starts
+    MadeString setaf[16], setab[16], hpa[SCREEN_COLS], cuf[SCREEN_COLS];
     uint8_t cup_size[SCREEN_ROWS][SCREEN_COLS] = {};  // 0: not yet measured
 };
 Made made;
 
-const std::string& made_string(std::string* texts, bool* known, int n, const char* cap) {
-    if (!known[n]) {
-        texts[n] = tiparm(cap, n);
-        known[n] = true;
+// The capability with its one parameter n, as a string of at most 26
+// characters (nullptr for a longer one).
+const MadeString* made_string(MadeString* strings, int n, const char* cap) {
+    MadeString& m = strings[n];
+    if (m.start != made.start) {
+        const char* s = tiparm(cap, n);
+        const std::size_t size = std::strlen(s);
+        if (size >= sizeof m.text) return nullptr;
+        std::memcpy(m.text, s, size + 1);
+        m.size = static_cast<uint8_t>(size);
+        m.start = made.start;
     }
-    return texts[n];
+    return &m;
 }
 
 std::size_t cup_size(int y, int x) {
     uint8_t& size = made.cup_size[y][x];
     if (!size) size = static_cast<uint8_t>(std::min<std::size_t>(std::strlen(tiparm(caps.cup, y, x)), 255));
     return size;
+}
+
+// The shortest a cursor address can be: the one to the top left corner,
+// whose numbers have the fewest digits.  A way no longer than that needs no
+// measuring of the address it is compared with.
+std::size_t cup_floor() {
+    return cup_size(0, 0);
 }
 
 // The UTF-8 bytes of every code page 437 character.
@@ -350,11 +369,9 @@ void set_cursor_visibility(int v) {
     term.cursor_visibility = v;
 }
 
-void put_colour(std::string* texts, bool* known, int colour, const char* cap) {
-    if (colour >= 0 && colour < 16)
-        put_cap(made_string(texts, known, colour, cap).c_str());
-    else
-        put_cap(tiparm(cap, colour));
+void put_colour(MadeString* strings, int colour, const char* cap) {
+    const MadeString* m = colour >= 0 && colour < 16 ? made_string(strings, colour, cap) : nullptr;
+    put_cap(m ? m->text : tiparm(cap, colour));
 }
 
 // The style to draw with: attributes that must go off need the reset,
@@ -374,8 +391,8 @@ void set_style(const TermStyle& s) {
     cur.blink = s.blink;
     cur.reverse = s.reverse;
     if (term.colours) {
-        if (s.fg != cur.fg) put_colour(made.setaf, made.setaf_made, s.fg, caps.setaf);
-        if (s.bg != cur.bg) put_colour(made.setab, made.setab_made, s.bg, caps.setab);
+        if (s.fg != cur.fg) put_colour(made.setaf, s.fg, caps.setaf);
+        if (s.bg != cur.bg) put_colour(made.setab, s.bg, caps.setab);
         cur.fg = s.fg;
         cur.bg = s.bg;
     }
@@ -386,19 +403,16 @@ void set_style(const TermStyle& s) {
 // goes there by the terminal's automatic margin.
 void move_to(int y, int x, bool for_text = true) {
     if (shown.at_known && shown.y == y && shown.x == x && (for_text || !shown.wrap_pending)) return;
-    const std::string* best = nullptr;
-    std::size_t best_size = cup_size(y, x);
+    const char* best = nullptr;
     if (shown.at_known && !shown.wrap_pending && shown.y == y) {
-        if (caps.hpa) {
-            const std::string& s = made_string(made.hpa, made.hpa_made, x, caps.hpa);
-            if (s.size() < best_size) best = &s, best_size = s.size();
-        }
-        if (caps.cuf && x > shown.x) {
-            const std::string& s = made_string(made.cuf, made.cuf_made, x - shown.x, caps.cuf);
-            if (s.size() < best_size) best = &s, best_size = s.size();
-        }
+        std::size_t best_size = SIZE_MAX;
+        const MadeString* m;
+        if (caps.hpa && (m = made_string(made.hpa, x, caps.hpa))) best = m->text, best_size = m->size;
+        if (caps.cuf && x > shown.x && (m = made_string(made.cuf, x - shown.x, caps.cuf)) && m->size < best_size)
+            best = m->text, best_size = m->size;
+        if (best && best_size >= cup_floor() && best_size >= cup_size(y, x)) best = nullptr;
     }
-    put_cap(best ? best->c_str() : tiparm(caps.cup, y, x));
+    put_cap(best ? best : tiparm(caps.cup, y, x));
     shown.at_known = true;
     shown.wrap_pending = false;
     shown.y = y;
@@ -522,15 +536,14 @@ void show_notice() {
 void fill_gap(const Cell (&cells)[SCREEN_ROWS][SCREEN_COLS], int r, int c, bool blink) {
     if (!shown.at_known || !shown.style_known || shown.y != r || shown.x >= c) return;
     const int from = shown.x;
-    const std::size_t cost = cup_size(r, c);
-    const std::size_t start = out_buf.size();
+    std::size_t size = 0;
     for (int x = from; x < c; ++x) {
-        if (!(style_of(cells[r][x].attr, blink) == shown.style) || out_buf.size() - start + glyph(cells[r][x].ch).size > cost) {
-            out_buf.resize(start);
-            return;
-        }
-        put_glyph(out_buf, cells[r][x].ch);
+        if (!(style_of(cells[r][x].attr, blink) == shown.style)) return;
+        size += glyph(cells[r][x].ch).size;
+        if (size > 255) return;
     }
+    if (size > cup_floor() && size > cup_size(r, c)) return;
+    for (int x = from; x < c; ++x) put_glyph(out_buf, cells[r][x].ch);
     shown.x = c;
     shown.wrap_pending = false;
 }
@@ -838,7 +851,8 @@ void terminal_start() {
     caps.am = tigetflag("am") > 0;
     caps.xenl = tigetflag("xenl") > 0;
     shown = Shown{};
-    made = Made{};
+    ++made.start;
+    std::memset(made.cup_size, 0, sizeof made.cup_size);
     styles = Styles{};
     out_buf.clear();
     int colours = tigetnum("colors");
