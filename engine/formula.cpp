@@ -303,7 +303,7 @@ FormulaSet parse_formula(const std::vector<std::string>& lines, std::string_view
                             bad_line(name, n + 1, "the number is too large, found " + quoted_excerpt(found[j]));
                         *line.slots[j].real = sng(v);
                     } else {
-                        const double rounded = std::nearbyint(v);
+                        const double rounded = round_half_even(v);
                         if (!std::isfinite(v) || !(rounded >= -32768 && rounded <= 32767))
                             bad_line(name, n + 1,
                                      "a number from -32768 to 32767 is due, found " + quoted_excerpt(found[j]));

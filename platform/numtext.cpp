@@ -100,11 +100,21 @@ int16_t clamp16(long long value) {
     return static_cast<int16_t>(value);
 }
 
+double round_half_even(double value) {
+    // Below 2^52 adding 2^52 leaves no bits for a fraction, so the addition
+    // itself rounds to the nearest whole number, halves to even (the
+    // default rounding); larger values, infinities and NaN are whole already.
+    const double two52 = 4503599627370496.0;
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < two52)) return value;
+    return std::copysign(magnitude + two52 - two52, value);
+}
+
 int16_t cint(double value) {
     if (std::isnan(value)) return 0;
     if (value >= 32767.0) return 32767;
     if (value <= -32768.0) return -32768;
-    return clamp16(static_cast<long long>(std::nearbyint(value)));  // default mode: half to even
+    return clamp16(static_cast<long long>(round_half_even(value)));
 }
 
 std::string fixed_text(std::string_view text, std::size_t width) {

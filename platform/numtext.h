@@ -17,6 +17,9 @@ double num_value(std::string_view text);
 // Rounding to the nearest integer with exact halves to the even neighbour,
 // clamped to the 16-bit range instead of wrapping.
 int16_t cint(double value);
+// The nearest whole number, halves to the even one (as the run-time's CINT
+// rounds); worked out here, without the maths library.
+double round_half_even(double value);
 
 // A value clamped to the 16-bit signed range.
 int16_t clamp16(long long value);

@@ -142,7 +142,7 @@ bool number_within(std::string_view line, const Bounds& b, double* value = nullp
     if (!value && plainly_within(line, b)) return true;
     double v;
     if (!number_text(line, v)) return false;
-    const double stored = b.whole ? std::nearbyint(v) : v;
+    const double stored = b.whole ? round_half_even(v) : v;
     if (!std::isfinite(v) || !(stored >= b.low && stored <= b.high)) return false;
     if (value) *value = v;
     return true;

@@ -83,7 +83,7 @@ struct RaceReader {
         const std::size_t at = line;
         std::string text;
         const double v = number(what, text);
-        const double stored = item.kind == ItemKind::Whole ? std::nearbyint(v) : v;
+        const double stored = item.kind == ItemKind::Whole ? round_half_even(v) : v;
         if (!std::isfinite(v) || !(stored >= item.low && stored <= item.high))
             bad(at, what + " is due from " + ltrim(num_text(item.low)) + " to " + ltrim(num_text(item.high)) +
                         ", found " + quoted_excerpt(text));
@@ -201,7 +201,7 @@ ParsedRace parse_race_lines(const std::vector<std::string>& lines, std::string_v
         std::size_t count_line = in.line;
         std::string count_text;
         const double count_value = in.number("the dog count", count_text);
-        const double rounded = std::nearbyint(count_value);
+        const double rounded = round_half_even(count_value);
         if (!std::isfinite(count_value) || !(rounded >= 0 && rounded <= MAX_DOGS))
             in.bad(count_line, "the dog count " + excerpt(count_text) + " is outside 0-" + std::to_string(MAX_DOGS));
         const int16_t count = cint(count_value);

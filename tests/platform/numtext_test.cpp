@@ -63,6 +63,26 @@ TEST(NumberText, RoundHalfToEvenAndClampTo16Bits) {
     EXPECT_EQ(clamp16(-70000), -32768);
 }
 
+// Rounding is worked out without the maths library: it must agree with
+// nearbyint (halves to even) everywhere, signs of zero included.
+TEST(NumberText, RoundHalfToEvenAgreesWithNearbyint) {
+    const double cases[] = {0.5,       1.5,     2.5,      -0.5,    -1.5,   -2.5,    0.49999999999999994, -0.3,
+                            -0.0,      0.0,     32767.5,  -32768.5, 1e15 + 0.5, 4503599627370495.5, 4503599627370497.0,
+                            1e300,     -1e300,  5e-324,   123.5,   122.5};
+    for (double v : cases) {
+        EXPECT_EQ(round_half_even(v), std::nearbyint(v)) << v;
+        EXPECT_EQ(std::signbit(round_half_even(v)), std::signbit(std::nearbyint(v))) << v;
+    }
+    EXPECT_TRUE(std::isnan(round_half_even(std::nan(""))));
+    EXPECT_EQ(round_half_even(INFINITY), INFINITY);
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> wide(-1e6, 1e6);
+    for (int i = 0; i < 100000; ++i) {
+        const double v = (i % 2) ? wide(rng) : std::floor(wide(rng)) + 0.5;
+        ASSERT_EQ(round_half_even(v), std::nearbyint(v)) << v;
+    }
+}
+
 TEST(NumberText, FixedWidthAndTrims) {
     EXPECT_EQ(fixed_text("ABC", 5), "ABC  ");
     EXPECT_EQ(fixed_text("ABCDEFG", 3), "ABC");
