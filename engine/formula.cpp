@@ -393,8 +393,11 @@ void READFORM(std::string_view name) {
 void load_default_formula() {
     formula_file = "SHARWARE.DML";
     std::string path = dos_path(formula_file);
-    // Read back and deleted at once: atomic, but not worth waiting for the disk.
-    write_text_lines(path, WRITEDEF(), false);
+    // Read back and deleted at once: written in place where nothing has the
+    // name, and not worth waiting for the disk.
+    std::string bytes, error;
+    for (const std::string& l : WRITEDEF()) bytes += l + "\r\n";
+    if (!write_transient_file(path, bytes, error)) fatal(error);
     try {
         READFORM(formula_file);
     } catch (...) {

@@ -227,6 +227,20 @@ bool write_file_atomic(const std::string& path, std::string_view bytes, std::str
     return true;
 }
 
+bool write_transient_file(const std::string& path, std::string_view bytes, std::string& error) {
+    WriteSignalsIgnored quiet;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) return write_file_atomic(path, bytes, error, false);
+    int err = 0;
+    bool ok = write_all(fd, bytes, err);
+    if (::close(fd) != 0 && ok) ok = false, err = errno;
+    if (!ok) {
+        ::unlink(path.c_str());
+        error = path + ": cannot write: " + reason(err);
+    }
+    return ok;
+}
+
 std::vector<std::string> write_files_atomic(const std::vector<FileBytes>& files) {
     WriteSignalsIgnored quiet;
     std::vector<std::string> errors(files.size()), tmp(files.size());

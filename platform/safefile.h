@@ -33,6 +33,13 @@ bool read_file_bounded(const std::string& path, std::size_t limit, std::string& 
 // disk: `durable` false skips the flushes, the replacement stays atomic.
 bool write_file_atomic(const std::string& path, std::string_view bytes, std::string& error, bool durable = true);
 
+// A file that is to live only for a moment (the start-up's formula file,
+// read back and deleted at once): where nothing has the name it is created
+// exclusively (never through a link) and written in place, not flushed; a
+// name already taken is replaced as write_file_atomic(..., false) does.  On
+// failure no file is left of it and error tells why.
+bool write_transient_file(const std::string& path, std::string_view bytes, std::string& error);
+
 // Several files replaced as write_file_atomic replaces one, but flushed to
 // the disk together: every temporary file written, one flush of the file
 // system, then each renamed over its path and the folders flushed.  Each

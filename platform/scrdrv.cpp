@@ -4,7 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "cp437.h"
@@ -166,7 +167,8 @@ bool load_screen_image(const std::string& path, ScreenImage& image, std::string&
         return false;
     }
     ++i;
-    std::map<char, uint8_t> legend;
+    int legend[256];  // -1: the letter is not in the legend
+    std::fill(std::begin(legend), std::end(legend), -1);
     for (; i < lines.size(); ++i) {
         const std::string& l = lines[i];
         if (l.empty() || l[0] == '#') continue;
@@ -177,16 +179,16 @@ bool load_screen_image(const std::string& path, ScreenImage& image, std::string&
             error = path + ": bad legend line " + quoted_utf8_excerpt(l);
             return false;
         }
-        legend[l[0]] = static_cast<uint8_t>(value);
+        legend[static_cast<unsigned char>(l[0])] = static_cast<int>(value);
     }
     for (int r = 0; r < SCREEN_ROWS; ++r)
         for (int c = 0; c < SCREEN_COLS; ++c) {
-            auto it = legend.find(attr_rows[r][c]);
-            if (it == legend.end()) {
+            const int attr = legend[static_cast<unsigned char>(attr_rows[r][c])];
+            if (attr < 0) {
                 error = path + ": attribute letter '" + std::string(1, attr_rows[r][c]) + "' not in the legend";
                 return false;
             }
-            image.cells[r][c].attr = it->second;
+            image.cells[r][c].attr = static_cast<uint8_t>(attr);
         }
     return true;
 }

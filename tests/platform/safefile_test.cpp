@@ -80,6 +80,43 @@ TEST(SafeRead, TextLinesOfADeviceAreFatal) {
     EXPECT_EQ(fatal_message([] { read_text_lines("big.ra2"); }), "big.ra2: too large (more than 1 MiB)");
 }
 
+// The start-up's formula file is written in place only where no entry has
+// its name; anything already there (a link, a hard link to a kept file, an
+// old file) is replaced, never written through.
+TEST(TransientWrite, WritesANewNameInPlaceAndReplacesAnythingThere) {
+    ScratchFolder f;
+    std::string error;
+    ASSERT_TRUE(write_transient_file("SHARWARE.DML", "formula", error)) << error;
+    EXPECT_EQ(read_file("SHARWARE.DML"), "formula");
+    ASSERT_TRUE(write_transient_file("SHARWARE.DML", "again", error)) << error;
+    EXPECT_EQ(read_file("SHARWARE.DML"), "again");
+    std::filesystem::remove("SHARWARE.DML");
+
+    write_file("kept.txt", "precious");
+    std::filesystem::create_symlink("kept.txt", "SHARWARE.DML");
+    ASSERT_TRUE(write_transient_file("SHARWARE.DML", "formula", error)) << error;
+    EXPECT_FALSE(std::filesystem::is_symlink("SHARWARE.DML"));
+    std::filesystem::remove("SHARWARE.DML");
+    std::filesystem::create_hard_link("kept.txt", "SHARWARE.DML");
+    ASSERT_TRUE(write_transient_file("SHARWARE.DML", "formula", error)) << error;
+    EXPECT_EQ(read_file("kept.txt"), "precious");
+    EXPECT_EQ(read_file("SHARWARE.DML"), "formula");
+    std::filesystem::remove("SHARWARE.DML");
+
+    // Past the file size limit: the reason, and nothing left under the name.
+    int status = in_child([] {
+        rlimit lim{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        std::string e;
+        bool ok = write_transient_file("SHARWARE.DML", std::string(10000, 'x'), e);
+        return !ok && e == "SHARWARE.DML: cannot write: File too large" ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(std::filesystem::exists("SHARWARE.DML"));
+    EXPECT_FALSE(write_transient_file("no-folder/SHARWARE.DML", "x", error));
+    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+}
+
 TEST(AtomicWrite, ReplacesTheFileOrLeavesItWhole) {
     ScratchFolder f;
     std::string error;
