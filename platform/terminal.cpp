@@ -312,20 +312,18 @@ struct Glyph {
     char bytes[4];
     uint8_t size;
 };
-struct Glyphs {
-    Glyph of[256];
-    Glyphs() {
-        for (int c = 0; c < 256; ++c) {
-            std::string u = utf8_encode(cp437_to_unicode(static_cast<uint8_t>(c)));
-            of[c].size = static_cast<uint8_t>(std::min<std::size_t>(u.size(), 4));
-            std::memcpy(of[c].bytes, u.data(), of[c].size);
-        }
+Glyph glyphs[256];  // made at the terminal's start
+
+void make_glyphs() {
+    for (int c = 0; c < 256; ++c) {
+        std::string u = utf8_encode(cp437_to_unicode(static_cast<uint8_t>(c)));
+        glyphs[c].size = static_cast<uint8_t>(std::min<std::size_t>(u.size(), 4));
+        std::memcpy(glyphs[c].bytes, u.data(), glyphs[c].size);
     }
-};
+}
 
 const Glyph& glyph(uint8_t ch) {
-    static const Glyphs glyphs;
-    return glyphs.of[ch];
+    return glyphs[ch];
 }
 
 const char* cap_string(const char* name) {
@@ -339,7 +337,12 @@ int out_char(int c) {
 }
 
 void put_cap(const char* s) {
-    if (s) tputs(s, 1, out_char);
+    if (!s) return;
+    // Only a delay ("$<...>") needs tputs; everything else goes as it is.
+    if (std::strstr(s, "$<"))
+        tputs(s, 1, out_char);
+    else
+        out_buf += s;
 }
 
 // What was collected, to the terminal in one write.
@@ -379,6 +382,7 @@ void put_colour(MadeString* strings, int colour, const char* cap) {
 // differs is sent.
 void set_style(const TermStyle& s) {
     TermStyle& cur = shown.style;
+    if (shown.style_known && s == cur) return;  // most cells: the style in use
     if (!shown.style_known || (cur.bold && !s.bold) || (cur.blink && !s.blink) || (cur.reverse && !s.reverse)) {
         put_cap(caps.sgr0);
         cur = TermStyle{-1, -1, false, false, false};
@@ -852,6 +856,7 @@ void terminal_start() {
     caps.xenl = tigetflag("xenl") > 0;
     shown = Shown{};
     ++made.start;
+    make_glyphs();
     std::memset(made.cup_size, 0, sizeof made.cup_size);
     styles = Styles{};
     out_buf.clear();
