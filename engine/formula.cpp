@@ -26,11 +26,25 @@ struct Slot {
     int16_t* whole = nullptr;
 };
 
+// The numbers of one value line (four at most), kept in the line itself.
+struct Slots {
+    Slot at[4];
+    std::size_t count = 0;
+    Slots() = default;
+    Slots(std::initializer_list<Slot> list) {
+        for (const Slot& s : list) at[count++] = s;
+    }
+    std::size_t size() const { return count; }
+    const Slot& operator[](std::size_t i) const { return at[i]; }
+    const Slot* begin() const { return at; }
+    const Slot* end() const { return at + count; }
+};
+
 struct Line {
     Kind kind;
     std::string label;
     std::string* text = nullptr;
-    std::vector<Slot> slots;
+    Slots slots;
     Sep sep = Sep::Single;
     std::size_t width = 0;  // of a text line the reader cuts to its field; 0: taken whole
 };
@@ -50,7 +64,7 @@ std::vector<Line> layout(FormulaSet& f) {
         L.push_back({Kind::Text, "", &s, {}, Sep::Single, width});
     };
     auto value = [&](auto& v) { L.push_back({Kind::Values, "", nullptr, {slot(v)}, Sep::Single}); };
-    auto values = [&](std::vector<Slot> s, Sep sep) { L.push_back({Kind::Values, "", nullptr, std::move(s), sep}); };
+    auto values = [&](Slots s, Sep sep) { L.push_back({Kind::Values, "", nullptr, s, sep}); };
 
     L.push_back({Kind::Stamp, "", &f.formula_stamp, {}, Sep::Single});
     for (int k = 1; k <= 3; ++k) value(f.yesno_in_use[k]);
@@ -120,10 +134,6 @@ std::vector<Line> layout(FormulaSet& f) {
     return L;
 }
 
-double slot_value(const Slot& s) {
-    return s.real ? static_cast<double>(*s.real) : static_cast<double>(*s.whole);
-}
-
 // A number as the file holds it: the run-time's form with up to 7 digits,
 // or, for a real that 7 digits would change, the fewest digits (9, or 17
 // next to the largest single) that read back the same single-precision
@@ -151,7 +161,9 @@ std::string file_number(double value) {
 std::string value_line(const Line& line) {
     std::string s;
     for (std::size_t j = 0; j < line.slots.size(); ++j) {
-        std::string v = file_number(slot_value(line.slots[j]));
+        // A whole number's digits always read back; a real's may need more.
+        const Slot& slot = line.slots[j];
+        std::string v = slot.whole ? num_text(*slot.whole) : file_number(*slot.real);
         switch (line.sep) {
             case Sep::Single:
                 s += v + " ";
@@ -247,15 +259,26 @@ FormulaSet default_values() {
 }
 
 // The items of a value line: numbers separated by commas, blanks or both.
-std::vector<std::string_view> items(std::string_view s) {
-    std::vector<std::string_view> out;
+// The first four are kept; all are counted.
+struct Items {
+    std::string_view first[4];
+    std::size_t count = 0;
+    std::size_t size() const { return count; }
+    std::string_view operator[](std::size_t i) const { return first[i]; }
+};
+
+Items items(std::string_view s) {
+    Items out;
     std::size_t i = 0;
     auto sep = [&](char c) { return c == ',' || c == ' ' || c == '\t'; };
     while (i < s.size()) {
         while (i < s.size() && sep(s[i])) ++i;
         std::size_t start = i;
         while (i < s.size() && !sep(s[i])) ++i;
-        if (i > start) out.push_back(s.substr(start, i - start));
+        if (i > start) {
+            if (out.count < 4) out.first[out.count] = s.substr(start, i - start);
+            ++out.count;
+        }
     }
     return out;
 }
