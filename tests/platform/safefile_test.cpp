@@ -29,6 +29,19 @@ int in_child(const std::function<int()>& action) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Whether a write of 10,000 bytes to path under a file size limit of 4 kB
+// (as on a full disk) fails with "PATH: cannot write: File too large"
+// instead of ending the program (tried in a child process).
+template <typename Write>
+bool fails_past_size_limit(const std::string& path, Write write) {
+    return in_child([&] {
+               rlimit lim{4096, 4096};
+               ::setrlimit(RLIMIT_FSIZE, &lim);
+               std::string e;
+               return !write(path, std::string(10000, 'x'), e) && e == path + ": cannot write: File too large" ? 0 : 1;
+           }) == 0;
+}
+
 TEST(SafeRead, OnlyRegularFilesUpToTheLimit) {
     ScratchFolder f;
     write_file("race.ra2", "Track\r\n");
@@ -104,14 +117,7 @@ TEST(TransientWrite, WritesANewNameInPlaceAndReplacesAnythingThere) {
     std::filesystem::remove("SHARWARE.DML");
 
     // Past the file size limit: the reason, and nothing left under the name.
-    int status = in_child([] {
-        rlimit lim{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &lim);
-        std::string e;
-        bool ok = write_transient_file("SHARWARE.DML", std::string(10000, 'x'), e);
-        return !ok && e == "SHARWARE.DML: cannot write: File too large" ? 0 : 1;
-    });
-    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(fails_past_size_limit("SHARWARE.DML", write_transient_file));
     EXPECT_FALSE(std::filesystem::exists("SHARWARE.DML"));
     EXPECT_FALSE(write_transient_file("no-folder/SHARWARE.DML", "x", error));
     EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
@@ -146,14 +152,9 @@ TEST(AtomicWrite, ReplacesTheFileOrLeavesItWhole) {
     EXPECT_EQ(error.rfind("no-folder/x.txt: cannot create in folder ", 0), 0u) << error;
     EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
     // Past the file size limit (as on a full disk): EFBIG, not the end of the program.
-    int status = in_child([] {
-        rlimit lim{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &lim);
-        std::string e;
-        bool ok = write_file_atomic("cap.cfg", std::string(10000, 'x'), e);
-        return !ok && e == "cap.cfg: cannot write: File too large" ? 0 : 1;
-    });
-    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(fails_past_size_limit("cap.cfg", [](const std::string& p, std::string_view b, std::string& e) {
+        return write_file_atomic(p, b, e);
+    }));
     EXPECT_EQ(read_file("cap.cfg"), "C\r\n");
     if (::geteuid() != 0) {
         std::filesystem::create_directory("ro");
