@@ -190,6 +190,7 @@ void refuse_hidden_out_of_range() {
         form.field_value[k] = shown;
         if (error_flag) {
             editor.exit_flag = 0;
+            show_help(editor.cur_field);  // back to the refused field: its help
             return;
         }
     }

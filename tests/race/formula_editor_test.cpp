@@ -370,6 +370,17 @@ TEST_F(FormulaEditor, AValueOutOfRangeBlocksSavingButNotLeaving) {
     EXPECT_GE(wait_showing("The maximum value allowed in this field is  999"), 0);
     EXPECT_EQ(read_formula_file("FIXED.DML").base_points, 55);
 
+    // The refused field is the current one again, its help in the panel.
+    SetUp();
+    set.base_points = 1500;
+    enter(3);
+    script_key(ESC);
+    script_type("Y");
+    run_editor();
+    EXPECT_EQ(saved, "(keys ran out)");
+    EXPECT_EQ(message_row(last()), "The maximum value allowed in this field is  999");
+    EXPECT_NE(last().row(20).find("Range: 0 to 999."), std::string::npos) << last().row(20);
+
     // Leaving a page by PgDn is refused the same way; the field shows -10.
     SetUp();
     set.inside_outside[1][0][0] = -1000;
