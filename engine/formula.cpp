@@ -32,7 +32,8 @@ struct Slots {
     std::size_t count = 0;
     Slots() = default;
     Slots(std::initializer_list<Slot> list) {
-        for (const Slot& s : list) at[count++] = s;
+        for (const Slot& s : list)
+            if (count < 4) at[count++] = s;
     }
     std::size_t size() const { return count; }
     const Slot& operator[](std::size_t i) const { return at[i]; }
