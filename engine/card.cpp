@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "../platform/dosfile.h"
 #include "../platform/numtext.h"
 #include "ranking.h"
 #include "rating.h"
@@ -65,9 +66,7 @@ std::vector<std::string> printed_card_lines(const RaceData& race, std::string_vi
 }
 
 std::string printed_card_job(const std::vector<std::string>& lines) {
-    std::string job;
-    for (const std::string& line : lines) job += line + "\r\n";
-    return job + "\f";
+    return text_file_bytes(lines) + "\f";
 }
 
 RaceOutcome race_outcome(const RaceData& race) {

@@ -384,9 +384,7 @@ bool write_formula_file(const std::string& path, const FormulaSet& formula_set, 
         error = path + ": " + problem;
         return false;
     }
-    std::string bytes;
-    for (const std::string& l : formula_lines(formula_set, description)) bytes += l + "\r\n";
-    return write_file_atomic(path, bytes, error);
+    return write_file_atomic(path, text_file_bytes(formula_lines(formula_set, description)), error);
 }
 
 FormulaRead read_formula_checked(const std::string& path) {
@@ -419,9 +417,8 @@ void load_default_formula() {
     std::string path = dos_path(formula_file);
     // Read back and deleted at once: written in place where nothing has the
     // name, and not worth waiting for the disk.
-    std::string bytes, error;
-    for (const std::string& l : WRITEDEF()) bytes += l + "\r\n";
-    if (!write_transient_file(path, bytes, error)) fatal(error);
+    std::string error;
+    if (!write_transient_file(path, text_file_bytes(WRITEDEF()), error)) fatal(error);
     try {
         READFORM(formula_file);
     } catch (...) {

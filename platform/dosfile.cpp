@@ -133,11 +133,18 @@ std::vector<std::string> read_text_lines(const std::string& path) {
     return lines;
 }
 
-void write_text_lines(const std::string& path, const std::vector<std::string>& lines, bool durable) {
+std::string text_file_bytes(const std::vector<std::string>& lines) {
     std::string bytes;
-    for (const auto& l : lines) bytes += l + "\r\n";
+    for (const auto& l : lines) {
+        bytes += l;
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+void write_text_lines(const std::string& path, const std::vector<std::string>& lines, bool durable) {
     std::string error;
-    if (!write_file_atomic(path, bytes, error, durable)) fatal(error);
+    if (!write_file_atomic(path, text_file_bytes(lines), error, durable)) fatal(error);
 }
 
 void delete_file(const std::string& path) {

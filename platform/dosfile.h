@@ -43,6 +43,9 @@ bool dos_exists(std::string_view dos_name);
 // that cannot be opened or read, is not regular or is larger is fatal.
 std::vector<std::string> read_text_lines(const std::string& path);
 
+// The lines as the bytes of a DOS text file: each ends in CR LF.
+std::string text_file_bytes(const std::vector<std::string>& lines);
+
 // Create or replace a text file with CR LF lines, atomically and never
 // through a link (write_file_atomic, durable unless asked otherwise); failure is fatal.
 void write_text_lines(const std::string& path, const std::vector<std::string>& lines, bool durable = true);

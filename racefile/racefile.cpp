@@ -237,9 +237,7 @@ std::vector<std::string> race_file_lines(const RaceData& race_value) {
 }
 
 std::string race_file_text(const RaceData& race_value) {
-    std::string s;
-    for (const std::string& line : race_file_lines(race_value)) s += line + "\r\n";
-    return s;
+    return text_file_bytes(race_file_lines(race_value));
 }
 
 RaceData read_race_file(const std::string& path) {
