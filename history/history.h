@@ -94,6 +94,9 @@ struct Opened {
 // the same history is waited for (a few seconds), then told.
 Opened open_history(const std::string& path, OpenMode mode);
 
+// How long a second program's write is waited for (10 s when opened).
+void set_busy_wait(Database& db, int milliseconds);
+
 // ---- importing runs --------------------------------------------------------
 
 // A row refused: its file, line, column (canonical name) and reason.  A file
@@ -217,14 +220,14 @@ struct PastRun {
     int distance = 0;
     int race_class = 0;        // 0: the grade has no class
     int finish = 0;            // 1..; 0 none (fell, disqualified, ...)
-    float time = 0;            // finishing time; 0 none
+    double time = 0;           // finishing time; 0 none
     int first_bend = 0;        // first digit of the bend positions 1-8; 0 none
     int sectional_rank = 0;    // rank by first sectional in its race (equal times share the better); 0 none
     bool favourite = false;    // as Runner::favourite
-    float weight_kg = 0;       // 0 none
+    double weight_kg = 0;      // 0 none
     char sex = 0;              // 'M', 'F' or 0
     int64_t trainer_id = 0;    // 0 none
-    CommentSides sides;
+    CommentSides sides;        // derive_dog reads those of the newest six runs only
 };
 
 // The facts of the race a dog is derived for that do not depend on the dog.
