@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "../platform/cp437.h"
-#include "../platform/numtext.h"
+#include "../runtime/cp437.h"
+#include "../runtime/numtext.h"
 #include "database.h"
 #include "text.h"
 

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "../racefile/csv.h"
+#include "../cards/csv.h"
 #include "database.h"
 #include "run_values.h"
 #include "text.h"

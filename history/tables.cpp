@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "../platform/dosfile.h"
-#include "../racefile/csv.h"
+#include "../cards/csv.h"
 #include "history.h"
 #include "run_values.h"
 #include "text.h"
