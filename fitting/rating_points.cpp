@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "../engine/rating.h"
-#include "../platform/numtext.h"
+#include "../runtime/numtext.h"
 
 namespace fitting {
 

@@ -11,8 +11,8 @@
 
 #include "engine/formula.h"
 #include "engine/rating.h"
-#include "platform/numtext.h"
-#include "race/formula_pages.h"
+#include "runtime/numtext.h"
+#include "formulas/formula_pages.h"
 
 using namespace fitting;
 
