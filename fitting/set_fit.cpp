@@ -5,53 +5,68 @@
 #include <cstdio>
 
 #include "../engine/formula.h"
+#include "../engine/rating.h"
+#include "../runtime/numtext.h"
 
 namespace fitting {
 
 namespace {
 
-bool counts(const PastRace& race) {
+bool counts(const FitRace& race) {
     int winners = 0;
-    for (const PastRunner& r : race.runners) winners += r.finish == 1;
+    for (const FitRunner& r : race.runners) winners += r.finish == 1;
     return race.runners.size() >= 2 && winners == 1;
 }
 
-FieldSet fields_of(const std::vector<PastRace>& races, std::size_t from, std::size_t to, const FormulaSet& set) {
+FieldSet fields_of(const std::vector<FitRace>& races, std::size_t from, std::size_t to) {
     FieldSet fields;
     std::vector<DogFeatures> dogs;
     for (std::size_t r = from; r < to; ++r) {
         dogs.clear();
         std::size_t winner = 0;
-        for (const PastRunner& runner : races[r].runners) {
+        for (const FitRunner& runner : races[r].runners) {
             if (runner.finish == 1) winner = dogs.size();
-            dogs.push_back(dog_features(runner.form, set));
+            dogs.push_back(runner.features);
         }
         add_race(fields, dogs, winner);
     }
     return fields;
 }
 
-std::vector<RaceOutcome> outcomes(const std::vector<PastRace>& races, std::size_t from, std::size_t to,
-                                  const FormulaSet& set) {
+// The races as the record counts them, rated with the starting set as it
+// is (no points given) or with a plain sum of these points.
+std::vector<RaceOutcome> outcomes(const std::vector<FitRace>& races, std::size_t from, std::size_t to,
+                                  const std::vector<double>* points) {
     std::vector<RaceOutcome> out;
     out.reserve(to - from);
-    for (std::size_t r = from; r < to; ++r) out.push_back(outcome(races[r], set));
+    for (std::size_t r = from; r < to; ++r) {
+        RaceOutcome o;
+        for (const FitRunner& runner : races[r].runners) {
+            RunnerOutcome d;
+            d.rating = points ? plain_rating(runner.features, *points) : runner.start_rating;
+            d.finish = runner.finish;
+            d.price = runner.price;
+            o.runners.push_back(d);
+        }
+        out.push_back(std::move(o));
+    }
     return out;
 }
 
 // The index of the first race dated on or after `date` (races in date order).
-std::size_t first_on_or_after(const std::vector<PastRace>& races, std::size_t from, std::size_t to,
+std::size_t first_on_or_after(const std::vector<FitRace>& races, std::size_t from, std::size_t to,
                               const std::string& date) {
     return std::lower_bound(races.begin() + from, races.begin() + to, date,
-                            [](const PastRace& r, const std::string& d) { return r.date < d; }) -
+                            [](const FitRace& r, const std::string& d) { return r.date < d; }) -
            races.begin();
 }
 
 // The records of a set on the training and the test races, the beta fitted
 // on the training races (the default beta when the fit finds none).
-std::pair<SetRecord, SetRecord> records(const std::vector<PastRace>& races, std::size_t split, const FormulaSet& set) {
-    std::vector<RaceOutcome> training = outcomes(races, 0, split, set);
-    std::vector<RaceOutcome> test = outcomes(races, split, races.size(), set);
+std::pair<SetRecord, SetRecord> records(const std::vector<FitRace>& races, std::size_t split,
+                                        const std::vector<double>* points) {
+    std::vector<RaceOutcome> training = outcomes(races, 0, split, points);
+    std::vector<RaceOutcome> test = outcomes(races, split, races.size(), points);
     const BetaFit b = fit_beta(training);
     const double beta = b.status == FitStatus::converged ? b.beta : default_beta;
     const double se = b.status == FitStatus::converged ? b.beta_se : 0;
@@ -97,10 +112,32 @@ SetRecord set_record(const std::vector<RaceOutcome>& races, double beta, double 
     return rec;
 }
 
-SetFit fit_formula_set(std::vector<PastRace> races, const FormulaSet& start, const SetFitOptions& options) {
+FitRace fit_race(const PastRace& race, const FormulaSet& start) {
+    const FormulaSet plain = as_plain_sum(start);
+    FitRace out;
+    out.date = race.date;
+    for (const PastRunner& r : race.runners) {
+        FitRunner f;
+        f.features = dog_features(r.form, plain);
+        f.start_rating = rate_dog(r.form, start).rating1;
+        f.finish = static_cast<int16_t>(r.finish);
+        f.price = static_cast<float>(r.price);
+        out.runners.push_back(f);
+    }
+    return out;
+}
+
+SetFit fit_formula_set(const std::vector<PastRace>& races, const FormulaSet& start, const SetFitOptions& options) {
+    std::vector<FitRace> kept;
+    kept.reserve(races.size());
+    for (const PastRace& r : races) kept.push_back(fit_race(r, start));
+    return fit_formula_set(std::move(kept), start, options);
+}
+
+SetFit fit_formula_set(std::vector<FitRace> races, const FormulaSet& start, const SetFitOptions& options) {
     SetFit out;
-    races.erase(std::remove_if(races.begin(), races.end(), [](const PastRace& r) { return !counts(r); }), races.end());
-    std::stable_sort(races.begin(), races.end(), [](const PastRace& a, const PastRace& b) { return a.date < b.date; });
+    races.erase(std::remove_if(races.begin(), races.end(), [](const FitRace& r) { return !counts(r); }), races.end());
+    std::stable_sort(races.begin(), races.end(), [](const FitRace& a, const FitRace& b) { return a.date < b.date; });
     if (races.empty()) {
         out.error = "no race to fit: none has at least 2 runners and one winner";
         return out;
@@ -140,14 +177,14 @@ SetFit fit_formula_set(std::vector<PastRace> races, const FormulaSet& start, con
         // beta of the starting points, the start of every fit
         LogitProblem held = formula_problem(out.start_points, 0);
         for (int p = 0; p < point_count; ++p) held.low[1 + p] = held.high[1 + p] = out.start_points[p];
-        const FieldSet all = fields_of(races, 0, split, plain);
+        const FieldSet all = fields_of(races, 0, split);
         x = fit_logit(all, held, x).x;
     }
     std::vector<double> chosen = x;
     out.ridge_weight = 1;
     if (inner > 0 && inner < split) {
         out.ridge_split = races[inner].date;
-        const FieldSet fit_on = fields_of(races, 0, inner, plain), judge_on = fields_of(races, inner, split, plain);
+        const FieldSet fit_on = fields_of(races, 0, inner), judge_on = fields_of(races, inner, split);
         double best = -INFINITY;
         std::vector<double> path = x;
         for (double weight : ridge_weights) {
@@ -166,7 +203,7 @@ SetFit fit_formula_set(std::vector<PastRace> races, const FormulaSet& start, con
         phase += static_cast<int>(std::size(ridge_weights));
     }
 
-    const FieldSet training = fields_of(races, 0, split, plain), test = fields_of(races, split, races.size(), plain);
+    const FieldSet training = fields_of(races, 0, split), test = fields_of(races, split, races.size());
     out.fit = fit_logit(training, formula_problem(out.start_points, out.ridge_weight), chosen, progress_of(0));
     ++phase;
     if (out.fit.stopped) {
@@ -194,8 +231,8 @@ SetFit fit_formula_set(std::vector<PastRace> races, const FormulaSet& start, con
     out.fitted = with_points(plain, fitted_points);
     out.rounded_points = points_of(out.fitted);
 
-    std::tie(out.start_training, out.start_test) = records(races, split, start);
-    std::tie(out.fitted_training, out.fitted_test) = records(races, split, out.fitted);
+    std::tie(out.start_training, out.start_test) = records(races, split, nullptr);
+    std::tie(out.fitted_training, out.fitted_test) = records(races, split, &out.rounded_points);
     out.rounding_cost = out.fit_test_log_likelihood - out.fitted_test.log_likelihood;
     if (options.progress) options.progress(1.0);
     return out;
@@ -249,7 +286,7 @@ std::vector<std::string> fit_report_lines(const SetFit& f) {
 bool write_fitted_set(const std::string& path, const std::string& file_name, FormulaSet formula_set,
                       const std::string& stamp, std::string& error) {
     formula_set.formula_stamp = stamp;
-    return write_formula_file(path, formula_set, formula_description(file_name), error);
+    return write_formula_file(path, formula_set, fixed_text(file_name, 27), error);
 }
 
 }  // namespace fitting

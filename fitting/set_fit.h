@@ -32,6 +32,23 @@ inline constexpr int min_training_races = 50;
 inline constexpr int min_test_races = 10;
 inline constexpr double ridge_weights[] = {1000, 100, 10, 1, 0.1, 0.01};
 
+// A race as the fit keeps it: each runner's features under the starting
+// set's thresholds (rating_points.h), its rating under the starting set as
+// it is, its finish and its price.
+struct FitRunner {
+    DogFeatures features;
+    int16_t start_rating = 0;
+    int16_t finish = 0;
+    float price = 0;
+};
+struct FitRace {
+    std::string date;  // YYYY-MM-DD
+    std::vector<FitRunner> runners;
+};
+
+// The race of forms as the fit keeps it.
+FitRace fit_race(const PastRace& race, const FormulaSet& start);
+
 // A set's record on a list of races with the set's own ratings (rate_dog),
 // the line's beta fitted on the training races.
 struct SetRecord {
@@ -71,7 +88,8 @@ struct SetFit {
 
 // The fit; a race counts when at least 2 dogs ran and exactly one won.
 // No races, too few on either side of the split: `error` says so.
-SetFit fit_formula_set(std::vector<PastRace> races, const FormulaSet& start, const SetFitOptions& options = {});
+SetFit fit_formula_set(std::vector<FitRace> races, const FormulaSet& start, const SetFitOptions& options = {});
+SetFit fit_formula_set(const std::vector<PastRace>& races, const FormulaSet& start, const SetFitOptions& options = {});
 
 // The report: "key: value" lines and, as CSV lines under their headers,
 // the ridge's trials, the two sets side by side and every point.
@@ -81,8 +99,9 @@ std::vector<std::string> fit_report_lines(const SetFit& fit);
 // beta and beta_se as given).
 SetRecord set_record(const std::vector<RaceOutcome>& races, double beta, double beta_se);
 
-// Writes the set as the formula file at `path` with the stamp, the
-// description made from `file_name` ("NAME.DML"), atomically.
+// Writes the set as the formula file at `path` with the stamp and, as the
+// formula editor saves a set, the file's name ("NAME.DML") as its
+// description, atomically.
 bool write_fitted_set(const std::string& path, const std::string& file_name, FormulaSet formula_set,
                       const std::string& stamp, std::string& error);
 

@@ -170,7 +170,7 @@ TEST(SetFit, TheFittedSetIsAFormulaFileOf257LinesWithItsNewStamp) {
     const std::vector<std::string> lines = read_text_lines("LEARNT.DML");
     EXPECT_EQ(lines.size(), 257u);
     EXPECT_EQ(lines[0],
-              "LEARNT FORMULAS            \x81"
+              "LEARNT.DML                 \x81"
               "12-25-202618:30:00");
     FormulaSet back = read_formula_file("LEARNT.DML");
     EXPECT_EQ(back.formula_stamp, "12-25-202618:30:00");
