@@ -28,7 +28,7 @@ struct RecordRace {
 
 struct HistoryRecord {
     RecordReport report;
-    int64_t no_form_dogs = 0;  // runners of the counted races with no earlier run
+    int64_t no_form_dogs = 0;       // runners of the counted races with no earlier run
     std::vector<RecordRace> races;  // the counted races, when asked for
     bool stopped = false;
 };

@@ -41,7 +41,7 @@ struct DogRuns {
 // A track's wins by day, and the window of the year before a day.
 struct TrackWins {
     std::vector<std::pair<int32_t, int64_t>> wins;  // (day, trainer), by day
-    std::size_t low = 0, high = 0;                   // the window's wins: [low, high)
+    std::size_t low = 0, high = 0;                  // the window's wins: [low, high)
     std::unordered_map<int64_t, int> count;
     int32_t day = -1;
     std::vector<int64_t> top;
@@ -66,9 +66,10 @@ const std::vector<int64_t>& top_trainers(TrackWins& t, int32_t day,
     for (const auto& [trainer, wins] : t.count) ranked.emplace_back(wins, trainer);
     auto name = [&](int64_t id) -> const std::string& { return trainer_name.at(id); };
     const std::size_t n = std::min<std::size_t>(4, ranked.size());
-    std::partial_sort(ranked.begin(), ranked.begin() + static_cast<long>(n), ranked.end(), [&](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first > b.first : name(a.second) < name(b.second);
-    });
+    std::partial_sort(ranked.begin(), ranked.begin() + static_cast<long>(n), ranked.end(),
+                      [&](const auto& a, const auto& b) {
+                          return a.first != b.first ? a.first > b.first : name(a.second) < name(b.second);
+                      });
     t.top.clear();
     for (std::size_t k = 0; k < n; ++k) t.top.push_back(ranked[k].second);
     return t.top;
@@ -223,8 +224,7 @@ WalkSummary walk_history(history::Database& db, const history::Tables& tables, i
 
     WalkedRace w;
     for (std::size_t k = 0; k < shown.size(); ++k) {
-        if (k % 256 == 0 && stop(0.2 + 0.8 * double(k) / double(shown.size())))
-            return summary.stopped = true, summary;
+        if (k % 256 == 0 && stop(0.2 + 0.8 * double(k) / double(shown.size()))) return summary.stopped = true, summary;
         const RaceRow& r = *shown[k];
         if (r.race_class == 0) continue;
         std::vector<Start>& rows = starters[r.id];

@@ -5,7 +5,8 @@
 //   racecard --report [--formula FILE.DML] [--stored] FOLDER
 //
 // and the race card commands of card_csv_command.h (--import, --csv) and the
-// run history's of history_command.h (--history-import, --from-history).
+// run history's of history_command.h (--history-import, --from-history) and
+// fit_command.h (--history-report, --fit).
 //
 // Every dog is scored again with the default formula set (or the formula
 // file given); --stored keeps the ratings stored in the race file.  --fair
@@ -30,6 +31,7 @@
 #include "../runtime/cp437.h"
 #include "../runtime/numtext.h"
 #include "card_csv_command.h"
+#include "fit_command.h"
 #include "history_command.h"
 #include "racecard_report.h"
 
@@ -117,6 +119,7 @@ int main(int argc, char** argv) {
     if (*HANDICAP_DATA_DIR) data_folders.push_back(HANDICAP_DATA_DIR);
 #endif
     try {
+        if (is_fit_command(argc, argv)) return fit_command(argc, argv);
         if (is_history_command(argc, argv)) return history_command(argc, argv);
         if (is_card_command(argc, argv)) return card_command(argc, argv);
         return card(argc, argv);

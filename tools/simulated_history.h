@@ -22,6 +22,7 @@ struct HistoryOptions {
     int dogs_per_track = 120;
     unsigned seed = 1;
     int first_year = 2021;
+    bool finishing_order = true;  // a race's rows in finishing order, as results pages list them; else by box
 };
 
 struct HistoryDog {
@@ -50,6 +51,10 @@ inline std::string history_csv(const HistoryOptions& o) {
                                             "Sa", "Ty", "Qu", "Ne", "Vi", "Ha", "Jo", "Cy", "Gu", "Ex"};
     static const char* const grades[] = {"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8"};
     static const int distances[] = {400, 450, 480};
+    // Tracks of different first letters: their races' file names differ.
+    static const char* const track_names[] = {"Aston",  "Brent",   "Colne",  "Derby",  "Ewell", "Frome",  "Goole",
+                                              "Hythe",  "Ilkley",  "Jarrow", "Kendal", "Leeds", "Marlow", "Newark",
+                                              "Oakham", "Penrith", "Quorn",  "Ripon",  "Selby", "Thirsk"};
     std::vector<std::vector<HistoryDog>> kennels(static_cast<std::size_t>(o.tracks));
     int serial = 0;
     for (int t = 0; t < o.tracks; ++t)
@@ -65,7 +70,8 @@ inline std::string history_csv(const HistoryOptions& o) {
             g.trainer = "Trainer " + std::to_string(t) + "-" + std::to_string(static_cast<int>(unit(gen) * 12));
             kennels[static_cast<std::size_t>(t)].push_back(g);
         }
-    std::string out = "date,track,race,distance,grade,box,dog,finish,time,sectional,bends,comment,price,weight,sex,trainer\n";
+    std::string out =
+        "date,track,race,distance,grade,box,dog,finish,time,sectional,bends,comment,price,weight,sex,trainer\n";
     int rows = 0;
     char line[512];
     for (int day = 0; rows < o.runs; ++day) {
@@ -75,7 +81,8 @@ inline std::string history_csv(const HistoryOptions& o) {
             std::vector<std::size_t> rested;
             for (std::size_t k = 0; k < pool.size(); ++k)
                 if (day - pool[k].last_day >= 5) rested.push_back(k);
-            std::sort(rested.begin(), rested.end(), [&](std::size_t a, std::size_t b) { return pool[a].ability > pool[b].ability; });
+            std::sort(rested.begin(), rested.end(),
+                      [&](std::size_t a, std::size_t b) { return pool[a].ability > pool[b].ability; });
             const std::string date = iso(o.first_year, day);
             for (int race = 1; race <= 10 && rested.size() >= 8 && rows < o.runs; ++race) {
                 // Dogs of like ability: a block of the rested, sorted list.
@@ -83,7 +90,8 @@ inline std::string history_csv(const HistoryOptions& o) {
                 const int field = unit(gen) < 0.85 ? 8 : 6;
                 std::vector<std::size_t> runners(rested.begin() + static_cast<long>(from),
                                                  rested.begin() + static_cast<long>(from) + field);
-                rested.erase(rested.begin() + static_cast<long>(from), rested.begin() + static_cast<long>(from) + field);
+                rested.erase(rested.begin() + static_cast<long>(from),
+                             rested.begin() + static_cast<long>(from) + field);
                 std::shuffle(runners.begin(), runners.end(), gen);  // the draw for boxes
                 double level = 0;
                 for (std::size_t k : runners) level += pool[k].ability;
@@ -112,8 +120,15 @@ inline std::string history_csv(const HistoryOptions& o) {
                 }
                 int shortest = 0;
                 for (int i = 1; i < field; ++i)
-                    if (strength[static_cast<std::size_t>(i)] > strength[static_cast<std::size_t>(shortest)]) shortest = i;
-                for (int i = 0; i < field; ++i) {
+                    if (strength[static_cast<std::size_t>(i)] > strength[static_cast<std::size_t>(shortest)])
+                        shortest = i;
+                std::vector<int> listed;
+                for (int i = 0; i < field; ++i) listed.push_back(i);
+                if (o.finishing_order)
+                    std::sort(listed.begin(), listed.end(), [&](int a, int b) {
+                        return place[static_cast<std::size_t>(a)] < place[static_cast<std::size_t>(b)];
+                    });
+                for (int i : listed) {
                     HistoryDog& g = pool[runners[static_cast<std::size_t>(i)]];
                     g.last_day = day;
                     const std::size_t at = static_cast<std::size_t>(i);
@@ -127,19 +142,21 @@ inline std::string history_csv(const HistoryOptions& o) {
                     const double base = distance == 400 ? 24.2 : distance == 450 ? 27.4 : 29.4;
                     const double time = base - 0.25 * g.ability + 0.08 * place[at] + 0.12 * normal(gen);
                     const double sectional = 3.6 - 0.06 * g.ability + 0.05 * normal(gen);
-                    const int bend1 = std::clamp(place[at] + static_cast<int>(std::lround(1.5 * normal(gen))), 1, field);
+                    const int bend1 =
+                        std::clamp(place[at] + static_cast<int>(std::lround(1.5 * normal(gen))), 1, field);
                     const int bend2 = std::clamp((bend1 + place[at]) / 2, 1, field);
                     std::string comment = unit(gen) < g.rails ? "Rls" : "Wide";
                     if (place[at] == 1) comment += ",Led";
                     if (unit(gen) < 0.2) comment += ",Crd1";
                     const bool timed = !non_runner && !fell;
-                    std::snprintf(line, sizeof line, "%s,Track %c,%d,%dm,%s,%d,%s,%s,%s,%s,%s,\"%s\",%s,%.1f,%s,%s\n",
-                                  date.c_str(), 'A' + t, race, distance, grades[grade], i + 1, g.name.c_str(),
-                                  finish.c_str(), timed ? std::to_string(std::round(time * 100) / 100).substr(0, 5).c_str() : "",
-                                  non_runner ? "" : std::to_string(std::round(sectional * 100) / 100).substr(0, 4).c_str(),
-                                  non_runner ? "" : (std::to_string(bend1) + std::to_string(bend2)).c_str(),
-                                  non_runner ? "" : comment.c_str(), price_text, g.weight + 0.3 * normal(gen),
-                                  g.sex.c_str(), g.trainer.c_str());
+                    std::snprintf(
+                        line, sizeof line, "%s,%s,%d,%dm,%s,%d,%s,%s,%s,%s,%s,\"%s\",%s,%.1f,%s,%s\n", date.c_str(),
+                        track_names[t % 20], race, distance, grades[grade], i + 1, g.name.c_str(), finish.c_str(),
+                        timed ? std::to_string(std::round(time * 100) / 100).substr(0, 5).c_str() : "",
+                        non_runner ? "" : std::to_string(std::round(sectional * 100) / 100).substr(0, 4).c_str(),
+                        non_runner ? "" : (std::to_string(bend1) + std::to_string(bend2)).c_str(),
+                        non_runner ? "" : comment.c_str(), price_text, g.weight + 0.3 * normal(gen), g.sex.c_str(),
+                        g.trainer.c_str());
                     out += line;
                     ++rows;
                 }

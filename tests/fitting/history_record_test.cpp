@@ -2,12 +2,13 @@
 // reaches a form, each race's runners are in box order whatever the order
 // of the history's rows, races without a class or a single winner are
 // skipped, and the forms walked are those "Build a Race from History" gives.
+#include "fitting/history_record.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "engine/formula.h"
-#include "fitting/history_record.h"
 #include "fitting/history_walk.h"
 #include "tests/history/history_fixture.h"
 #include "tools/simulated_history.h"
@@ -80,15 +81,18 @@ TEST_F(RecordTest, ARunOfTheRacesDayOrLaterNeverReachesAForm) {
     // as favourite for a new trainer, the other sex and a new weight, a
     // fast time over each distance, the best grade, first at the first
     // bend, an inside comment.
-    std::string planted = "date,track,race,distance,grade,box,dog,finish,time,sectional,bends,comment,price,weight,sex,trainer\n";
+    std::string planted =
+        "date,track,race,distance,grade,box,dog,finish,time,sectional,bends,comment,price,weight,sex,trainer\n";
     int race = 50;
     for (const auto& [dog, track] : dog_tracks(generated))
         for (int32_t day : {middle, middle + 1})
             for (int distance : {400, 450, 480}) {
                 planted += history::iso_date(day) + "," + track + "," + std::to_string(++race) + "," +
-                           std::to_string(distance) + ",OR,1," + dog + ",1,15.00,2.00,11,RlsToMid,1.10F,45.0,F,Planted\n";
+                           std::to_string(distance) + ",OR,1," + dog +
+                           ",1,15.00,2.00,11,RlsToMid,1.10F,45.0,F,Planted\n";
                 planted += history::iso_date(day) + "," + track + "," + std::to_string(race) + "," +
-                           std::to_string(distance) + ",OR,2,Other " + dog + ",2,15.50,2.10,22,Wide,9.00,20.0,M,Planted\n";
+                           std::to_string(distance) + ",OR,2,Other " + dog +
+                           ",2,15.50,2.10,22,Wide,9.00,20.0,M,Planted\n";
             }
     ASSERT_EQ(import(planted, "planted.csv").refused, 0);
     EXPECT_EQ(record(span.first, middle - 1), before);

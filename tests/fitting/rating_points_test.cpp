@@ -11,8 +11,8 @@
 
 #include "engine/formula.h"
 #include "engine/rating.h"
-#include "runtime/numtext.h"
 #include "formulas/formula_pages.h"
+#include "runtime/numtext.h"
 
 using namespace fitting;
 
