@@ -22,6 +22,8 @@ struct HistoryOptions {
     int dogs_per_track = 120;
     unsigned seed = 1;
     int first_year = 2021;
+    int meeting_every = 3;    // days between a track's meetings
+    int races_per_meeting = 10;
     bool finishing_order = true;  // a race's rows in finishing order, as results pages list them; else by box
 };
 
@@ -76,7 +78,7 @@ inline std::string history_csv(const HistoryOptions& o) {
     char line[512];
     for (int day = 0; rows < o.runs; ++day) {
         for (int t = 0; t < o.tracks && rows < o.runs; ++t) {
-            if ((day + t) % 3 != 0) continue;  // a meeting every third day
+            if ((day + t) % o.meeting_every != 0) continue;
             std::vector<HistoryDog>& pool = kennels[static_cast<std::size_t>(t)];
             std::vector<std::size_t> rested;
             for (std::size_t k = 0; k < pool.size(); ++k)
@@ -84,7 +86,7 @@ inline std::string history_csv(const HistoryOptions& o) {
             std::sort(rested.begin(), rested.end(),
                       [&](std::size_t a, std::size_t b) { return pool[a].ability > pool[b].ability; });
             const std::string date = iso(o.first_year, day);
-            for (int race = 1; race <= 10 && rested.size() >= 8 && rows < o.runs; ++race) {
+            for (int race = 1; race <= o.races_per_meeting && rested.size() >= 8 && rows < o.runs; ++race) {
                 // Dogs of like ability: a block of the rested, sorted list.
                 const std::size_t from = static_cast<std::size_t>(unit(gen) * double(rested.size() - 7));
                 const int field = unit(gen) < 0.85 ? 8 : 6;
