@@ -182,6 +182,10 @@ void offer_to_save() {
 
 }  // namespace
 
+std::span<const char* const> result_field_table() {
+    return std::span<const char* const>(result_records, PER_DOG);
+}
+
 std::optional<ResultFault> result_fault(const std::vector<DogResult>& results, const std::vector<std::string>& names,
                                         int dog) {
     const int n = static_cast<int>(results.size());

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ struct ResultFault {
 };
 std::optional<ResultFault> result_fault(const std::vector<DogResult>& results, const std::vector<std::string>& names,
                                         int dog = -1);
+
+// The records of one dog's fields (finish, price, scratched), whose rules a
+// race card's result columns follow.
+std::span<const char* const> result_field_table();
 
 // The path of the race file a race in memory came from: its file name
 // with the race extension added when it has none, in the case the folder
