@@ -1,8 +1,8 @@
 #include "library_menu.h"
 
-#include "../race/card_import.h"
-#include "../race/library.h"
-#include "../ui/menu_state.h"
+#include "../library/card_import.h"
+#include "../library/library.h"
+#include "../windows/menu_state.h"
 #include "mainmenu.h"
 
 Step LIBMENU() {
@@ -17,7 +17,7 @@ Step LIBMENU() {
                 SAVERACE();
                 break;
             case 2:
-                LOADRACE();
+                if (LOADRACE()) return Step::RankView;  // the race loaded, ranked
                 break;
             case 3:
                 PRINTRANK();

@@ -1,7 +1,7 @@
 // The race library through the whole handicapper: save, quit, start again,
 // load; the names, the overwrite question, failing saves, damaged files,
 // deleting, printing, and the working race file taken back at the next start.
-#include "race/library.h"
+#include "library/library.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,13 +12,13 @@
 #include <filesystem>
 
 #include "engine/card.h"
-#include "platform/cp437.h"
-#include "platform/numtext.h"
 #include "platform/printer.h"
 #include "platform/safefile.h"
 #include "racefile/race_list.h"
 #include "racefile/race_names.h"
 #include "racefile/racefile.h"
+#include "runtime/cp437.h"
+#include "runtime/numtext.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -190,13 +190,18 @@ TEST_F(LibraryTest, SavedRaceComesBackWhole) {
         });
         feed.key(ENTER);
         if (!c.scored) feed.check([] { EXPECT_TRUE(on_screen("This race was not handicapped")); }).type(" ");
+        // The load ends on the race's rankings.
         feed.check([] { EXPECT_TRUE(on_screen("Race Loaded. Strike Any Key.")); }).type(" ").check([&] {
             EXPECT_EQ(race_in_memory(), before);  // every field, rating, odds text and mark
             EXPECT_EQ(screen_rank_lines(), lines_before);
             EXPECT_EQ(race.race_file_name, name);
+            EXPECT_TRUE(on_screen("Dog Rankings for "));
+        });
+        feed.key(ESC).check([] {
+            EXPECT_TRUE(handicap_menu_up());
             EXPECT_TRUE(on_screen("Current Race: " + race.race_label));
         });
-        quit_from_library();
+        feed.type("87y");
         EXPECT_TRUE(rerun());
         EXPECT_TRUE(feed.items.empty());
         std::remove((name + ".RA2").c_str());
@@ -383,11 +388,11 @@ TEST_F(LibraryTest, TheLoadListAndADamagedFile) {
     feed.type("n").check([&] { EXPECT_EQ(race, race_before); });
     feed.key(ENTER).type("y").check([] { EXPECT_TRUE(on_screen("This race was not handicapped")); });
     feed.type(" ").check([] { EXPECT_TRUE(on_screen("Race Loaded.")); }).type(" ").check([] {
-        EXPECT_TRUE(library_menu_up());
+        EXPECT_TRUE(on_screen("Dog Rankings for Late Track"));
         EXPECT_EQ(rtrim(race.track_name), "Late Track");
         EXPECT_EQ(race.race_file_name, "B");
     });
-    quit_from_library();
+    feed.key(ESC).type("87y");
     EXPECT_TRUE(run());
     EXPECT_TRUE(feed.items.empty());
 }

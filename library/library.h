@@ -1,0 +1,56 @@
+// The race library: the race in memory saved to and loaded from race files
+// of the working folder, saved races deleted, the rankings printed.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "../model/race.h"
+
+// The advice line of the overwrite warnings: how a person keeps the race
+// in memory before it is replaced.
+extern const char* const keep_race_advice;
+
+// The warning window before the race in memory is replaced (window 8, left
+// on the screen; the caller waits): the first line says what replaces it,
+// then the advice to keep the race, then the question.
+void overwrite_warning(const char* first, const char* last);
+
+// How the library writes a race file: write_race_file unless a test puts a
+// failing one in.
+using RaceFileWriter = bool (*)(const std::string& path, std::string_view bytes, std::string& error);
+extern RaceFileWriter race_file_writer;
+
+// A race file written atomically and flushed to the disk (write_file_atomic).
+bool write_race_file(const std::string& path, std::string_view bytes, std::string& error);
+
+// Nothing saved yet (program start, tests).
+void library_reset();
+
+// The race in memory as it is saved: with the stamp of the formula set in
+// force when every dog is scored with it, otherwise the stamp it came with.
+RaceData race_to_save();
+
+// The race in memory as a file holds it now (after a save or a load).
+void remember_saved_race();
+
+// No file holds the race in memory any more.
+void forget_saved_race();
+
+// The race in memory has dogs that no file holds as they are.
+bool race_unsaved();
+
+// "DATE N TRACK", the caption of a race in the menus.
+std::string race_caption(const RaceData& race);
+
+// A race value into memory as a loaded race: its stamp decides which dogs
+// count as scored, the dogs ranked; the caption set, the file name given.
+void load_race_value(const RaceData& race, const std::string& file_name);
+
+// Show a message with "Hit Any Key." and wait.
+void library_notice(const std::string& message);
+
+// The menu's actions.
+void SAVERACE();   // save this race
+bool LOADRACE();   // load a saved race; true when one was loaded
+void PRINTRANK();  // print the rankings
+void DELRACE();    // delete a saved race

@@ -1,0 +1,139 @@
+// The main program's uniform ways of talking to the user: centred lines,
+// message rows, notices, key waits and Y/N questions.
+#include "prompts.h"
+
+#include "../platform/keyboard.h"
+#include "../platform/screen.h"
+#include "display.h"
+#include "picklist.h"
+#include "window.h"
+
+std::string yn_answer;
+
+namespace {
+
+// Floor of (80 - length) / 2, also for texts wider than the screen.
+int centre_column(std::string_view text) {
+    int d = 80 - static_cast<int>(text.size());
+    return d >= 0 ? d / 2 : -((1 - d) / 2);
+}
+
+}  // namespace
+
+void CENTER(int16_t row, std::string_view text) {
+    // A text too wide for the screen starts in column 1.
+    int col = centre_column(text);
+    locate(row, col < 1 ? 1 : col);
+    print_text(text);
+}
+
+void MSGLINE(int16_t row, int16_t fg, int16_t bg, std::string_view text) {
+    set_colour(fg, bg);
+    locate(row, 1);
+    print_text(std::string(78, ' '));
+    CENTER(row, text);
+}
+
+void NOTICE(std::string_view text, int16_t row, int16_t col) {
+    int16_t window = row > 20 ? 2 : 11;
+    // A notice that carries a name of any length is cut to the screen and
+    // centred; one that fits stays where it was asked for.
+    std::string shown(text);
+    if (col < 1 || col + static_cast<int>(shown.size()) + 3 > 80) {
+        shown = fitted_text(text, 76);
+        col = static_cast<int16_t>((80 - static_cast<int>(shown.size() + 4)) / 2 + 1);
+    }
+    OPENWIND(window, "", row, col, static_cast<int16_t>(shown.size() + 4), 3, 112, 0);
+    PRINTW(shown, 1, 100);
+}
+
+void WAITKEY() {
+    read_key();
+}
+
+bool GETYN() {
+    for (;;) {
+        Key k = read_key();
+        if (k.ch == 'Y' || k.ch == 'y') {
+            yn_answer = "Y";
+            return true;
+        }
+        if (k.ch == 'N' || k.ch == 'n') {
+            yn_answer = "N";
+            return false;
+        }
+    }
+}
+
+bool ASKYN(std::string_view prompt, int16_t& row) {
+    int16_t style = 0;
+    // A question that would reach beyond the bottom row is asked one row
+    // higher, until it fits (or reaches the top row, where the window
+    // manager reports what still does not fit).
+    for (;;) {
+        style = row > 22 ? 2 : 11;
+        int bottom = row + 2 + (style == 11 ? 1 : 0);
+        if (bottom <= 25 || row <= 1) break;
+        --row;
+    }
+    // A question that carries a name of any length is cut to the screen.
+    const std::string shown = fitted_text(prompt, 70);
+    int16_t col = static_cast<int16_t>(centre_column(shown));
+    int16_t colour = static_cast<int16_t>(16 * display.prompt_bg + display.prompt_fg);
+    std::string answer;
+    GETANS(shown, "YyNn", answer, row, col, colour, style);
+    yn_answer = answer;
+    return yn_answer == "Y";
+}
+
+bool ASKYN(std::string_view prompt, int16_t&& row) {
+    return ASKYN(prompt, row);
+}
+
+std::string fitted_text(std::string_view text, std::size_t width) {
+    if (text.size() <= width) return std::string(text);
+    if (width <= 3) return std::string(text.substr(0, width));
+    const std::size_t tail = (width - 3) / 2;
+    return std::string(text.substr(0, width - 3 - tail)) + "..." + std::string(text.substr(text.size() - tail));
+}
+
+std::vector<std::string> wrapped_lines(std::string_view text, std::size_t width) {
+    std::vector<std::string> lines{""};
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view word = text.substr(start, end - start);
+        start = end + 1;
+        if (!lines.back().empty() && lines.back().size() + 1 + word.size() > width) lines.emplace_back();
+        if (!lines.back().empty()) lines.back() += ' ';
+        // A word longer than a line is cut where the line ends.
+        while (lines.back().size() + word.size() > width) {
+            const std::size_t room = width - lines.back().size();
+            lines.back() += word.substr(0, room);
+            word.remove_prefix(room);
+            lines.emplace_back();
+        }
+        lines.back() += word;
+    }
+    if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
+std::string short_notice_text(const std::string& message, std::size_t width) {
+    std::string out;
+    std::size_t start = 0;
+    while (start <= message.size()) {
+        std::size_t end = message.find(' ', start);
+        if (end == std::string::npos) end = message.size();
+        std::string word = message.substr(start, end - start);
+        std::size_t slash = word.rfind('/');
+        if (slash != std::string::npos && slash + 1 < word.size()) word = word.substr(slash + 1);
+        if (word.size() > 60) word = fitted_text(word, 60);  // a name of any length, its start and end
+        if (!out.empty()) out += ' ';
+        out += word;
+        start = end + 1;
+    }
+    if (out.size() > width) out = out.substr(0, width - 3) + "...";
+    return out;
+}
