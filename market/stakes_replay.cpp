@@ -1,0 +1,143 @@
+#include "stakes_replay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numeric>
+#include <sstream>
+
+#include "blend.h"
+#include "market_record.h"
+
+namespace market {
+
+namespace {
+
+// Winners of a race by its result (every dog not scratched in position 1).
+int winners(const RaceOutcome& race) {
+    int n = 0;
+    for (const RunnerOutcome& r : race.runners) n += !r.scratched && r.finish == 1;
+    return n;
+}
+
+bool replayed(const RaceOutcome& race) {
+    return race.day > 0 && winners(race) > 0 && runners_left(race) >= 2 && fully_priced(race);
+}
+
+}  // namespace
+
+ReplayFigures replay_stakes(const std::vector<RaceOutcome>& races, const StakeSettings& settings) {
+    ReplayFigures out;
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < races.size(); ++i)
+        if (races[i].day > 0) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return races[a].day < races[b].day; });
+
+    std::vector<RaceOutcome> earlier;  // the races of the days before the one being bet
+    std::size_t next_earlier = 0;
+    int32_t fitted_day = -1;
+    MarketFits fits;
+    double bank = settings.bank, peak = bank;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const RaceOutcome& race = races[order[k]];
+        if (race.day != fitted_day) {
+            // A new day: what happened before it is all the lines may know.
+            while (next_earlier < k) earlier.push_back(races[order[next_earlier++]]);
+            const BetaFit beta = fit_beta(earlier);
+            int counted_races = 0;
+            for (const RaceOutcome& r : earlier) counted_races += counted(r);
+            fits.rating_beta = line_beta(counted_races, beta);
+            fits.blend = fit_blend(earlier);
+            fitted_day = race.day;
+            ++out.refits;
+        }
+        if (!replayed(race)) continue;
+        ++out.races;
+        const std::vector<double> p = win_line(race, fits);
+        std::vector<double> prices;
+        for (const RunnerOutcome& r : race.runners) prices.push_back(r.scratched ? 0 : r.price);
+        StakeSettings now = settings;
+        now.bank = bank;
+        const std::vector<double> stakes = kelly_stakes(p, prices, now);
+        const int dead_heat = winners(race);
+        for (std::size_t i = 0; i < stakes.size(); ++i) {
+            if (!(stakes[i] > 0)) continue;
+            ++out.bets;
+            out.staked += stakes[i];
+            bank -= stakes[i];
+            if (!race.runners[i].scratched && race.runners[i].finish == 1) {
+                const double back = stakes[i] * race.runners[i].price / dead_heat;
+                out.returned += back;
+                bank += back;
+            }
+        }
+        peak = std::max(peak, bank);
+        out.max_drawdown = std::max(out.max_drawdown, peak > 0 ? (peak - bank) / peak : 0);
+    }
+    out.final_bank = settings.bank > 0 ? bank / settings.bank : 1;
+    return out;
+}
+
+std::vector<std::string> replay_lines(const StakeSettings& s, const ReplayFigures& f) {
+    std::vector<std::string> out;
+    auto put = [&out](const char* key, const std::string& value) { out.push_back(std::string(key) + ": " + value); };
+    put("stakes_bank", significant_figure(s.bank, 10));
+    put("stakes_fraction", significant_figure(s.fraction, 6));
+    put("stakes_cap", significant_figure(s.cap, 6));
+    put("stakes_races", std::to_string(f.races));
+    put("stakes_bets", std::to_string(f.bets));
+    put("stakes_staked", fixed_figure(f.staked, 2));
+    put("stakes_returned", fixed_figure(f.returned, 2));
+    if (f.staked > 0) put("stakes_roi", fixed_figure(f.returned / f.staked - 1, 4));
+    put("stakes_final_bank", fixed_figure(f.final_bank, 4));
+    put("stakes_max_drawdown", fixed_figure(f.max_drawdown, 4));
+    if (f.races > 0)
+        put("stakes_log_growth", f.final_bank > 0 ? significant_figure(std::log(f.final_bank) / f.races, 4) : "-inf");
+    return out;
+}
+
+std::string stake_setting_fault(const StakeSettings& s) {
+    if (!(s.bank >= 1 && s.bank <= 10000000)) return "The bank is from 1 to 10000000.";
+    if (!(s.fraction > 0 && s.fraction <= 1)) return "The Kelly fraction is above 0 and at most 1.";
+    if (!(s.cap > 0 && s.cap <= 1)) return "The cap is a share of the bank above 0 and at most 1.";
+    return "";
+}
+
+std::optional<StakeSettings> parse_stake_settings(const std::string& text, std::string& error) {
+    StakeSettings s;
+    std::istringstream in(text);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(' ') == std::string::npos) continue;
+        const std::size_t colon = line.find(':');
+        const std::string key = colon == std::string::npos ? line : line.substr(0, colon);
+        double* slot = key == "bank" ? &s.bank : key == "fraction" ? &s.fraction : key == "cap" ? &s.cap : nullptr;
+        if (!slot || colon == std::string::npos) {
+            error = "line " + std::to_string(number) + ": not bank, fraction or cap";
+            return std::nullopt;
+        }
+        const std::string value = line.substr(colon + 1);
+        char* end = nullptr;
+        const double v = std::strtod(value.c_str(), &end);
+        if (end == value.c_str() || std::string(end).find_first_not_of(' ') != std::string::npos || !std::isfinite(v)) {
+            error = "line " + std::to_string(number) + ": " + key + " is not a number";
+            return std::nullopt;
+        }
+        *slot = v;
+    }
+    const std::string fault = stake_setting_fault(s);
+    if (!fault.empty()) {
+        error = fault;
+        return std::nullopt;
+    }
+    return s;
+}
+
+std::string stake_settings_text(const StakeSettings& s) {
+    return "bank: " + significant_figure(s.bank, 10) + "\nfraction: " + significant_figure(s.fraction, 6) +
+           "\ncap: " + significant_figure(s.cap, 6) + "\n";
+}
+
+}  // namespace market
