@@ -86,8 +86,15 @@ bool priced_race(const RaceOutcome& race) {
 }
 
 BlendFit fit_blend(const std::vector<RaceOutcome>& races) {
-    const ChoiceSets sets = priced_sets(races, true);
-    const LogitFit f = fit_logit(sets, {0, 1});
+    return fit_blend_sets(priced_sets(races, true), 0, 1);
+}
+
+void add_priced_race(ChoiceSets& sets, const RaceOutcome& race) {
+    if (priced_race(race)) add_race(sets, race, true);
+}
+
+BlendFit fit_blend_sets(const ChoiceSets& sets, double beta_from, double gamma_from) {
+    const LogitFit f = fit_logit(sets, {beta_from, gamma_from});
     BlendFit out;
     out.status = f.status;
     out.races = static_cast<int>(sets.sets());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../engine/fair_odds.h"
+#include "logit.h"
 
 namespace market {
 
@@ -37,6 +38,13 @@ struct BlendFit {
 
 // Fitted from beta = 0, gamma = 1 (the board as it stands).
 BlendFit fit_blend(const std::vector<RaceOutcome>& races);
+
+// The same fit over races gathered one at a time: add_priced_race adds a
+// priced race (others are passed over) to sets with 2 covariates, and
+// fit_blend_sets fits from `from` (e.g. the last fit, when races are added
+// to those already fitted).
+void add_priced_race(ChoiceSets& sets, const RaceOutcome& race);
+BlendFit fit_blend_sets(const ChoiceSets& sets, double beta_from, double gamma_from);
 
 // The line shown uses the blend only from this many priced races on, and
 // only a converged fit.

@@ -96,6 +96,12 @@ LogitFit fit_logit(const ChoiceSets& sets, const Coefficients& start, double cap
     fit.status = FitStatus::not_converged;
     for (fit.iterations = 1; fit.iterations <= 200; ++fit.iterations) {
         Coefficients step = singular(at.information, dims) ? at.slope : newton_step(at, dims);
+        // Half the Newton decrement is what the step would gain: when it is
+        // nothing, theta is the maximum already.
+        if (!singular(at.information, dims) && (step[0] * at.slope[0] + step[1] * at.slope[1]) / 2 < 1e-12) {
+            fit.status = FitStatus::converged;
+            break;
+        }
         Coefficients next = theta;
         Curvature there = at;
         bool uphill = false;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "blend.h"
+#include "logit.h"
 #include "market_record.h"
 
 namespace market {
@@ -20,13 +21,19 @@ int winners(const RaceOutcome& race) {
     return n;
 }
 
+// The lines are fitted again at the start of a day once the races before
+// it are this many times those of the last fit (so every day in a small
+// folder, and about 200 times over 20,000 races).
+constexpr double refit_growth = 1.05;
+
 bool replayed(const RaceOutcome& race) {
     return race.day > 0 && winners(race) > 0 && runners_left(race) >= 2 && fully_priced(race);
 }
 
 }  // namespace
 
-ReplayFigures replay_stakes(const std::vector<RaceOutcome>& races, const StakeSettings& settings) {
+ReplayFigures replay_stakes(const std::vector<RaceOutcome>& races, const StakeSettings& settings,
+                            int32_t first_bet_day) {
     ReplayFigures out;
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < races.size(); ++i)
@@ -34,25 +41,46 @@ ReplayFigures replay_stakes(const std::vector<RaceOutcome>& races, const StakeSe
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return races[a].day < races[b].day; });
 
-    std::vector<RaceOutcome> earlier;  // the races of the days before the one being bet
-    std::size_t next_earlier = 0;
-    int32_t fitted_day = -1;
+    // The races of the days before the one being bet, as the two fits see
+    // them: each fit starts from the last one, which it is close to.
+    ChoiceSets rated, priced;
+    rated.dims = 1, priced.dims = 2;
+    int counted_earlier = 0;
+    std::size_t next_earlier = 0, fitted_on = 0;
+    bool fitted = false;
     MarketFits fits;
+    double beta_from = 0;
+    auto fit_again = [&] {
+        const LogitFit beta = fit_logit(rated, {beta_from, 0}, beta_cap);
+        BetaFit as_beta;
+        as_beta.status = beta.status;
+        as_beta.beta = beta.theta[0];
+        fits.rating_beta = line_beta(counted_earlier, as_beta);
+        if (beta.status == FitStatus::converged) beta_from = beta.theta[0];
+        const bool warm = blend_in_use(fits.blend);
+        fits.blend = fit_blend_sets(priced, warm ? fits.blend.beta : 0, warm ? fits.blend.gamma : 1);
+        fitted = true;
+        fitted_on = next_earlier;
+        ++out.refits;
+    };
     double bank = settings.bank, peak = bank;
     for (std::size_t k = 0; k < order.size(); ++k) {
         const RaceOutcome& race = races[order[k]];
-        if (race.day != fitted_day) {
+        if (k == 0 || race.day != races[order[k - 1]].day) {
             // A new day: what happened before it is all the lines may know.
-            while (next_earlier < k) earlier.push_back(races[order[next_earlier++]]);
-            const BetaFit beta = fit_beta(earlier);
-            int counted_races = 0;
-            for (const RaceOutcome& r : earlier) counted_races += counted(r);
-            fits.rating_beta = line_beta(counted_races, beta);
-            fits.blend = fit_blend(earlier);
-            fitted_day = race.day;
-            ++out.refits;
+            for (; next_earlier < k; ++next_earlier) {
+                const RaceOutcome& done = races[order[next_earlier]];
+                add_priced_race(priced, done);
+                if (!counted(done)) continue;
+                ++counted_earlier;
+                rated.begin_set();
+                for (const RunnerOutcome& r : done.runners)
+                    if (!r.scratched) rated.add(r.rating, 0, r.finish == 1);
+            }
+            if (!fitted || static_cast<double>(next_earlier) >= refit_growth * static_cast<double>(fitted_on))
+                fit_again();
         }
-        if (!replayed(race)) continue;
+        if (!replayed(race) || race.day < first_bet_day) continue;
         ++out.races;
         const std::vector<double> p = win_line(race, fits);
         std::vector<double> prices;

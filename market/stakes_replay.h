@@ -2,7 +2,8 @@
 // by the Kelly rule on the line fitted on the races of earlier days only
 // (the blend once min_blend_races such races are priced and its fit
 // converges, else the rating-only line of those races), so no race sees its
-// own result or a later one.  And the stake settings as the text of their
+// own result or a later one.  The lines are fitted again at the start of a
+// day when the races before it have grown by a twentieth since the last fit.  And the stake settings as the text of their
 // file.
 #pragma once
 #include <optional>
@@ -20,12 +21,14 @@ struct ReplayFigures {
     double staked = 0, returned = 0;
     double final_bank = 1;    // the bank at the end as a multiple of the bank at the start
     double max_drawdown = 0;  // the largest fall from a high point of the bank, as a share of that high
-    int refits = 0;           // how many times the lines were fitted again (once per new day)
+    int refits = 0;           // how many times the lines were fitted
 };
 
 // Races with a day of 0 (no date) are left out.  A dead heat for first pays
 // each winner's price divided by the number of dogs that dead-heated.
-ReplayFigures replay_stakes(const std::vector<RaceOutcome>& races, const StakeSettings& settings);
+// Races before first_bet_day are only fitted on, never bet.
+ReplayFigures replay_stakes(const std::vector<RaceOutcome>& races, const StakeSettings& settings,
+                            int32_t first_bet_day = 0);
 
 // "key: value" lines: stakes_bank, stakes_fraction, stakes_cap, stakes_races,
 // stakes_bets, stakes_staked, stakes_returned, stakes_roi (with a stake),

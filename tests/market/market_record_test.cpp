@@ -95,7 +95,7 @@ TEST(StakesReplay, NoRaceSeesItsOwnResultOrALaterOne) {
     std::vector<RaceOutcome> races = replay_races();
     const market::ReplayFigures base = market::replay_stakes(races, settings);
     EXPECT_EQ(base.races, 241);
-    EXPECT_EQ(base.refits, 7);  // one per day
+    EXPECT_EQ(base.refits, 7);  // each day: 40, 80, ... races, always a twentieth more than at the last fit
     EXPECT_GT(base.bets, 0);
 
     // The last race alone on its day: giving it another winner changes
