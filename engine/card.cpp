@@ -5,7 +5,7 @@
 
 #include "../model/days.h"
 #include "../platform/dosfile.h"
-#include "../platform/numtext.h"
+#include "../runtime/numtext.h"
 #include "ranking.h"
 #include "rating.h"
 

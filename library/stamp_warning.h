@@ -1,0 +1,5 @@
+// The warning shown when a race was scored with another formula set than
+// the one in force.
+#pragma once
+
+void STAMPWRN();  // window 5, left open

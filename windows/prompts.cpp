@@ -1,0 +1,99 @@
+// The main program's uniform ways of talking to the user: centred lines,
+// message rows, notices, key waits and Y/N questions.
+#include "prompts.h"
+
+#include "../platform/keyboard.h"
+#include "../platform/screen.h"
+#include "display.h"
+#include "picklist.h"
+#include "window.h"
+
+std::string yn_answer;
+
+namespace {
+
+// Floor of (80 - length) / 2, also for texts wider than the screen.
+int centre_column(std::string_view text) {
+    int d = 80 - static_cast<int>(text.size());
+    return d >= 0 ? d / 2 : -((1 - d) / 2);
+}
+
+}  // namespace
+
+void CENTER(int16_t row, std::string_view text) {
+    // A text too wide for the screen starts in column 1.
+    int col = centre_column(text);
+    locate(row, col < 1 ? 1 : col);
+    print_text(text);
+}
+
+void MSGLINE(int16_t row, int16_t fg, int16_t bg, std::string_view text) {
+    set_colour(fg, bg);
+    locate(row, 1);
+    print_text(std::string(78, ' '));
+    CENTER(row, text);
+}
+
+void NOTICE(std::string_view text, int16_t row, int16_t col) {
+    int16_t window = row > 20 ? 2 : 11;
+    OPENWIND(window, "", row, col, static_cast<int16_t>(text.size() + 4), 3, 112, 0);
+    PRINTW(text, 1, 100);
+}
+
+void WAITKEY() {
+    read_key();
+}
+
+bool GETYN() {
+    for (;;) {
+        Key k = read_key();
+        if (k.ch == 'Y' || k.ch == 'y') {
+            yn_answer = "Y";
+            return true;
+        }
+        if (k.ch == 'N' || k.ch == 'n') {
+            yn_answer = "N";
+            return false;
+        }
+    }
+}
+
+bool ASKYN(std::string_view prompt, int16_t& row) {
+    int16_t style = 0;
+    // A question that would reach beyond the bottom row is asked one row
+    // higher, until it fits (or reaches the top row, where the window
+    // manager reports what still does not fit).
+    for (;;) {
+        style = row > 22 ? 2 : 11;
+        int bottom = row + 2 + (style == 11 ? 1 : 0);
+        if (bottom <= 25 || row <= 1) break;
+        --row;
+    }
+    int16_t col = static_cast<int16_t>(centre_column(prompt));
+    int16_t colour = static_cast<int16_t>(16 * display.prompt_bg + display.prompt_fg);
+    std::string answer;
+    GETANS(prompt, "YyNn", answer, row, col, colour, style);
+    yn_answer = answer;
+    return yn_answer == "Y";
+}
+
+bool ASKYN(std::string_view prompt, int16_t&& row) {
+    return ASKYN(prompt, row);
+}
+
+std::string short_notice_text(const std::string& message, std::size_t width) {
+    std::string out;
+    std::size_t start = 0;
+    while (start <= message.size()) {
+        std::size_t end = message.find(' ', start);
+        if (end == std::string::npos) end = message.size();
+        std::string word = message.substr(start, end - start);
+        std::size_t slash = word.rfind('/');
+        if (slash != std::string::npos && slash + 1 < word.size()) word = word.substr(slash + 1);
+        if (!out.empty()) out += ' ';
+        out += word;
+        start = end + 1;
+    }
+    if (out.size() > width) out = out.substr(0, width - 3) + "...";
+    return out;
+}
