@@ -107,6 +107,16 @@ ReplayFigures replay_stakes(const std::vector<RaceOutcome>& races, const StakeSe
     return out;
 }
 
+namespace {
+
+// A sum of money or a multiple: fixed decimals, or 6 significant digits
+// from a billion on (a bank that compounds over thousands of races).
+std::string amount(double v, int decimals) {
+    return std::fabs(v) < 1e9 ? fixed_figure(v, decimals) : significant_figure(v, 6);
+}
+
+}  // namespace
+
 std::vector<std::string> replay_lines(const StakeSettings& s, const ReplayFigures& f) {
     std::vector<std::string> out;
     auto put = [&out](const char* key, const std::string& value) { out.push_back(std::string(key) + ": " + value); };
@@ -115,10 +125,10 @@ std::vector<std::string> replay_lines(const StakeSettings& s, const ReplayFigure
     put("stakes_cap", significant_figure(s.cap, 6));
     put("stakes_races", std::to_string(f.races));
     put("stakes_bets", std::to_string(f.bets));
-    put("stakes_staked", fixed_figure(f.staked, 2));
-    put("stakes_returned", fixed_figure(f.returned, 2));
+    put("stakes_staked", amount(f.staked, 2));
+    put("stakes_returned", amount(f.returned, 2));
     if (f.staked > 0) put("stakes_roi", fixed_figure(f.returned / f.staked - 1, 4));
-    put("stakes_final_bank", fixed_figure(f.final_bank, 4));
+    put("stakes_final_bank", amount(f.final_bank, 4));
     put("stakes_max_drawdown", fixed_figure(f.max_drawdown, 4));
     if (f.races > 0)
         put("stakes_log_growth", f.final_bank > 0 ? significant_figure(std::log(f.final_bank) / f.races, 4) : "-inf");

@@ -33,7 +33,8 @@ ReplayFigures replay_stakes(const std::vector<RaceOutcome>& races, const StakeSe
 // "key: value" lines: stakes_bank, stakes_fraction, stakes_cap, stakes_races,
 // stakes_bets, stakes_staked, stakes_returned, stakes_roi (with a stake),
 // stakes_final_bank, stakes_max_drawdown, stakes_log_growth (per race, with
-// a race replayed).
+// a race replayed).  Sums of money and the final bank have fixed decimals
+// below a billion, 6 significant digits from there on.
 std::vector<std::string> replay_lines(const StakeSettings& settings, const ReplayFigures& figures);
 
 // The settings file: lines "bank: 100", "fraction: 0.25", "cap: 0.05" (any

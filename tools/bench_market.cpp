@@ -22,8 +22,8 @@
 
 #include "engine/formula.h"
 #include "market/market_report.h"
-#include "platform/numtext.h"
-#include "race/folder_record.h"
+#include "runtime/numtext.h"
+#include "engine/folder_record.h"
 #include "racefile/racefile.h"
 #include "tools/market_races.h"
 
