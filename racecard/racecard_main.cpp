@@ -4,7 +4,8 @@
 //   racecard [--formula FILE.DML] [--stored] [--fair] RACEFILE
 //   racecard --report [--formula FILE.DML] [--stored] FOLDER
 //
-// and the race card commands of card_csv_command.h (--import, --csv).
+// and the race card commands of card_csv_command.h (--import, --csv) and the
+// run history's of history_command.h (--history-import, --from-history).
 //
 // Every dog is scored again with the default formula set (or the formula
 // file given); --stored keeps the ratings stored in the race file.  --fair
@@ -29,6 +30,7 @@
 #include "../runtime/cp437.h"
 #include "../runtime/numtext.h"
 #include "card_csv_command.h"
+#include "history_command.h"
 #include "racecard_report.h"
 
 namespace {
@@ -109,7 +111,13 @@ int card(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The grade table and the comment tokens may come from the installed data.
+    data_folders = {program_folder() + "/../share/handicap"};
+#ifdef HANDICAP_DATA_DIR
+    if (*HANDICAP_DATA_DIR) data_folders.push_back(HANDICAP_DATA_DIR);
+#endif
     try {
+        if (is_history_command(argc, argv)) return history_command(argc, argv);
         if (is_card_command(argc, argv)) return card_command(argc, argv);
         return card(argc, argv);
     } catch (const FatalError& e) {
