@@ -19,7 +19,11 @@ void SHOWSTAT() {
     cls();
     locate(1, 1);
     show_cursor(false);
-    SCRCMD(display.color_mode == 0 ? "~x:s=grlibmm/" : "~x:s=grlibmc/");
+    // A menu of eight items (the handicapping menu) has a box one row deeper.
+    if (menu.menu_count > 7)
+        SCRCMD(display.color_mode == 0 ? "~x:s=grlibhm/" : "~x:s=grlibhc/");
+    else
+        SCRCMD(display.color_mode == 0 ? "~x:s=grlibmm/" : "~x:s=grlibmc/");
     set_colour(display.screen_fg, display.screen_bg);
     CENTER(17, "Current Race: " + race.race_label);
     CENTER(18, "Number of Dogs:" + num_text(race.dog_count));

@@ -44,7 +44,18 @@ TEST_F(HcapTest, TheMenuShowsItsItemsUnderTheStatusLines) {
         EXPECT_EQ(highlighted_item(5, 26), 1);
         EXPECT_EQ(text_at(17, 31, 18), "Current Race: None");
         EXPECT_EQ(text_at(18, 31, 17), "Number of Dogs: 0");
-        EXPECT_TRUE(text_at(16, 26, 1) == " ");  // nothing below item 8's row but the background
+        EXPECT_EQ(text_at(16, 26, 1), "\xC4");  // below item 8's row only the box's bottom frame
+    });
+    feed.check([] {
+        // All eight items inside the box: its bottom on row 16, with the BOX
+        // and ODDS boxes' bottoms; row 15 is item 8's, framed on both sides.
+        EXPECT_EQ(screen_driver.last_shown, "grlibhm");
+        EXPECT_EQ(text_at(15, 18, 1), "\xB3");
+        EXPECT_EQ(text_at(15, 62, 1), "\xB3");
+        EXPECT_EQ(text_at(16, 18, 1), "\xC0");
+        EXPECT_EQ(text_at(16, 62, 1), "\xD9");
+        EXPECT_EQ(text_at(16, 4, 1), "\xC0");
+        EXPECT_EQ(text_at(16, 77, 1), "\xD9");
     });
     feed.ext(scan::UP).check([] { EXPECT_EQ(highlighted_item(8, 26), 8); });
     feed.key(ENTER).check([] { EXPECT_TRUE(main_menu_up()); });
