@@ -42,7 +42,7 @@ bool race_in_memory_has_dogs() {
 
 Step RESULTMENU() {
     for (;;) {
-        set_menu({"Result and Prices", "Fair Odds Line", "Formula's Record", "Handicapping Menu"},
+        set_submenu({"Result and Prices", "Fair Odds Line", "Formula's Record", "Handicapping Menu"},
                  "RESULTS AND RECORD");
         SHOWSTAT();
         RUNMENU();

@@ -63,6 +63,31 @@ TEST_F(HcapTest, TheMenuShowsItsItemsUnderTheStatusLines) {
     EXPECT_TRUE(feed.items.empty());
 }
 
+TEST_F(HcapTest, EscLeavesEachNewMenuForTheHandicappingMenuWhichKeepsItsBell) {
+    struct Case {
+        const char* item;
+        const char* title;  // the menu's title, centred on row 5
+    };
+    const Case cases[] = {{"5", "RACE LIBRARY"}, {"6", "RESULTS AND RECORD"}, {"7", "FORMULA SETS"}};
+    for (const Case& c : cases) {
+        feed.type("1").type(c.item).ext(scan::DOWN).check([&] {
+            EXPECT_NE(row_text(5).find(c.title), std::string::npos) << c.item;
+        });
+        feed.key(ESC).check([&] {
+            EXPECT_TRUE(handicap_menu_up()) << c.item;
+            EXPECT_EQ(highlighted_item(8, 26), 1) << c.item;
+            EXPECT_TRUE(speaker.log.empty()) << c.item;
+        });
+        // The handicapping menu itself, as the main menu, rings on ESC.
+        feed.key(ESC).check([&] {
+            EXPECT_TRUE(handicap_menu_up()) << c.item;
+            EXPECT_EQ(speaker.log.size(), 1u) << c.item;
+        });
+        rerun();
+        EXPECT_TRUE(feed.items.empty()) << c.item;
+    }
+}
+
 TEST_F(HcapTest, AddADogWithoutARaceIsRefusedWithATone) {
     feed.type("12")
         .check([] {
