@@ -13,6 +13,7 @@
 
 #include "engine/card.h"
 #include "platform/cp437.h"
+#include "platform/folder.h"
 #include "platform/numtext.h"
 #include "platform/printer.h"
 #include "platform/safefile.h"
@@ -239,6 +240,47 @@ TEST_F(LibraryTest, TheNameProposedAndTyped) {
     EXPECT_TRUE(rerun());
     EXPECT_TRUE(race_list(".").empty());
     EXPECT_EQ(race.race_file_name, "Not Saved");
+}
+
+// The race library's and the formula editor's name windows edit alike: the
+// same keys give the same name in both, ESC saves nothing in either.
+TEST_F(LibraryTest, BothNameWindowsEditAlike) {
+    struct Case {
+        const char* typed;  // keys typed in the name window before ENTER
+        const char* stem;   // the name saved, "" for none
+    } cases[] = {
+        {"sharware\b\b\b\b\b\b\b\bbase", "BASE"},  // BACKSPACE takes back every character
+        {"testab\b\b", "TEST"},
+        {"test\b\bx", "TEX"},
+        {"ab\b\b\bcd", "CD"},  // BACKSPACE on an empty name does nothing
+        {"ab\x1b", ""},          // ESC cancels
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        // The race: Race Library, Save This Race.
+        feed.type("1").check([&] { put_race(varied_race(2), true); });
+        feed.type("51").type(c.typed);
+        if (*c.stem) feed.key(ENTER).type(" ");
+        feed.type("6");
+        // The formula set: Formula Sets, Edit Active Set, ESC, Y.
+        feed.type("71").key(ESC).type("Y").type(c.typed);
+        if (*c.stem)
+            feed.key(ENTER).type("N");
+        else
+            feed.key(ESC).type("N");  // from the pages: ESC, and N to leave unsaved
+        feed.type("587y");
+        EXPECT_TRUE(rerun());
+        EXPECT_TRUE(feed.items.empty());
+        const std::string stem = c.stem;
+        EXPECT_EQ(race_list(".").size(), stem.empty() ? 0u : 1u);
+        if (!stem.empty()) {
+            EXPECT_TRUE(file_exists(stem + ".RA2"));
+            EXPECT_TRUE(file_exists(stem + ".DML"));
+            std::remove((stem + ".RA2").c_str());
+            std::remove((stem + ".DML").c_str());
+        }
+        EXPECT_EQ(matching_files(".", "*.DML").size(), 0u);
+    }
 }
 
 TEST_F(LibraryTest, AnExistingFileIsReplacedOnlyWhenThePersonAgrees) {
