@@ -89,7 +89,7 @@ void LOADRACE() {
         remember_saved_race();
         keep_working_race();
         if (race.race_stamp != formula.formula_stamp) {
-            STAMPWRN();
+            LIBSTAMPWRN();
             WAITKEY();
         }
         NOTICE("Race Loaded. Strike Any Key.", 12, 24);

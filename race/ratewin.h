@@ -9,3 +9,5 @@ std::string ratings_text(int16_t rating1, int16_t rating2);
 
 void SHOWRATE(std::string_view ratings_text);  // window 8, left open and active
 void STAMPWRN();                               // window 5, left open
+// The same warning for a race of the library, advising Re-rate This Race.
+void LIBSTAMPWRN();  // window 5, left open

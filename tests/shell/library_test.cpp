@@ -283,6 +283,22 @@ TEST_F(LibraryTest, BothNameWindowsEditAlike) {
     }
 }
 
+// A race of the library scored with another set: the warning advises the
+// Formula Sets menu's Re-rate This Race (the demo race keeps its own).
+TEST_F(LibraryTest, ARaceScoredWithAnotherSetAdvisesReRating) {
+    RaceData other = varied_race(3);
+    other.race_stamp = "01-01-199000:00:00";
+    write_file("OTHER.RA2", race_file_text(other));
+    to_library().type("2").key(ENTER).check([] {
+        EXPECT_TRUE(on_screen("WARNING!"));
+        EXPECT_TRUE(on_screen("Re-rate This Race on the Formula Sets menu"));
+        EXPECT_TRUE(on_screen("(Handicapping Menu, Formula Sets), or bring each dog's"));
+        EXPECT_FALSE(on_screen("file you most recently loaded."));
+    });
+    feed.type(" ").check([] { EXPECT_TRUE(on_screen("Race Loaded. Strike Any Key.")); });
+    run();
+}
+
 TEST_F(LibraryTest, AnExistingFileIsReplacedOnlyWhenThePersonAgrees) {
     const RaceData other = varied_race(3, "Derby Lane", "07/04/94", 2);
     write_file("S930823E.RA2", race_file_text(other));
