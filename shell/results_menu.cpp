@@ -55,7 +55,7 @@ Step RESULTMENU() {
                 continue;
             case RECORD: {
                 const FolderRecord record = current_folder_record();
-                RECORDSCREEN(record.report, formula.formula_stamp, record_remark(record));
+                RECORDSCREEN(record.report, formula_file, formula.formula_stamp, record_remark(record));
             }
                 continue;
             default:
