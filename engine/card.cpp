@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "../platform/dosfile.h"
-#include "../platform/numtext.h"
+#include "../runtime/numtext.h"
 #include "ranking.h"
 #include "rating.h"
 

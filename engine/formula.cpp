@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "../platform/dosfile.h"
-#include "../platform/excerpt.h"
 #include "../platform/fatal.h"
-#include "../platform/numtext.h"
 #include "../platform/safefile.h"
+#include "../runtime/excerpt.h"
+#include "../runtime/numtext.h"
 
 FormulaSet formula;
 std::string formula_file;

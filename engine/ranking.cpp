@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "../model/records.h"
-#include "../platform/dates.h"
-#include "../platform/numtext.h"
+#include "../runtime/dates.h"
+#include "../runtime/numtext.h"
 
 const char* const odds_table[21] = {"",     " 7-5", " 9-5", " 2-1", " 5-2", " 3-1", " 4-1",
                                     " 5-1", " 8-1", "10-1", "10-1", "10-1", "10-1", "10-1",

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "../model/records.h"
-#include "../platform/numtext.h"
+#include "../runtime/numtext.h"
 #include "formula.h"
 
 // Every named intermediate is a single-precision variable: a value is

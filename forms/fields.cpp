@@ -4,12 +4,12 @@
 #include <string_view>
 #include <vector>
 
+#include "../runtime/field_rules.h"
 #include "editor.h"
-#include "field_rules.h"
 #include "platform/fatal.h"
-#include "platform/items.h"
 #include "platform/keyboard.h"
-#include "platform/numtext.h"
+#include "runtime/items.h"
+#include "runtime/numtext.h"
 
 Form form;
 
@@ -118,8 +118,4 @@ void FMTFLDS() {
             format_text(k);
         SHOWFLD(k);
     }
-}
-
-bool is_placeholder(char picture_char) {
-    return picture_char != '\0' && std::string_view("ULX#89").find(picture_char) != std::string_view::npos;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "../runtime/field_rules.h"
+
 constexpr int MAX_FORM_FIELDS = 32;
 
 // The form descriptor and its field table, parallel arrays [1..field_count].
@@ -42,4 +44,3 @@ void use_field_table(std::span<const char* const> records, std::string_view scre
 void READFLDS();  // read field_count records of the table in use
 void FMTFLDS();   // normalise every field_value and draw each field
 
-bool is_placeholder(char picture_char);  // one of "ULX#89"

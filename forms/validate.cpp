@@ -3,15 +3,15 @@
 #include <cmath>
 #include <cstdio>
 
+#include "../runtime/field_rules.h"
 #include "editor.h"
-#include "field_rules.h"
 #include "fields.h"
-#include "platform/dates.h"
 #include "platform/fatal.h"
 #include "platform/keyboard.h"
-#include "platform/numtext.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
+#include "runtime/dates.h"
+#include "runtime/numtext.h"
 
 int16_t error_flag = 0;
 std::string message_text;

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "../runtime/field_rules.h"
+
 extern int16_t error_flag;
 extern std::string message_text;
 
@@ -13,5 +15,3 @@ char CHKCHAR(int16_t k, char key);
 void VALIDFLD(int16_t k);
 void FLDERROR(std::string_view text);
 
-// A YYMMDD bound as MM/DD/YYYY under the century window (870101 -> 01/01/1987).
-std::string bound_date_text(float bound);

@@ -1,7 +1,7 @@
 #include "days.h"
 
-#include "../platform/dates.h"
-#include "../platform/numtext.h"
+#include "../runtime/dates.h"
+#include "../runtime/numtext.h"
 
 // days_before[m]: days of a non-leap year before month m; [13] is the year.
 static constexpr int16_t month_starts[14] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};

@@ -1,6 +1,6 @@
 #include "dog.h"
 
-#include "../platform/numtext.h"
+#include "../runtime/numtext.h"
 
 WorkingDog working_copy(const DogRecord& r) {
     WorkingDog w;

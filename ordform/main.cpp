@@ -1,6 +1,6 @@
 // ordform: the registration form program.
 #include "ordform.h"
-#include "platform/program.h"
+#include "terminal/program.h"
 
 int main() {
     return run_program("ordform", ordform_main);

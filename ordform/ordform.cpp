@@ -5,10 +5,10 @@
 #include "forms/editor.h"
 #include "forms/fields.h"
 #include "forms/validate.h"
-#include "platform/dates.h"
-#include "platform/numtext.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
+#include "runtime/dates.h"
+#include "runtime/numtext.h"
 
 OrderRecord order;
 OrderTables order_tables;

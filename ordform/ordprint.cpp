@@ -4,7 +4,7 @@
 
 #include "maker.h"
 #include "ordform.h"
-#include "platform/numtext.h"
+#include "runtime/numtext.h"
 
 std::string print_job;
 

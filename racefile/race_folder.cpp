@@ -6,8 +6,8 @@
 
 #include "../model/race_layout.h"
 #include "../platform/folder.h"
-#include "../platform/numtext.h"
 #include "../platform/safefile.h"
+#include "../runtime/numtext.h"
 
 bool is_race_file_name(std::string_view name) {
     if (name.size() <= 4) return false;  // a name needs more than its extension

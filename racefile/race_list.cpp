@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "../platform/dates.h"
 #include "../platform/folder.h"
-#include "../platform/items.h"
-#include "../platform/numtext.h"
 #include "../platform/safefile.h"
+#include "../runtime/dates.h"
+#include "../runtime/items.h"
+#include "../runtime/numtext.h"
 #include "race_folder.h"
 #include "racefile.h"
 

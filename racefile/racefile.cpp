@@ -5,12 +5,12 @@
 
 #include "../model/race_layout.h"
 #include "../model/records.h"
-#include "../platform/cp437.h"
 #include "../platform/dosfile.h"
-#include "../platform/excerpt.h"
 #include "../platform/fatal.h"
-#include "../platform/items.h"
-#include "../platform/numtext.h"
+#include "../runtime/cp437.h"
+#include "../runtime/excerpt.h"
+#include "../runtime/items.h"
+#include "../runtime/numtext.h"
 
 int16_t file_found = 0;
 

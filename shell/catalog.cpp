@@ -4,12 +4,12 @@
 
 #include "../platform/child.h"
 #include "../platform/dosfile.h"
-#include "../platform/scrdrv.h"
 #include "../platform/screen.h"
-#include "../race/rankings.h"
-#include "../ui/display.h"
-#include "../ui/prompts.h"
+#include "../raceform/rankings.h"
+#include "../windows/display.h"
 #include "../windows/picklist.h"
+#include "../windows/prompts.h"
+#include "../windows/scrdrv.h"
 #include "../windows/window.h"
 
 std::string catalog_line[CATALOG_LINES + 1];

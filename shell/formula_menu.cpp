@@ -1,11 +1,11 @@
 #include "formula_menu.h"
 
 #include "../engine/formula.h"
-#include "../platform/numtext.h"
-#include "../race/formula_sets.h"
-#include "../ui/display.h"
-#include "../ui/menu_state.h"
-#include "../ui/prompts.h"
+#include "../formulas/formula_sets.h"
+#include "../runtime/numtext.h"
+#include "../windows/display.h"
+#include "../windows/menu_state.h"
+#include "../windows/prompts.h"
 #include "mainmenu.h"
 
 Step FORMMENU() {

@@ -1,6 +1,6 @@
 // The handicapping menu, the two overwrite warnings and the demonstration race.
 #pragma once
-#include "../ui/steps.h"
+#include "../windows/steps.h"
 
 // One visit of the handicapping menu; returns the flow chosen.
 Step HCAPMENU();

@@ -1,8 +1,8 @@
 #include "library_menu.h"
 
-#include "../race/card_import.h"
-#include "../race/library.h"
-#include "../ui/menu_state.h"
+#include "../library/card_import.h"
+#include "../library/library.h"
+#include "../windows/menu_state.h"
 #include "mainmenu.h"
 
 Step LIBMENU() {

@@ -1,6 +1,6 @@
 // The race library: save, load, print and delete race files, import race cards.
 #pragma once
-#include "../ui/steps.h"
+#include "../windows/steps.h"
 
 // One visit of the menu; returns the flow chosen.
 Step LIBMENU();

@@ -1,6 +1,6 @@
 // handicap: the greyhound race handicapper.
-#include "platform/program.h"
 #include "shell/handicap.h"
+#include "terminal/program.h"
 
 int main() {
     return run_program("handicap", handicap_main);

@@ -3,7 +3,7 @@
 #pragma once
 #include <initializer_list>
 
-#include "../ui/steps.h"
+#include "../windows/steps.h"
 
 // Set the items, title and hint of the next RUNMENU; both menus show the
 // main menu's hint.

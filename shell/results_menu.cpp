@@ -1,15 +1,15 @@
 #include "results_menu.h"
 
 #include "../engine/fair_odds.h"
+#include "../engine/folder_record.h"
 #include "../engine/formula.h"
 #include "../model/records.h"
 #include "../platform/speaker.h"
-#include "../race/folder_record.h"
-#include "../race/result_fair.h"
-#include "../race/result_form.h"
-#include "../race/result_record.h"
-#include "../ui/menu_state.h"
-#include "../ui/prompts.h"
+#include "../results/result_fair.h"
+#include "../results/result_form.h"
+#include "../results/result_record.h"
+#include "../windows/menu_state.h"
+#include "../windows/prompts.h"
 #include "mainmenu.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Results and the formula's record: a race's result and scratches, fair odds, overlays, the record of the folder's
 // races.
 #pragma once
-#include "../ui/steps.h"
+#include "../windows/steps.h"
 
 // One visit of the menu; returns the flow chosen.
 Step RESULTMENU();

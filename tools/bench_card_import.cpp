@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "cards/card_csv.h"
+#include "cards/csv.h"
 #include "engine/formula.h"
-#include "race/card_csv.h"
-#include "racefile/csv.h"
 
 int main(int argc, char** argv) {
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "racefile/csv.h"
+#include "cards/csv.h"
 
 int main(int argc, char** argv) {
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;

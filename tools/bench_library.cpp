@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/numtext.h"
 #include "platform/safefile.h"
 #include "racefile/race_list.h"
 #include "racefile/racefile.h"
+#include "runtime/numtext.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "engine/rating.h"
 #include "model/records.h"
 #include "platform/dosfile.h"
-#include "platform/numtext.h"
-#include "race/rankings.h"
 #include "racefile/racefile.h"
+#include "raceform/rankings.h"
+#include "runtime/numtext.h"
 
 namespace {
 

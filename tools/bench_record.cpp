@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/folder_record.h"
 #include "engine/formula.h"
-#include "platform/numtext.h"
-#include "race/folder_record.h"
 #include "racefile/racefile.h"
+#include "runtime/numtext.h"
 
 namespace {
 

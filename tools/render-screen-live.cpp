@@ -22,11 +22,11 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/celldump.h"
 #include "platform/child.h"
 #include "platform/dosfile.h"
 #include "platform/fatal.h"
 #include "shell/handicap.h"
+#include "terminal/celldump.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "../platform/keyboard.h"
-#include "../platform/numtext.h"
+#include "../runtime/numtext.h"
 #include "window.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "../platform/fatal.h"
 #include "../platform/keyboard.h"
-#include "../platform/numtext.h"
 #include "../platform/speaker.h"
+#include "../runtime/numtext.h"
 
 WindowManager wm;
 

@@ -5,7 +5,7 @@
 
 #include "engine/ranking.h"
 #include "model/records.h"
-#include "platform/numtext.h"
+#include "runtime/numtext.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/formula.h"
 #include "engine/rating.h"
 #include "model/records.h"
-#include "platform/numtext.h"
+#include "runtime/numtext.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/fair_odds.h"
 #include "engine/ranking.h"
 #include "model/records.h"
-#include "platform/numtext.h"
+#include "runtime/numtext.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "forms/validate.h"
 #include "ordform/ordform.h"
 #include "platform/backend.h"
-#include "platform/numtext.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
-#include "race/forms.h"
+#include "raceform/forms.h"
+#include "runtime/numtext.h"
 #include "test_support.h"
 
 constexpr uint8_t ENTER = 13, ESC = 27, BACKSPACE = 8;

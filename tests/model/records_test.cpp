@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "platform/numtext.h"
+#include "runtime/numtext.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/celldump.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
 #include "test_support.h"
@@ -114,17 +113,4 @@ TEST(Console, DisplayOffAndOnThroughTheModeRegister) {
     EXPECT_TRUE(screen.display_enabled);
     EXPECT_EQ(screen.bios_columns, 80);
     EXPECT_TRUE(screen.colour_adapter);
-}
-
-TEST(Console, CellDumpIsCharacterAttributePairsRowByRow) {
-    use_script_backend();
-    set_colour(14, 1);
-    locate(1, 1);
-    print_text("A");
-    locate(25, 80);
-    print_text("Z");
-    std::string d = cell_dump();
-    ASSERT_EQ(d.size(), 4000u);
-    EXPECT_EQ(d.substr(0, 4), std::string("A\x1E \x07", 4));
-    EXPECT_EQ(d.substr(3998), "Z\x1E");
 }

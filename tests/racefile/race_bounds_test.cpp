@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/card.h"
-#include "platform/numtext.h"
 #include "racefile/racefile.h"
+#include "runtime/numtext.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/numtext.h"
 #include "racefile/racefile.h"
+#include "runtime/numtext.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "model/records.h"
-#include "platform/items.h"
-#include "platform/numtext.h"
 #include "racefile/racefile.h"
+#include "runtime/items.h"
+#include "runtime/numtext.h"
 #include "test_support.h"
 
 namespace {

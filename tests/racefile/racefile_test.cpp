@@ -9,10 +9,10 @@
 #include "engine/formula.h"
 #include "engine/rating.h"
 #include "model/records.h"
-#include "platform/dates.h"
 #include "platform/dosfile.h"
 #include "platform/fatal.h"
-#include "platform/numtext.h"
+#include "runtime/dates.h"
+#include "runtime/numtext.h"
 #include "test_support.h"
 
 namespace {

@@ -2,13 +2,13 @@
 // pick list, remember across starts, re-rate the race in memory.
 #include "shell/formula_menu.h"
 
+#include "engine/folder_record.h"
 #include "engine/rating.h"
-#include "platform/numtext.h"
-#include "race/folder_record.h"
-#include "race/formula_compare.h"
-#include "race/formula_editor.h"
-#include "race/formula_sets.h"
+#include "formulas/formula_compare.h"
+#include "formulas/formula_editor.h"
+#include "formulas/formula_sets.h"
 #include "racefile/racefile.h"
+#include "runtime/numtext.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "forms/fields.h"
-#include "platform/numtext.h"
+#include "runtime/numtext.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The race library through the whole handicapper: save, quit, start again,
 // load; the names, the overwrite question, failing saves, damaged files,
 // deleting, printing, and the working race file taken back at the next start.
-#include "race/library.h"
+#include "library/library.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,14 +12,14 @@
 #include <filesystem>
 
 #include "engine/card.h"
-#include "platform/cp437.h"
 #include "platform/folder.h"
-#include "platform/numtext.h"
 #include "platform/printer.h"
 #include "platform/safefile.h"
 #include "racefile/race_list.h"
 #include "racefile/race_names.h"
 #include "racefile/racefile.h"
+#include "runtime/cp437.h"
+#include "runtime/numtext.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -8,15 +8,15 @@
 #include <numeric>
 
 #include "engine/fair_odds.h"
+#include "engine/folder_record.h"
 #include "engine/formula.h"
-#include "platform/numtext.h"
+#include "library/library.h"
 #include "platform/safefile.h"
-#include "race/folder_record.h"
-#include "race/library.h"
-#include "race/result_fair.h"
-#include "race/result_form.h"
-#include "race/result_record.h"
 #include "racefile/racefile.h"
+#include "results/result_fair.h"
+#include "results/result_form.h"
+#include "results/result_record.h"
+#include "runtime/numtext.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -22,8 +22,8 @@
 #include "platform/child.h"
 #include "platform/dosfile.h"
 #include "platform/keyboard.h"
-#include "platform/program.h"
 #include "platform/screen.h"
+#include "terminal/program.h"
 
 static std::string mode;
 static int log_row = 13;

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/cp437.h"
 #include "platform/fatal.h"
 #include "platform/screen.h"
+#include "runtime/cp437.h"
 #include "test_support.h"
 #include "windows/window.h"
 

@@ -1,11 +1,11 @@
-#include "ui/prompts.h"
+#include "windows/prompts.h"
 
 #include <gtest/gtest.h>
 
 #include "grid.h"
 #include "platform/speaker.h"
 #include "test_support.h"
-#include "ui/display.h"
+#include "windows/display.h"
 #include "windows/window.h"
 
 namespace {

@@ -1,0 +1,441 @@
+#include "card_csv.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <span>
+#include <unordered_map>
+
+#include "../engine/card.h"
+#include "../engine/fair_odds.h"
+#include "../engine/ranking.h"
+#include "../engine/result_check.h"
+#include "../model/form_tables.h"
+#include "../model/race_layout.h"
+#include "../platform/folder.h"
+#include "../platform/safefile.h"
+#include "../racefile/race_names.h"
+#include "../racefile/racefile.h"
+#include "../runtime/cp437.h"
+#include "../runtime/field_rules.h"
+#include "../runtime/numtext.h"
+#include "csv.h"
+
+namespace {
+
+// The rules of the result columns, in the records of a field table.
+const char* const result_table[] = {
+    R"(0,0,2,"N","##",0,16,0,7,)",           // finish: 0 = not known
+    R"(0,0,9,"N","####.####",0,9999,0,7,)",  // price, decimal odds: 0 = not known
+    R"(0,0,1,"Y","U",,,0,7,)",               // scratched
+};
+
+enum class Table { Race, Dog, Result };
+
+// A column of the card: the form field whose rules it follows, and the text
+// it takes when absent or empty (nullptr: the column is required).
+struct CardColumn {
+    const char* name;
+    Table table;
+    int16_t field;
+    const char* absent;
+};
+
+const char* const time_default = "30.00";  // the dog form's default time
+
+const CardColumn columns[] = {
+    {"track", Table::Race, race_field::TRACK, nullptr},
+    {"date", Table::Race, race_field::DATE, nullptr},
+    {"race_no", Table::Race, race_field::RACE_NO, nullptr},
+    {"comments", Table::Race, race_field::COMMENTS, ""},
+    {"name", Table::Dog, dog_field::NAME, nullptr},
+    {"sex", Table::Dog, dog_field::SEX, nullptr},
+    {"weight", Table::Dog, dog_field::WEIGHT, nullptr},
+    {"time1", Table::Dog, dog_field::TIME_1, nullptr},
+    {"time2", Table::Dog, dog_field::TIME_1 + 1, time_default},
+    {"time3", Table::Dog, dog_field::TIME_1 + 2, time_default},
+    {"time4", Table::Dog, dog_field::TIME_1 + 3, time_default},
+    {"high_class", Table::Dog, dog_field::HIGH_CLASS, nullptr},
+    {"race_class", Table::Dog, dog_field::RACE_CLASS, nullptr},
+    {"box", Table::Dog, dog_field::BOX, nullptr},
+    {"inside", Table::Dog, dog_field::INSIDE, nullptr},
+    {"outside", Table::Dog, dog_field::OUTSIDE, nullptr},
+    {"turn1", Table::Dog, dog_field::TURN_1, nullptr},
+    {"turn2", Table::Dog, dog_field::TURN_1 + 1, nullptr},
+    {"turn3", Table::Dog, dog_field::TURN_1 + 2, nullptr},
+    {"turn4", Table::Dog, dog_field::TURN_1 + 3, nullptr},
+    {"beaten_fav", Table::Dog, dog_field::BEATEN_FAV, nullptr},
+    {"top_kennel", Table::Dog, dog_field::TOP_KENNEL, nullptr},
+    {"last_raced", Table::Dog, dog_field::LAST_RACED, nullptr},
+    {"shipper", Table::Dog, dog_field::SHIPPER, nullptr},
+    {"custom_yn1", Table::Dog, dog_field::CUSTOM_YN_1, "N"},
+    {"custom_yn2", Table::Dog, dog_field::CUSTOM_YN_1 + 1, "N"},
+    {"custom_yn3", Table::Dog, dog_field::CUSTOM_YN_1 + 2, "N"},
+    {"custom_num1", Table::Dog, dog_field::CUSTOM_NUM_1, "0"},
+    {"custom_num2", Table::Dog, dog_field::CUSTOM_NUM_1 + 1, "0"},
+    {"custom_num3", Table::Dog, dog_field::CUSTOM_NUM_1 + 2, "0"},
+    {"finish", Table::Result, 1, "0"},
+    {"price", Table::Result, 2, "0"},
+    {"scratched", Table::Result, 3, "N"},
+};
+constexpr std::size_t COLUMN_COUNT = std::size(columns);
+constexpr std::size_t FIRST_RESULT_COLUMN = 30;
+
+// Positions of the columns in the tables above.
+enum Col : std::size_t {
+    TRACK,
+    DATE,
+    RACE_NO,
+    COMMENTS,
+    NAME,
+    SEX,
+    WEIGHT,
+    TIME1,
+    HIGH_CLASS = 11,
+    RACE_CLASS,
+    BOX,
+    INSIDE,
+    OUTSIDE,
+    TURN1,
+    BEATEN_FAV = 20,
+    TOP_KENNEL,
+    LAST_RACED,
+    SHIPPER,
+    CUSTOM_YN1,
+    CUSTOM_NUM1 = 27,
+    FINISH = 30,
+    PRICE,
+    SCRATCHED
+};
+
+const char* const no_track = "You Must Enter a Track Name.";
+const char* const track_mark_rule = " This character cannot be used in a track name. Please re-enter. ";
+const char* const price_rule = " A price is decimal odds, 1 or more (0 when not known). Please re-enter. ";
+
+// The field records of every column, read once from the forms' own tables.
+struct ColumnRules {
+    FieldRecord field[COLUMN_COUNT];
+    ColumnRules() {
+        for (std::size_t c = 0; c < COLUMN_COUNT; ++c) {
+            std::span<const char* const> table = columns[c].table == Table::Race  ? race_field_table()
+                                                 : columns[c].table == Table::Dog ? dog_field_table()
+                                                                                  : std::span(result_table);
+            field[c] = field_record(table[static_cast<std::size_t>(columns[c].field - 1)]);
+        }
+    }
+};
+
+const ColumnRules& rules() {
+    static const ColumnRules r;
+    return r;
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+bool mm_dd_yy_shape(std::string_view s) {
+    return s.size() == 8 && s[2] == '/' && s[5] == '/';
+}
+
+// UTF-8 text as the PC character set of the race files; false when a
+// character has no place in it.
+bool to_cp437(std::string_view text, std::string& out) {
+    out.clear();
+    for (std::size_t pos = 0; pos < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[pos]);
+        if (c < 128) {
+            out += static_cast<char>(c);
+            ++pos;
+            continue;
+        }
+        const int code = unicode_to_cp437(utf8_decode(text, pos));
+        if (code < 128) return false;  // none, or a control character's glyph
+        out += static_cast<char>(code);
+    }
+    return true;
+}
+
+// The value a cell of column c gives, checked as the form checks it.
+TypedValue checked(std::size_t c, std::string_view cell) {
+    const CardColumn& column = columns[c];
+    const FieldRecord& field = rules().field[c];
+    std::string text;
+    if (field.type == "C") {
+        if (!to_cp437(cell, text)) return TypedValue{"", field_message::only_printable};
+    } else {
+        text = std::string(trimmed(cell));
+    }
+    if (text.empty() && column.absent) text = column.absent;
+    if (c == HIGH_CLASS || c == RACE_CLASS) text = card_class_text(text);
+    if (field.type == "D" && !text.empty() && !mm_dd_yy_shape(text)) {
+        const CardDate date = card_date(text);
+        if (!date.reason.empty()) return TypedValue{"", date.reason};
+        text = date.mm_dd_yy;
+    }
+    TypedValue typed = typed_value(field, text);
+    if (!typed.message.empty()) return typed;
+    if (field.type == "D" && typed.value != "  /  /  ") {
+        // The form passes any day up to 31; a date of the card must be in the calendar.
+        const CardDate date = card_date(typed.value);
+        if (!date.reason.empty()) return TypedValue{"", date.reason};
+    }
+    if (c == TRACK && (typed.value.empty() || typed.value[0] == ' ')) return TypedValue{"", no_track};
+    // The race file's first line holds the formula stamp after this mark.
+    if (c == TRACK && typed.value.find(stamp_mark) != std::string::npos) return TypedValue{"", track_mark_rule};
+    if (c == PRICE) {
+        const double p = num_value(typed.value);
+        if (p > 0 && p < 1) return TypedValue{"", price_rule};
+    }
+    return typed;
+}
+
+double number(const std::string& value) {
+    return num_value(value);
+}
+
+}  // namespace
+
+const std::vector<std::string> card_columns = [] {
+    std::vector<std::string> names;
+    for (const CardColumn& c : columns) names.emplace_back(c.name);
+    return names;
+}();
+
+const std::vector<std::string> card_ranked_columns = {"rank",   "rating1",    "rating2",     "odds",
+                                                      "layoff", "class_move", "probability", "fair_price"};
+
+std::string refusal_text(const CardRefusal& r) {
+    std::string s = r.file;
+    if (r.line > 0) s += ": line " + std::to_string(r.line);
+    if (!r.column.empty()) s += ": column " + r.column;
+    return s + ": " + trim(r.message);
+}
+
+std::string card_value_message(std::string_view column, std::string_view text) {
+    for (std::size_t c = 0; c < COLUMN_COUNT; ++c)
+        if (column == columns[c].name) return checked(c, text).message;
+    return "no such column";
+}
+
+CardRead read_card(std::string_view text, std::string_view file, const FormulaSet& set) {
+    CardRead out;
+    const std::string file_name(file);
+    const CsvCard card = csv_read_card(text);
+    if (card.error) {
+        out.error = CardRefusal{file_name, card.error->line, "", card.error->reason};
+        return out;
+    }
+    std::vector<std::string_view> required;
+    for (const CardColumn& c : columns)
+        if (!c.absent) required.push_back(c.name);
+    if (const auto missing = csv_missing_columns(card.header, required); !missing.empty()) {
+        std::string list;
+        for (const std::string& m : missing) list += (list.empty() ? "" : ", ") + m;
+        out.error = CardRefusal{file_name, 0, "", "the card has no column " + list};
+        return out;
+    }
+    int position[COLUMN_COUNT];
+    bool has_result = false;
+    for (std::size_t c = 0; c < COLUMN_COUNT; ++c) {
+        position[c] = csv_column(card.header, columns[c].name);
+        if (c >= FIRST_RESULT_COLUMN && position[c] >= 0) has_result = true;
+    }
+    const std::size_t used_columns = has_result ? COLUMN_COUNT : FIRST_RESULT_COLUMN;
+
+    std::unordered_map<std::string, int> names;  // file name -> line of the race that has it
+    for (const RaceRows& group : group_races(card.table, card.header)) {
+        std::optional<CardRefusal> refusal;
+        RaceData race;
+        race.has_result = has_result;
+        std::string values[COLUMN_COUNT];
+        for (std::size_t k = 0; k < group.rows.size() && !refusal; ++k) {
+            const CsvRow& row = card.table.rows[group.rows[k]];
+            if (k >= static_cast<std::size_t>(MAX_DOGS)) {
+                refusal = CardRefusal{file_name, row.line, "",
+                                      "a race holds at most " + std::to_string(MAX_DOGS) + " dogs; this race has " +
+                                          std::to_string(group.rows.size())};
+                break;
+            }
+            if (auto width = csv_check_width(card.header, row)) {
+                refusal = CardRefusal{file_name, row.line, "", width->reason};
+                break;
+            }
+            for (std::size_t c = 0; c < used_columns; ++c) {
+                TypedValue v = checked(c, csv_cell(card.table, row, position[c]));
+                if (!v.message.empty()) {
+                    refusal = CardRefusal{file_name, row.line, columns[c].name, v.message};
+                    break;
+                }
+                if (c == COMMENTS && k > 0 && v.value != values[COMMENTS]) {
+                    refusal = CardRefusal{file_name, row.line, columns[c].name,
+                                          "the comments differ from those of line " +
+                                              std::to_string(card.table.rows[group.rows[0]].line)};
+                    break;
+                }
+                values[c] = std::move(v.value);
+            }
+            if (refusal) break;
+            if (k == 0) {
+                race.track_name = fixed_text(values[TRACK], static_cast<std::size_t>(rules().field[TRACK].length));
+                race.race_date = values[DATE];
+                race.race_no = cint(number(values[RACE_NO]));
+                race.comments = fixed_text(values[COMMENTS], static_cast<std::size_t>(rules().field[COMMENTS].length));
+            }
+            // The dog as the dog form stores it.
+            WorkingDog w;
+            w.dog_name = values[NAME];
+            w.sex = values[SEX];
+            w.weight = cint(number(values[WEIGHT]));
+            for (int t = 0; t < 4; ++t) w.times[t + 1] = sng(number(values[TIME1 + t]));
+            w.high_class = cint(number(values[HIGH_CLASS]));
+            w.race_class = cint(number(values[RACE_CLASS]));
+            w.box = cint(number(values[BOX]));
+            w.inside_count = cint(number(values[INSIDE]));
+            w.outside_count = cint(number(values[OUTSIDE]));
+            for (int t = 0; t < 4; ++t) w.turns[t + 1] = cint(number(values[TURN1 + t]));
+            w.beaten_fav = values[BEATEN_FAV];
+            w.top_kennel = values[TOP_KENNEL];
+            w.last_raced = values[LAST_RACED];
+            w.shipper = values[SHIPPER];
+            for (int t = 0; t < 3; ++t) {
+                w.custom_yn[t + 1] = values[CUSTOM_YN1 + t];
+                w.custom_num[t + 1] = cint(number(values[CUSTOM_NUM1 + t]));
+            }
+            DogRecord dog = stored_record(w);
+            if (has_result) {
+                dog.result.finish = cint(number(values[FINISH]));
+                dog.result.price = number(values[PRICE]);
+                dog.result.scratched = values[SCRATCHED] == "Y";
+            }
+            race.dogs.push_back(std::move(dog));
+        }
+        // Across its dogs, the result meets the result form's rules.
+        if (!refusal && has_result) {
+            std::vector<DogResult> results;
+            std::vector<std::string> dog_names;
+            for (const DogRecord& d : race.dogs) {
+                results.push_back(d.result);
+                dog_names.push_back(d.dog_name);
+            }
+            if (std::optional<ResultFault> fault = result_fault(results, dog_names)) {
+                const std::size_t column = fault->what == result_field::PRICE       ? PRICE
+                                           : fault->what == result_field::SCRATCHED ? SCRATCHED
+                                                                                    : FINISH;
+                refusal = CardRefusal{file_name, card.table.rows[group.rows[static_cast<std::size_t>(fault->dog)]].line,
+                                      columns[column].name, fault->message};
+            }
+        }
+        const int first_line = card.table.rows[group.rows[0]].line;
+        std::string name;
+        if (!refusal) {
+            name = proposed_race_name(race) + race_extension;
+            if (auto taken = names.find(name); taken != names.end())
+                refusal = CardRefusal{
+                    file_name, first_line, "",
+                    "the race's file name " + name + " is that of the race of line " + std::to_string(taken->second)};
+        }
+        if (refusal) {
+            out.refused.push_back(std::move(*refusal));
+            continue;
+        }
+        names.emplace(name, first_line);
+        race = scored_race(std::move(race), set, false);
+        race.race_stamp = set.formula_stamp;
+        race.dogs = ranked_order(std::move(race.dogs));
+        out.dogs += static_cast<int>(race.dogs.size());
+        out.races.push_back(CardRace{std::move(race), std::move(name), first_line});
+    }
+    return out;
+}
+
+namespace {
+
+std::string number_text(double v) {
+    return trim(num_text(v));
+}
+
+std::string date_text(const std::string& date) {
+    return trim(date) == "/  /" || trim(date).empty() ? std::string() : rtrim(date);
+}
+
+std::string fixed(double v, const char* format) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, format, v);
+    return buf;
+}
+
+}  // namespace
+
+std::string card_csv_text(const RaceData& race, double beta) {
+    const RankedRace ranked = rank_race(race);
+    const std::vector<double> p = dog_probabilities(ranked.dogs, beta);
+
+    std::vector<std::string> header(card_columns.begin(),
+                                    card_columns.begin() + (race.has_result ? COLUMN_COUNT : FIRST_RESULT_COLUMN));
+    header.insert(header.end(), card_ranked_columns.begin(), card_ranked_columns.end());
+    std::string out;
+    csv_write_row(out, header);
+    for (std::size_t i = 0; i < ranked.dogs.size(); ++i) {
+        const DogRecord& d = ranked.dogs[i];
+        std::vector<std::string> row = {cp437_to_utf8(rtrim(race.track_name)),
+                                        date_text(race.race_date),
+                                        number_text(race.race_no),
+                                        cp437_to_utf8(rtrim(race.comments)),
+                                        cp437_to_utf8(rtrim(d.dog_name)),
+                                        trim(d.sex),
+                                        number_text(d.weight)};
+        for (int t = 1; t <= 4; ++t) row.push_back(number_text(d.times[t]));
+        row.push_back(number_text(d.high_class));
+        row.push_back(number_text(d.race_class));
+        row.push_back(number_text(d.box));
+        row.push_back(number_text(d.inside_count));
+        row.push_back(number_text(d.outside_count));
+        for (int t = 1; t <= 4; ++t) row.push_back(number_text(d.turns[t]));
+        row.push_back(trim(d.beaten_fav));
+        row.push_back(trim(d.top_kennel));
+        row.push_back(date_text(d.last_raced));
+        row.push_back(trim(d.shipper));
+        for (int t = 1; t <= 3; ++t) row.push_back(trim(d.custom_yn[t]));
+        for (int t = 1; t <= 3; ++t) row.push_back(number_text(d.custom_num[t]));
+        if (race.has_result) {
+            row.push_back(std::to_string(d.result.finish));
+            row.push_back(price_text(d.result.price));
+            row.push_back(d.result.scratched ? "Y" : "N");
+        }
+        row.push_back(std::to_string(i + 1));
+        row.push_back(number_text(d.rating1));
+        row.push_back(number_text(d.rating2));
+        row.push_back(trim(ranked.odds[i]));
+        row.push_back(trim(layoff_text(d, race.race_date, ranked.race_day)));
+        row.push_back(class_letter(d));
+        row.push_back(p[i] == no_probability ? std::string() : fixed(p[i], "%.4f"));
+        const double price = fair_price(p[i]);
+        row.push_back(price > 0 ? fixed(price, "%.2f") : std::string());
+        csv_write_row(out, row);
+    }
+    return out;
+}
+
+std::vector<RacePath> card_race_paths(const std::string& folder, const std::vector<CardRace>& races) {
+    std::unordered_map<std::string, std::string> present;  // upper-case name -> the name in the folder
+    for (const std::string& name : matching_files(folder, std::string("*") + race_extension))
+        present.emplace(upper(name), name);
+    const std::string prefix =
+        folder == "." ? std::string() : (folder.empty() || folder.back() == '/' ? folder : folder + "/");
+    std::vector<RacePath> paths;
+    for (const CardRace& r : races) {
+        auto found = present.find(upper(r.name));
+        RacePath p{prefix + (found == present.end() ? r.name : found->second), found != present.end()};
+        struct stat st;
+        if (!p.exists) p.exists = ::lstat(p.path.c_str(), &st) == 0;  // a folder or a link of the name
+        paths.push_back(std::move(p));
+    }
+    return paths;
+}
+
+FileBytes card_race_file(const std::string& path, const CardRace& r) {
+    return FileBytes{path, race_file_text(r.race)};
+}

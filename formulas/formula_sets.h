@@ -1,0 +1,71 @@
+// The formula sets of the folder: the files listed and chosen from a pick
+// list, the active set made and remembered in formula.cfg, the race in
+// memory scored again with it.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../model/formula_set.h"
+#include "../windows/steps.h"
+
+// The settings file that remembers the active formula set: one line, the
+// file name.  cap.cfg (the monitor type) is a file of its own.
+extern const char* const formula_settings_file;  // "formula.cfg"
+// The start-up's own formula file: never listed, never the name of a saved set.
+extern const char* const startup_formula_file;  // "SHARWARE.DML"
+
+// One formula file of the folder as the pick list shows it.
+struct FormulaEntry {
+    std::string file;          // the name in the folder
+    std::string stamp;         // the set's stamp
+    std::string custom_names;  // the names of the custom variables in use, ", " between
+    std::string error;         // why the file cannot be used; "" for a sound file
+    bool built_in = false;     // the program's own set (file: the start-up's file name)
+};
+
+// The name the lists give the program's own set.
+extern const char* const built_in_set_name;  // "(built-in)"
+
+// The folder's *.DML files (the current folder), sorted by name, the
+// start-up's own file left out; each read to fill its entry.
+std::vector<FormulaEntry> formula_entries();
+
+// The names of the custom variables in use (in-use value above 0), trimmed,
+// yes/no ones first, ", " between; "" when none is in use.
+std::string custom_names_in_use(const FormulaSet& set);
+
+// The pick-list line of an entry, `width` characters at most.
+std::string formula_entry_line(const FormulaEntry& entry, std::size_t width);
+
+// The file name formula.cfg remembers, "" when there is none (no file, an
+// empty one, or one that cannot be read).
+std::string remembered_formula();
+
+// Remember `file` in formula.cfg, atomically; false with the reason.
+bool remember_formula(const std::string& file, std::string& error);
+
+// Make `set`, read from `file`, the active formula set.  When its stamp is
+// not the stamp of the set it replaces, the dogs in memory are marked as
+// not scored with it (the "x" of the rankings) and their lines rebuilt.
+void make_formula_active(const FormulaSet& set, const std::string& file);
+
+// Start-up, after the default set is built: load the set formula.cfg
+// remembers.  A remembered set that is missing or damaged is shown with its
+// reason and the default set stays.
+void load_remembered_formula();
+
+// The pick list under `title`: the built-in set first, then the folder's
+// formula files; the entry chosen, none after ESC. ENTER on a damaged file
+// shows its reason and the list again.
+std::optional<FormulaEntry> pick_formula_file(std::string_view title);
+
+// The editor the menu calls; EDITFORMULA unless a test puts its own.
+extern std::string (*formula_editor)(FormulaSet& set);
+
+// The actions of the formula sets menu; each comes back to it.
+void EDITACTIVE();   // edit a copy of the active set; a saved set may become active
+void CHOOSEFORM();   // pick a file (or the built-in set), make it active and remember it
+void RERATE();       // score every dog of the race again with the active set
+void COMPAREFORM();  // the record of the active and another set side by side over the folder's races

@@ -1,0 +1,42 @@
+// The open history inside history/: its SQLite connection and the prepared
+// statements the import, the queries and the derivation use again and again.
+#pragma once
+#include <sqlite3.h>
+
+#include <string>
+#include <string_view>
+
+#include "history.h"
+
+namespace history {
+
+// A prepared statement, finalized when dropped; reset and rebound per use.
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    Statement() = default;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+struct Database {
+    sqlite3* handle = nullptr;
+    std::string name;  // the file's name as given, for messages
+    bool writable = false;
+    // The derivation's statements, prepared on first use.
+    Statement runs_of_dog, dog_by_key, track_by_key, top_trainers;
+    ~Database() { sqlite3_close_v2(handle); }
+};
+
+// The statement of the SQL text, prepared once into `slot`, reset and its
+// bindings cleared; a failure to prepare is thrown as FatalError with the
+// database's name.
+sqlite3_stmt* prepared(Database& db, Statement& slot, const char* sql);
+
+// Runs SQL text that returns no rows; the SQLite message on failure, else "".
+std::string exec(Database& db, const char* sql);
+
+void bind_text(sqlite3_stmt* s, int k, std::string_view text);
+std::string column_text(sqlite3_stmt* s, int k);
+
+}  // namespace history

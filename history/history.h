@@ -1,0 +1,244 @@
+// The run history: every dog's runs kept in an SQLite database, runs
+// imported from the CSV files public sources publish (one line per dog per
+// race run), the races of a span of dates, and a race's forms worked out
+// from the runs before its date.  Values only: no screen, form or terminal.
+//
+// The database (HISTORY.DB in the working folder by default) holds tracks,
+// dogs, trainers, races and runs; README.md documents its tables.  Dogs,
+// tracks and race keys are matched without case (ASCII), the spelling first
+// imported is the one kept.  Dates are day numbers: 1 January 1980 is day 1.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "../model/race.h"
+
+namespace history {
+
+// ---- dates ---------------------------------------------------------------
+
+// The day number of a calendar date (1 January 1980 is day 1); nullopt
+// unless it is a real date in 1980-2079.
+std::optional<int32_t> day_of(int year, int month, int day);
+
+// A date as public sources write it: ISO "2020-02-15", day first
+// "15/02/2020", or "Saturday 15th February 2020" (weekday optional, month
+// names whole or in three letters, any case).  nullopt when refused.
+std::optional<int32_t> parse_date(std::string_view text);
+
+std::string iso_date(int32_t day);     // "2020-02-15"
+std::string mmddyy_date(int32_t day);  // "02/15/20", as a race holds it
+
+// ---- the grade table and the comment tokens --------------------------------
+
+// GRADES.CSV: grade text -> class code 1-7 (1 the best).  COMMENTS.CSV: a
+// token of a running comment -> inside or outside.  Both matched without
+// case.  Read from the working folder, else the installed data folders.
+struct Tables {
+    std::unordered_map<std::string, int> grade_class;        // lower-case grade -> 1..7
+    std::unordered_map<std::string, bool> comment_inside;    // lower-case token -> true inside, false outside
+};
+
+struct TablesRead {
+    Tables tables;
+    std::string error;  // "GRADES.CSV: line 4: ..." when a table is refused; empty when read
+};
+
+// The tables from their two files (paths as given).
+TablesRead read_tables(const std::string& grades_path, const std::string& comments_path);
+// The tables named GRADES.CSV and COMMENTS.CSV found as read-only data
+// (platform data_file: the current folder, then the data folders).
+TablesRead load_tables();
+
+// The class of a grade text (blanks around it dropped, any case); 0 when the
+// table has none.
+int grade_class(const Tables& tables, std::string_view grade);
+
+// A running comment's tokens: whether it holds an inside one and an outside
+// one.  The comment is split at commas, '&' and blanks; digits, '/', '-' and
+// brackets are dropped from each piece.
+struct CommentSides {
+    bool inside = false;
+    bool outside = false;
+};
+CommentSides comment_sides(const Tables& tables, std::string_view comment);
+
+// ---- the database --------------------------------------------------------
+
+struct Database;  // an open history (its SQLite connection and statements)
+struct DatabaseDeleter {
+    void operator()(Database* db) const;
+};
+using DatabasePtr = std::unique_ptr<Database, DatabaseDeleter>;
+
+enum class OpenMode {
+    read,    // an existing history, read only
+    import,  // created when missing; written by import_runs
+};
+
+struct Opened {
+    DatabasePtr db;     // null when refused
+    std::string error;  // "HISTORY.DB: not a run history (...)" etc.; empty when opened
+};
+
+// Opens a history.  A file that is not an SQLite database, a database of
+// some other program, or a damaged one is refused with its name and the
+// reason and never written.  Write-ahead logging; a second program writing
+// the same history is waited for (a few seconds), then told.
+Opened open_history(const std::string& path, OpenMode mode);
+
+// How long a second program's write is waited for (10 s when opened).
+void set_busy_wait(Database& db, int milliseconds);
+
+// ---- importing runs --------------------------------------------------------
+
+// A row refused: its file, line, column (canonical name) and reason.  A file
+// refused whole (unreadable, a required column missing) has line 0.
+struct RowRefusal {
+    std::string file;
+    int line = 0;
+    std::string column;
+    std::string reason;
+    bool operator==(const RowRefusal&) const = default;
+};
+
+// "FILE: line N: column C: REASON" (the line and column left out when 0 or
+// empty).
+std::string refusal_text(const RowRefusal& refusal);
+
+struct ImportSummary {
+    int64_t added = 0;        // runs and non-runners new to the history
+    int64_t held = 0;         // rows whose run (date, track, race, dog) the history held already
+    int64_t refused = 0;      // rows refused
+    int64_t non_runners = 0;  // of those added: dogs kept as non-runners of their race
+    std::vector<RowRefusal> refusals;         // every row or file refused, in file order
+    std::vector<std::string> unknown_columns; // columns no name is known for, once each, as written
+    std::vector<std::string> unknown_grades;  // grades the grade table has no class for, once each
+    bool stopped = false;                     // the progress callback asked to stop: nothing was kept
+    std::string error;                        // the database refused the import: nothing was kept
+};
+
+// Called now and then with the share of the work done (0..1); returning
+// false stops the import, which then keeps nothing.
+using Progress = std::function<bool(double done)>;
+
+// Imports the runs of CSV files in one transaction: after it (or when the
+// program is killed during it) the history holds every row taken, or none.
+ImportSummary import_runs(Database& db, std::span<const std::string> paths, const Tables& tables,
+                          const Progress& progress = {});
+
+// The same for texts already read (name, text), for tests and the screens.
+struct RunsText {
+    std::string name;
+    std::string text;
+};
+ImportSummary import_texts(Database& db, std::span<const RunsText> texts, const Tables& tables,
+                           const Progress& progress = {});
+
+// ---- the races of the history ----------------------------------------------
+
+struct Runner {
+    int box = 0;
+    std::string dog;     // as first imported
+    bool ran = true;     // false: a non-runner of the race
+    int finish = 0;      // 1..; 0 when it ran and did not finish (fell, disqualified) or did not run
+    double price = 0;    // decimal odds; 0 when none
+    bool fav_mark = false;  // its price carries F, JF or CF
+    bool favourite = false; // its mark, or with no marks in the race the shortest price (joint counts)
+};
+
+struct HistoryRace {
+    int32_t day = 0;
+    std::string track;     // as first imported
+    std::string race_key;  // the race column's text, as first imported
+    int race_no = 0;       // the race key when it is a whole number 1-99, else its place among the meeting's races
+    int distance = 0;      // metres
+    std::string grade;
+    int race_class = 0;    // the grade's class; 0 when the grade table has none
+    std::vector<Runner> runners;  // in box order (non-runners included)
+};
+
+// The races from first_day to last_day (both included), in date order, then
+// by track and race number.
+std::vector<HistoryRace> races_between(Database& db, int32_t first_day, int32_t last_day, const Tables& tables);
+
+// The first and the last day of the history's races; nullopt when it has none.
+struct DaySpan {
+    int32_t first = 0;
+    int32_t last = 0;
+};
+std::optional<DaySpan> history_days(Database& db);
+
+// The names of the history's dogs that start with the prefix (any case), in
+// alphabetical order (ASCII, any case), at most limit of them.
+std::vector<std::string> dog_names_starting(Database& db, std::string_view prefix, int limit);
+
+// ---- a race's forms from the history ---------------------------------------
+
+struct Entry {
+    int box = 0;
+    std::string name;  // the card's spelling, shown in the form
+};
+
+struct RaceRequest {
+    std::string track;
+    int32_t day = 0;
+    int race_no = 0;
+    int distance = 0;  // metres
+    std::string grade;
+    std::vector<Entry> entries;  // in the order given; at most MAX_DOGS
+};
+
+struct DerivedDog {
+    DogRecord dog;         // every form field; ratings and odds left as a new dog's
+    bool no_form = false;  // no earlier run in the history
+};
+
+struct DerivedRace {
+    RaceData race;                 // track, date MM/DD/YY, race number, the dogs in entry order
+    std::vector<DerivedDog> dogs;  // the same dogs, with their no-form marks
+    int race_class = 0;            // the grade's class
+    std::string error;             // the request refused (unknown grade, no dogs, ...); then no dogs
+};
+
+// Every dog's form fields from its runs dated strictly before the day.
+DerivedRace derive_race(Database& db, const RaceRequest& request, const Tables& tables);
+
+// One earlier run of a dog as the derivation reads it.  Gathered from the
+// database by derive_race; a caller holding runs in memory may gather them
+// itself and call derive_dog.
+struct PastRun {
+    int32_t day = 0;
+    int64_t track_id = 0;
+    int distance = 0;
+    int race_class = 0;        // 0: the grade has no class
+    int finish = 0;            // 1..; 0 none (fell, disqualified, ...)
+    double time = 0;           // finishing time; 0 none
+    int first_bend = 0;        // first digit of the bend positions 1-8; 0 none
+    int sectional_rank = 0;    // rank by first sectional in its race (equal times share the better); 0 none
+    bool favourite = false;    // as Runner::favourite
+    double weight_kg = 0;      // 0 none
+    char sex = 0;              // 'M', 'F' or 0
+    int64_t trainer_id = 0;    // 0 none
+    CommentSides sides;        // derive_dog reads those of the newest six runs only
+};
+
+// The facts of the race a dog is derived for that do not depend on the dog.
+struct RaceContext {
+    int64_t track_id = 0;  // 0: the track is not in the history
+    int distance = 0;
+    int race_class = 0;
+    std::vector<int64_t> top_trainers;  // the four trainers with most wins at the track in the year before
+};
+
+// One dog's form: runs newest first (strictly before the race's day).
+DerivedDog derive_dog(const RaceContext& race, const Entry& entry, std::span<const PastRun> runs_newest_first);
+
+}  // namespace history

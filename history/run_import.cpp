@@ -1,0 +1,481 @@
+// Importing runs: the CSV files of public sources read column by name, each
+// row's values checked, every row taken written in one transaction.
+#include <sys/stat.h>
+
+#include <array>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "../cards/csv.h"
+#include "database.h"
+#include "run_values.h"
+#include "text.h"
+
+namespace history {
+
+namespace {
+
+enum Column { DATE, TRACK, RACE, DISTANCE, GRADE, BOX, DOG, FINISH, TIME, SECTIONAL, BENDS, COMMENT, PRICE,
+              WEIGHT, SEX, TRAINER, COLUMN_COUNT };
+
+struct ColumnNames {
+    const char* canonical;
+    std::array<const char*, 5> aliases;
+};
+
+const std::array<ColumnNames, COLUMN_COUNT> column_names = {{
+    {"date", {"race_date", "meetingdate", "meeting_date"}},
+    {"track", {"trackname", "track_name", "venue"}},
+    {"race", {"race_id", "raceid", "race_number", "racenumber", "race_no"}},
+    {"distance", {"race_distance", "racedistance", "distanceinmetres", "dist"}},
+    {"grade", {"race_class", "raceclass", "racegrade", "gradedto", "class"}},
+    {"box", {"trap", "trapnumber", "boxnumber"}},
+    {"dog", {"dog_name", "dogname", "greyhound"}},
+    {"finish", {"position", "resultposition", "place", "fin"}},
+    {"time", {"time_distance", "resultruntime", "resulttime", "run_time"}},
+    {"sectional", {"time_s", "resultsectionaltime", "firstsplittime", "split"}},
+    {"bends", {"pir", "bendpositions", "bend_positions", "running_positions"}},
+    {"comment", {"comments", "resultcomment", "remarks"}},
+    {"price", {"starting_price", "sp", "startprice"}},
+    {"weight", {"resultdogweight", "weightinkg", "weight_kg"}},
+    {"sex", {"color", "colour", "dog_sex"}},
+    {"trainer", {"trainername", "trainer_name", "kennel"}},
+}};
+
+const std::array<Column, 6> required = {DATE, TRACK, RACE, DOG, BOX, FINISH};
+
+// The column of a header name (lower case), or -1.
+int column_of(std::string_view name) {
+    for (int c = 0; c < COLUMN_COUNT; ++c) {
+        if (name == column_names[c].canonical) return c;
+        for (const char* alias : column_names[c].aliases)
+            if (alias && name == alias) return c;
+    }
+    return -1;
+}
+
+bool read_whole(const std::string& path, std::string& text, std::string& reason) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        reason = "no such file";
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        reason = "not a file";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        reason = "cannot be read";
+        return false;
+    }
+    text.assign(static_cast<std::size_t>(st.st_size), '\0');
+    in.read(text.data(), st.st_size);
+    if (in.gcount() != st.st_size) {
+        reason = "cannot be read";
+        return false;
+    }
+    return true;
+}
+
+// One row's values, checked.
+struct RunRow {
+    int32_t day = 0;
+    std::string_view track, race, dog, grade, comment, trainer;
+    int distance = 0;
+    int box = 0;
+    Finish finish;
+    double time = 0, sectional = 0, weight = 0;
+    std::optional<std::string> bends;
+    std::optional<Price> price;
+    char sex = 0;
+};
+
+// The writer of one import: the statements and the ids already looked up.
+struct Writer {
+    explicit Writer(Database& d) : db(d) {}
+    Database& db;
+    Statement find_track, add_track, find_dog, add_dog, find_trainer, add_trainer, find_race, add_race,
+        add_run, add_source, find_source;
+    std::unordered_map<std::string, int64_t> tracks, dogs, trainers, races;
+    std::unordered_set<int64_t> touched;
+
+    int64_t id_of(Statement& find, const char* find_sql, Statement& add, const char* add_sql,
+                  std::unordered_map<std::string, int64_t>& cache, std::string_view name) {
+        std::string key = lower(name);
+        if (auto it = cache.find(key); it != cache.end()) return it->second;
+        sqlite3_stmt* s = prepared(db, find, find_sql);
+        bind_text(s, 1, key);
+        int64_t id = 0;
+        if (sqlite3_step(s) == SQLITE_ROW) {
+            id = sqlite3_column_int64(s, 0);
+        } else {
+            s = prepared(db, add, add_sql);
+            bind_text(s, 1, name);
+            bind_text(s, 2, key);
+            step_done(s);
+            id = sqlite3_last_insert_rowid(db.handle);
+        }
+        cache.emplace(std::move(key), id);
+        return id;
+    }
+
+    void step_done(sqlite3_stmt* s) {
+        if (sqlite3_step(s) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db.handle));
+    }
+
+    int64_t track(std::string_view name) {
+        return id_of(find_track, "SELECT id FROM tracks WHERE name_key = ?1", add_track,
+                     "INSERT INTO tracks(name, name_key) VALUES (?1, ?2)", tracks, name);
+    }
+    int64_t dog(std::string_view name) {
+        return id_of(find_dog, "SELECT id FROM dogs WHERE name_key = ?1", add_dog,
+                     "INSERT INTO dogs(name, name_key) VALUES (?1, ?2)", dogs, name);
+    }
+    int64_t trainer(std::string_view name) {
+        return id_of(find_trainer, "SELECT id FROM trainers WHERE name_key = ?1", add_trainer,
+                     "INSERT INTO trainers(name, name_key) VALUES (?1, ?2)", trainers, name);
+    }
+    int64_t source(const std::string& name) {
+        sqlite3_stmt* s = prepared(db, add_source, "INSERT OR IGNORE INTO sources(name) VALUES (?1)");
+        bind_text(s, 1, name);
+        step_done(s);
+        s = prepared(db, find_source, "SELECT id FROM sources WHERE name = ?1");
+        bind_text(s, 1, name);
+        return sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+    }
+
+    int64_t race(const RunRow& r, int64_t track_id) {
+        const std::string key_lower = lower(trimmed(r.race));
+        std::string key = std::to_string(track_id) + '|' + std::to_string(r.day) + '|' + key_lower;
+        if (auto it = races.find(key); it != races.end()) return it->second;
+        sqlite3_stmt* s =
+            prepared(db, find_race, "SELECT id FROM races WHERE track_id = ?1 AND day = ?2 AND key_lower = ?3");
+        sqlite3_bind_int64(s, 1, track_id);
+        sqlite3_bind_int(s, 2, r.day);
+        bind_text(s, 3, key_lower);
+        int64_t id = 0;
+        if (sqlite3_step(s) == SQLITE_ROW) {
+            id = sqlite3_column_int64(s, 0);
+        } else {
+            s = prepared(db, add_race,
+                         "INSERT INTO races(day, track_id, race_key, key_lower, race_no, numbered, distance, grade)"
+                         " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+            const int number = race_number_of_key(r.race);
+            sqlite3_bind_int(s, 1, r.day);
+            sqlite3_bind_int64(s, 2, track_id);
+            bind_text(s, 3, trimmed(r.race));
+            bind_text(s, 4, key_lower);
+            sqlite3_bind_int(s, 5, number);
+            sqlite3_bind_int(s, 6, number != 0);
+            if (r.distance) sqlite3_bind_int(s, 7, r.distance);
+            if (!r.grade.empty()) bind_text(s, 8, r.grade);
+            step_done(s);
+            id = sqlite3_last_insert_rowid(db.handle);
+        }
+        races.emplace(std::move(key), id);
+        return id;
+    }
+
+    // Adds the run; false when the history held it already.
+    bool run(const RunRow& r, int64_t source_id, int line) {
+        const int64_t track_id = track(trimmed(r.track));
+        const int64_t race_id = race(r, track_id);
+        const int64_t dog_id = dog(trimmed(r.dog));
+        sqlite3_stmt* s = prepared(
+            db, add_run,
+            "INSERT OR IGNORE INTO runs(race_id, dog_id, day, track_id, box, ran, finish, time, sectional, bends,"
+            " comment, price, fav_mark, weight_kg, sex, trainer_id, source_id, source_line)"
+            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)");
+        sqlite3_bind_int64(s, 1, race_id);
+        sqlite3_bind_int64(s, 2, dog_id);
+        sqlite3_bind_int(s, 3, r.day);
+        sqlite3_bind_int64(s, 4, track_id);
+        if (r.box) sqlite3_bind_int(s, 5, r.box);
+        sqlite3_bind_int(s, 6, r.finish.ran);
+        if (r.finish.position) sqlite3_bind_int(s, 7, r.finish.position);
+        if (r.time > 0) sqlite3_bind_double(s, 8, r.time);
+        if (r.sectional > 0) sqlite3_bind_double(s, 9, r.sectional);
+        if (r.bends) bind_text(s, 10, *r.bends);
+        if (!r.comment.empty()) bind_text(s, 11, r.comment);
+        if (r.price) {
+            sqlite3_bind_double(s, 12, r.price->odds);
+            sqlite3_bind_int(s, 13, r.price->fav_mark);
+        } else {
+            sqlite3_bind_int(s, 13, 0);
+        }
+        if (r.weight > 0) sqlite3_bind_double(s, 14, r.weight);
+        if (r.sex) bind_text(s, 15, std::string(1, r.sex));
+        if (!r.trainer.empty()) sqlite3_bind_int64(s, 16, trainer(r.trainer));
+        sqlite3_bind_int64(s, 17, source_id);
+        sqlite3_bind_int(s, 18, line);
+        step_done(s);
+        if (sqlite3_changes(db.handle) == 0) return false;
+        touched.insert(race_id);
+        return true;
+    }
+
+    // The facts of each race that gained runs: the shortest-priced or
+    // marked favourites, the ranks by first sectional, the race numbers of
+    // meetings whose races are not numbered.
+    void finish_races() {
+        std::string e = exec(db, "CREATE TEMP TABLE IF NOT EXISTS touched(id INTEGER PRIMARY KEY); DELETE FROM touched");
+        if (!e.empty()) throw std::runtime_error(e);
+        Statement add;
+        sqlite3_stmt* s = prepared(db, add, "INSERT INTO touched(id) VALUES (?1)");
+        for (int64_t id : touched) {
+            sqlite3_reset(s);
+            sqlite3_bind_int64(s, 1, id);
+            step_done(s);
+        }
+        e = exec(db, R"sql(
+UPDATE runs SET favourite = (runs.fav_mark = 1 OR (m.marks = 0 AND runs.price IS NOT NULL AND runs.price = m.shortest))
+FROM (SELECT race_id, sum(fav_mark) AS marks, min(price) AS shortest FROM runs
+      WHERE ran = 1 AND race_id IN (SELECT id FROM touched) GROUP BY race_id) AS m
+WHERE runs.race_id = m.race_id AND runs.ran = 1;
+UPDATE runs SET sectional_rank = k.rank
+FROM (SELECT id, rank() OVER (PARTITION BY race_id ORDER BY sectional) AS rank FROM runs
+      WHERE ran = 1 AND sectional IS NOT NULL AND race_id IN (SELECT id FROM touched)) AS k
+WHERE runs.id = k.id;
+UPDATE races SET race_no = n.place
+FROM (SELECT id, row_number() OVER (PARTITION BY track_id, day ORDER BY length(key_lower), key_lower) AS place
+      FROM races WHERE (track_id, day) IN (SELECT track_id, day FROM races WHERE id IN (SELECT id FROM touched))) AS n
+WHERE races.id = n.id AND races.numbered = 0;
+DELETE FROM touched;
+)sql");
+        if (!e.empty()) throw std::runtime_error(e);
+    }
+};
+
+struct FileColumns {
+    std::array<int, COLUMN_COUNT> at{};
+    std::vector<std::string> written;  // the header's names as written
+};
+
+// Reads one row's values; a refusal names the column as the file writes it.
+std::optional<RowRefusal> read_row(const CsvTable& table, const CsvRow& row, const FileColumns& columns,
+                                   const std::string& file, RunRow& r) {
+    auto cell = [&](Column c) { return csv_cell(table, row, columns.at[c]); };
+    auto refuse = [&](Column c, std::string reason) {
+        return RowRefusal{file, row.line, columns.written[static_cast<std::size_t>(columns.at[c])], std::move(reason)};
+    };
+    auto date = parse_date(cell(DATE));
+    if (!date) return refuse(DATE, "not a date (2020-02-15, 15/02/2020 or Saturday 15th February 2020): \"" +
+                                       std::string(trimmed(cell(DATE))) + "\"");
+    r.day = *date;
+    r.track = trimmed(cell(TRACK));
+    if (r.track.empty()) return refuse(TRACK, "no track");
+    r.race = trimmed(cell(RACE));
+    if (r.race.empty()) return refuse(RACE, "no race");
+    r.dog = trimmed(cell(DOG));
+    if (r.dog.empty()) return refuse(DOG, "no dog");
+    auto finish = read_finish(cell(FINISH));
+    if (finish.refused()) return refuse(FINISH, finish.reason);
+    r.finish = *finish.value;
+    auto box = read_box(cell(BOX));
+    if (box.refused()) return refuse(BOX, box.reason);
+    if (!box.value && r.finish.ran) return refuse(BOX, "no box for a dog that ran");
+    r.box = box.value.value_or(0);
+    if (columns.at[DISTANCE] >= 0) {
+        auto d = read_distance(cell(DISTANCE));
+        if (d.refused()) return refuse(DISTANCE, d.reason);
+        r.distance = d.value.value_or(0);
+    }
+    if (columns.at[GRADE] >= 0 && !no_value(cell(GRADE))) r.grade = trimmed(cell(GRADE));
+    if (columns.at[TIME] >= 0) {
+        auto t = read_time(cell(TIME), false);
+        if (t.refused()) return refuse(TIME, t.reason);
+        r.time = t.value.value_or(0);
+    }
+    if (columns.at[SECTIONAL] >= 0) {
+        auto t = read_time(cell(SECTIONAL), true);
+        if (t.refused()) return refuse(SECTIONAL, t.reason);
+        r.sectional = t.value.value_or(0);
+    }
+    if (columns.at[BENDS] >= 0) {
+        auto b = read_bends(cell(BENDS));
+        if (b.refused()) return refuse(BENDS, b.reason);
+        r.bends = b.value;
+    }
+    if (columns.at[COMMENT] >= 0 && !no_value(cell(COMMENT))) r.comment = trimmed(cell(COMMENT));
+    if (columns.at[PRICE] >= 0) {
+        auto p = read_price(cell(PRICE));
+        if (p.refused()) return refuse(PRICE, p.reason);
+        r.price = p.value;
+    }
+    if (columns.at[WEIGHT] >= 0) {
+        auto w = read_weight(cell(WEIGHT));
+        if (w.refused()) return refuse(WEIGHT, w.reason);
+        r.weight = w.value.value_or(0);
+    }
+    if (columns.at[SEX] >= 0) {
+        auto s = read_sex(cell(SEX));
+        if (s.refused()) return refuse(SEX, s.reason);
+        r.sex = s.value.value_or(0);
+    }
+    if (columns.at[TRAINER] >= 0 && !no_value(cell(TRAINER))) r.trainer = trimmed(cell(TRAINER));
+    return std::nullopt;
+}
+
+struct Importer {
+    Importer(Database& db, const Tables& t) : writer(db), tables(t) {}
+    Writer writer;
+    const Tables& tables;
+    ImportSummary summary;
+    std::unordered_set<std::string> unknown_columns_seen, unknown_grades_seen;
+
+    void refuse(RowRefusal r) {
+        ++summary.refused;
+        summary.refusals.push_back(std::move(r));
+    }
+
+    // One file's text; false when the progress callback asks to stop.
+    bool file(const std::string& name, std::string_view text, const Progress& progress, std::size_t done_before,
+              std::size_t total) {
+        CsvCard card = csv_read_card(text);
+        if (card.error) {
+            ++summary.refused;
+            summary.refusals.push_back({name, card.error->line, "", card.error->reason});
+            return true;
+        }
+        FileColumns columns;
+        columns.at.fill(-1);
+        CsvTable header_table = csv_read(text.substr(0, text.find('\n')));
+        if (!header_table.rows.empty()) {
+            for (auto& f : csv_fields(header_table, header_table.rows[0])) columns.written.push_back(std::string(trimmed(f)));
+        }
+        columns.written.resize(card.header.names.size());
+        for (std::size_t k = 0; k < card.header.names.size(); ++k) {
+            const int c = column_of(card.header.names[k]);
+            if (c < 0) {
+                if (unknown_columns_seen.insert(card.header.names[k]).second)
+                    summary.unknown_columns.push_back(columns.written[k]);
+            } else if (columns.at[c] < 0) {
+                columns.at[c] = static_cast<int>(k);
+            } else {
+                summary.refusals.push_back({name, 1, columns.written[k],
+                                            "a second column for " + std::string(column_names[c].canonical)});
+                ++summary.refused;
+                return true;
+            }
+        }
+        std::string missing;
+        for (Column c : required)
+            if (columns.at[c] < 0) missing += (missing.empty() ? "" : ", ") + std::string(column_names[c].canonical);
+        if (!missing.empty()) {
+            refuse({name, 0, "", "no column for " + missing});
+            return true;
+        }
+        const int64_t source_id = writer.source(name);
+        std::size_t k = 0;
+        for (const CsvRow& row : card.table.rows) {
+            if (progress && (++k & 4095) == 0) {
+                const std::size_t at = card.table.fields[row.first].begin;
+                if (!progress(static_cast<double>(done_before + at) / static_cast<double>(total ? total : 1)))
+                    return false;
+            }
+            if (auto e = csv_check_width(card.header, row)) {
+                refuse({name, row.line, "", e->reason});
+                continue;
+            }
+            RunRow r;
+            if (auto refusal = read_row(card.table, row, columns, name, r)) {
+                refuse(std::move(*refusal));
+                continue;
+            }
+            if (!r.grade.empty() && grade_class(tables, r.grade) == 0 &&
+                unknown_grades_seen.insert(lower(r.grade)).second)
+                summary.unknown_grades.push_back(std::string(r.grade));
+            if (writer.run(r, source_id, row.line)) {
+                ++summary.added;
+                if (!r.finish.ran) ++summary.non_runners;
+            } else {
+                ++summary.held;
+            }
+        }
+        return true;
+    }
+};
+
+ImportSummary import_all(Database& db, std::span<const RunsText> texts, std::span<const std::string> paths,
+                         const Tables& tables, const Progress& progress) {
+    Importer imp(db, tables);
+    if (!db.writable) {
+        imp.summary.error = db.name + ": opened for reading only";
+        return imp.summary;
+    }
+    std::size_t total = 0;
+    for (const RunsText& t : texts) total += t.text.size();
+    for (const std::string& p : paths) {
+        struct stat st;
+        if (::stat(p.c_str(), &st) == 0) total += static_cast<std::size_t>(st.st_size);
+    }
+    exec(db, "PRAGMA cache_size = -65536");
+    std::string e = exec(db, "BEGIN IMMEDIATE");
+    if (!e.empty()) {
+        imp.summary.error = db.name + ": " +
+                            (sqlite3_extended_errcode(db.handle) == SQLITE_BUSY
+                                 ? std::string("another program is writing this run history; try again when it is done")
+                                 : e);
+        return imp.summary;
+    }
+    bool go_on = true;
+    try {
+        std::size_t done = 0;
+        for (const RunsText& t : texts) {
+            if (!(go_on = imp.file(t.name, t.text, progress, done, total))) break;
+            done += t.text.size();
+        }
+        for (const std::string& p : paths) {
+            if (!go_on) break;
+            std::string text, reason;
+            if (!read_whole(p, text, reason)) {
+                imp.refuse({p, 0, "", reason});
+                continue;
+            }
+            go_on = imp.file(p, text, progress, done, total);
+            done += text.size();
+        }
+        if (go_on) {
+            imp.writer.finish_races();
+            e = exec(db, "COMMIT");
+            if (!e.empty()) throw std::runtime_error(e);
+        }
+    } catch (const std::exception& x) {
+        exec(db, "ROLLBACK");
+        ImportSummary failed;
+        failed.error = db.name + ": " + x.what() + " (nothing was imported)";
+        return failed;
+    }
+    if (!go_on) {
+        exec(db, "ROLLBACK");
+        ImportSummary stopped;
+        stopped.stopped = true;
+        return stopped;
+    }
+    if (progress) progress(1.0);
+    return imp.summary;
+}
+
+}  // namespace
+
+std::string refusal_text(const RowRefusal& r) {
+    std::string s = r.file;
+    if (r.line > 0) s += ": line " + std::to_string(r.line);
+    if (!r.column.empty()) s += ": column " + r.column;
+    return s + ": " + r.reason;
+}
+
+ImportSummary import_runs(Database& db, std::span<const std::string> paths, const Tables& tables,
+                          const Progress& progress) {
+    return import_all(db, {}, paths, tables, progress);
+}
+
+ImportSummary import_texts(Database& db, std::span<const RunsText> texts, const Tables& tables,
+                           const Progress& progress) {
+    return import_all(db, texts, {}, tables, progress);
+}
+
+}  // namespace history

@@ -1,0 +1,110 @@
+// What the race library's actions share: the record of the race as last
+// saved, the caption, loading a race value into memory, notices.
+#include "library.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "../engine/formula.h"
+#include "../engine/ranking.h"
+#include "../model/records.h"
+#include "../platform/safefile.h"
+#include "../racefile/racefile.h"
+#include "../runtime/numtext.h"
+#include "../windows/prompts.h"
+#include "../windows/window.h"
+
+const char* const keep_race_advice = " Handicapping Menu, Race Library, Save This Race.";
+
+void overwrite_warning(const char* first, const char* last) {
+    OPENWIND(8, "@WARNING!", 8, 12, 52, 10, 112, 122);
+    PRINTW(first, 1, 1);
+    PRINTW(" Any Race Currently in Memory! If you want to", 2, 1);
+    PRINTW(" Record Your Current Race, Return to the ", 3, 1);
+    PRINTW(keep_race_advice, 4, 1);
+    PRINTW(last, 5, 1);
+}
+
+bool write_race_file(const std::string& path, std::string_view bytes, std::string& error) {
+    return write_file_atomic(path, bytes, error);
+}
+
+RaceFileWriter race_file_writer = write_race_file;
+
+namespace {
+
+// The race in memory as the last save or load left it.
+RaceData saved_race;
+
+}  // namespace
+
+void library_reset() {
+    saved_race = RaceData{};
+}
+
+RaceData race_to_save() {
+    RaceData value = race_in_memory();
+    bool all_scored = true;
+    for (const DogRecord& d : value.dogs) all_scored = all_scored && d.scored_flag == 1;
+    if (all_scored && !formula.formula_stamp.empty()) value.race_stamp = formula.formula_stamp;
+    return value;
+}
+
+void remember_saved_race() {
+    saved_race = race_in_memory();
+}
+
+void forget_saved_race() {
+    saved_race = RaceData{};
+}
+
+bool race_unsaved() {
+    return race.dog_count > 0 && race_in_memory() != saved_race;
+}
+
+std::string race_caption(const RaceData& r) {
+    return rtrim(r.race_date) + num_text(r.race_no) + " " + rtrim(r.track_name);
+}
+
+void load_race_value(const RaceData& value, const std::string& file_name) {
+    commit_race(value);
+    race.race_stamp = value.race_stamp.value_or("");
+    const int16_t scored = race.race_stamp == formula.formula_stamp ? 1 : 0;
+    for (int i = 1; i < TABLE_SIZE; ++i) dog_table[i].scored_flag = i <= race.dog_count ? scored : 0;
+    race.demo_loaded = 0;
+    race.current_dog = 0;
+    race.race_file_name = file_name;
+    race.race_label = value.dogs.empty() ? "None" : race_caption(value);
+    SORTDOGS();
+    BUILDRNK();
+}
+
+void library_notice(const std::string& message) {
+    // Folders dropped; a long message is wrapped on up to three lines.
+    std::string text = short_notice_text(message, 3 * 70);
+    if (!text.empty() && text.back() != '.') text += '.';
+    text += " Hit Any Key.";
+    if (text.size() <= 70) {
+        NOTICE(text, 12, static_cast<int16_t>((80 - static_cast<int>(text.size() + 4)) / 2 + 1));
+        WAITKEY();
+        return;
+    }
+    std::vector<std::string> lines{""};
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (!lines.back().empty() && lines.back().size() + 1 + word.size() > 70) lines.emplace_back();
+        if (!lines.back().empty()) lines.back() += ' ';
+        lines.back() += word;
+        start = end + 1;
+    }
+    std::size_t width = 0;
+    for (const std::string& line : lines) width = std::max(width, line.size());
+    const int16_t w = static_cast<int16_t>(width + 4);
+    OPENWIND(11, "", 11, static_cast<int16_t>((80 - w) / 2 + 1), w, static_cast<int16_t>(lines.size() + 2), 112, 1);
+    int16_t row = 1;
+    for (const std::string& line : lines) PRINTW(line, row++, 100);
+    WAITKEY();
+}

@@ -1,0 +1,49 @@
+// "Print the Rankings": the ranked card of the race in memory with the
+// fair-odds columns, the formula stamp and the time printed, as one job to LPT1.
+#include <ctime>
+#include <string>
+
+#include "../engine/card.h"
+#include "../engine/folder_record.h"
+#include "../engine/formula.h"
+#include "../model/records.h"
+#include "../platform/printer.h"
+#include "../windows/prompts.h"
+#include "../windows/window.h"
+#include "library.h"
+
+namespace {
+
+// "MM/DD/YY HH:MM", the local time now.
+std::string now_text() {
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%m/%d/%y %H:%M", &local);
+    return buf;
+}
+
+}  // namespace
+
+void PRINTRANK() {
+    if (race.dog_count == 0) {
+        NOTICE("You Must Start or Load a Race First. Hit Any Key.", 10, 15);
+        WAITKEY();
+        return;
+    }
+    // Inside the menu box, and closed before the next notice takes its place.
+    NOTICE("Printing ... Please WAIT ...", 12, 24);
+    // With each dog's probability and fair price on the line of the active
+    // set, fitted over the folder's results as the record screen has it.
+    const CardOptions fair{true, folder_line_beta(folder_record(".", formula, false))};
+    const PrintResult r =
+        lpt_print(printed_card_job(printed_card_lines(race_in_memory(), formula.formula_stamp, now_text(), fair)));
+    CLOSWIND(11, 1);
+    if (!r.ok) {
+        library_notice("Not Printed: " + r.error);
+        return;
+    }
+    NOTICE("Rankings Printed. Strike Any Key.", 12, 22);
+    WAITKEY();
+}

@@ -1,6 +1,0 @@
-// Importing a race card (CSV) from the race library.
-#pragma once
-#include "../ui/steps.h"
-
-// Choose a card of the folder, import its races; returns the next step.
-Step IMPORTCARD();

@@ -1,0 +1,224 @@
+#include "card_csv_command.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../cards/card_csv.h"
+#include "../cards/csv.h"
+#include "../engine/card.h"
+#include "../engine/fair_odds.h"
+#include "../engine/folder_record.h"
+#include "../engine/formula.h"
+#include "../platform/dosfile.h"
+#include "../platform/fatal.h"
+#include "../platform/safefile.h"
+#include "../racefile/race_folder.h"
+#include "../racefile/racefile.h"
+#include "../runtime/cp437.h"
+#include "../runtime/numtext.h"
+#include "racecard_report.h"
+
+namespace {
+
+const char* const usage =
+    "usage: racecard --import CARD.CSV [--formula FILE.DML] [--to FOLDER] [--force]\n"
+    "       racecard --csv [--formula FILE.DML] [--stored] RACEFILE\n"
+    "       racecard --report --csv [--formula FILE.DML] [--stored] FOLDER";
+
+// The most a card may hold: 2,000 races of 16 dogs come to about 5 MB.
+constexpr std::size_t CARD_READ_LIMIT = 64 * 1024 * 1024;
+
+bool is_file(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A file named on the command line, found case-insensitively in its folder;
+// a race file also without its extension.
+std::string locate(const std::string& arg, const char* extension = nullptr) {
+    auto slash = arg.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : arg.substr(0, slash));
+    std::string base = slash == std::string::npos ? arg : arg.substr(slash + 1);
+    std::string found = resolve_in(folder, base);
+    if (is_file(found) || !extension) return found;
+    std::string with_extension = resolve_in(folder, base + extension);
+    return is_file(with_extension) ? with_extension : found;
+}
+
+void out(const std::string& utf8) {
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+}
+
+void err(const std::string& line) {
+    std::fprintf(stderr, "racecard: %s\n", line.c_str());
+}
+
+struct Options {
+    bool import = false, csv = false, report = false, stored = false, force = false;
+    std::string formula, folder = ".", file;
+};
+
+Options options(int argc, char** argv) {
+    Options o;
+    for (int a = 1; a < argc; ++a) {
+        const std::string_view arg = argv[a];
+        auto value = [&](const char* what) {
+            if (a + 1 >= argc) fatal(std::string(usage) + "\n(" + std::string(arg) + " needs " + what + ")");
+            return std::string(argv[++a]);
+        };
+        if (arg == "--import") {
+            o.import = true;
+            o.file = value("a card");
+        } else if (arg == "--csv") {
+            o.csv = true;
+        } else if (arg == "--report") {
+            o.report = true;
+        } else if (arg == "--formula") {
+            o.formula = value("a file");
+        } else if (arg.substr(0, 10) == "--formula=") {
+            o.formula = std::string(arg.substr(10));
+        } else if (arg == "--to") {
+            o.folder = value("a folder");
+        } else if (arg == "--force") {
+            o.force = true;
+        } else if (arg == "--stored") {
+            o.stored = true;
+        } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
+            fatal(std::string(usage) + "\n(unknown option " + std::string(arg) + ")");
+        } else if (o.file.empty()) {
+            o.file = std::string(arg);
+        } else {
+            fatal(std::string(usage) + "\n(one file only)");
+        }
+    }
+    if (o.import == o.csv || o.file.empty()) fatal(usage);
+    if (o.csv && (o.force || o.folder != ".")) fatal(std::string(usage) + "\n(--to and --force go with --import)");
+    if (o.import && o.stored) fatal(std::string(usage) + "\n(--stored goes with --csv)");
+    if (o.report && !o.csv) fatal(usage);
+    return o;
+}
+
+FormulaSet formula_set(const Options& o) {
+    return o.formula.empty() ? default_formula_set() : read_formula_file(locate(o.formula));
+}
+
+// Every race of the card saved in the folder; one line per race file
+// written, refusals and files not written on standard error.
+int import_card(const Options& o) {
+    const FormulaSet set = formula_set(o);
+    const std::string path = locate(o.file);
+    std::string text, error;
+    if (!read_file_bounded(path, CARD_READ_LIMIT, text, error)) fatal(error);
+    const CardRead card = read_card(text, o.file, set);
+    if (card.error) fatal(refusal_text(*card.error));
+    int status = card.refused.empty() ? 0 : 1;
+    for (const CardRefusal& r : card.refused) err(refusal_text(r) + " (race not imported)");
+    std::vector<FileBytes> files;
+    std::vector<const CardRace*> saved;
+    const std::vector<RacePath> paths = card_race_paths(o.folder, card.races);
+    for (std::size_t k = 0; k < card.races.size(); ++k) {
+        const CardRace& r = card.races[k];
+        const std::string& target = paths[k].path;
+        if (paths[k].exists && !o.force) {
+            err(target + ": the race file exists; not replaced (--force replaces it)");
+            status = 1;
+            continue;
+        }
+        files.push_back(card_race_file(target, r));
+        saved.push_back(&r);
+    }
+    const std::vector<std::string> errors = write_files_atomic(files);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!errors[i].empty()) {
+            err(errors[i]);
+            status = 1;
+            continue;
+        }
+        const RaceData& race = saved[i]->race;
+        out(files[i].path + ": " +
+            cp437_to_utf8(rtrim(race.track_name) + " " + rtrim(race.race_date) + " No." + num_text(race.race_no)) +
+            ", " + std::to_string(race.dogs.size()) + (race.dogs.size() == 1 ? " dog\n" : " dogs\n"));
+    }
+    return status;
+}
+
+int export_card(const Options& o) {
+    const FormulaSet set = formula_set(o);
+    const std::string path = locate(o.file, ".RA2");
+    RaceData r = read_race_file(path);
+    out(card_csv_text(scored_race(std::move(r), set, o.stored), card_fair_beta(path, set, o.stored)));
+    return 0;
+}
+
+std::string decimals(double v, const char* format) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, format, v);
+    std::string t = buf;
+    if (t.find('.') != std::string::npos) {
+        while (t.back() == '0') t.pop_back();
+        if (t.back() == '.') t.pop_back();
+    }
+    return t;
+}
+
+std::string probability_text(double p) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4f", p);
+    return buf;
+}
+
+// One row per counted race of the folder: its file, date, track and number,
+// the top pick with its finish and price, and the winner's probability on
+// the folder's line.  Damaged files go to standard error, as with --report.
+int report_csv(const Options& o) {
+    const FormulaSet set = formula_set(o);
+    const FolderRecord record = folder_record(o.file, set, o.stored);
+    if (!record.error.empty()) fatal(record.error);
+    const double beta = folder_line_beta(record);
+    const RaceFolder listing = race_files_in(o.file);
+    std::string text, bytes;
+    csv_write_row(text, {"file", "date", "track", "race_no", "top_pick", "top_pick_finish", "top_pick_price",
+                         "winner_probability"});
+    for (const std::string& path : listing.paths) {
+        ParsedRace parsed = read_race_value(path, bytes);
+        if (!parsed) {
+            std::fprintf(stderr, "%s\n", parsed.error.c_str());
+            continue;
+        }
+        const RaceData race = o.stored ? std::move(*parsed.race) : scored_race(std::move(*parsed.race), set, false);
+        const RaceOutcome outcome = race_outcome(race);
+        if (!counted(outcome)) continue;
+        const std::vector<double> p = fair_probabilities(outcome, beta);
+        const int pick = top_pick(outcome), winner = winner_of(outcome);
+        const DogRecord& top = race.dogs[static_cast<std::size_t>(pick)];
+        const auto slash = path.rfind('/');
+        csv_write_row(text,
+                      {path.substr(slash == std::string::npos ? 0 : slash + 1), rtrim(race.race_date),
+                       cp437_to_utf8(rtrim(race.track_name)), trim(num_text(race.race_no)),
+                       cp437_to_utf8(rtrim(top.dog_name)), std::to_string(top.result.finish),
+                       decimals(top.result.price, "%.4f"), probability_text(p[static_cast<std::size_t>(winner)])});
+    }
+    out(text);
+    return 0;
+}
+
+}  // namespace
+
+bool is_card_command(int argc, char** argv) {
+    for (int a = 1; a < argc; ++a) {
+        const std::string_view arg = argv[a];
+        if (arg == "--import" || arg == "--csv") return true;
+    }
+    return false;
+}
+
+int card_command(int argc, char** argv) {
+    const Options o = options(argc, argv);
+    const int status = o.import ? import_card(o) : o.report ? report_csv(o) : export_card(o);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) fatal("standard output: write error");
+    return status;
+}

@@ -1,0 +1,231 @@
+#include "history_command.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../engine/card.h"
+#include "../engine/formula.h"
+#include "../runtime/field_rules.h"
+#include "../history/history.h"
+#include "../runtime/cp437.h"
+#include "../platform/dosfile.h"
+#include "../platform/fatal.h"
+#include "../runtime/numtext.h"
+#include "../platform/safefile.h"
+#include "../cards/csv.h"
+#include "../racefile/race_names.h"
+#include "../cards/card_csv.h"
+#include "../model/form_tables.h"
+
+namespace {
+
+const char* const usage =
+    "usage: racecard --history-import RUNS.CSV... [--db FILE]\n"
+    "       racecard --from-history [--db FILE] [--formula FILE.DML] [--to FOLDER] [--force] CARD.CSV";
+
+constexpr std::size_t CARD_READ_LIMIT = 64 * 1024 * 1024;
+
+void out(const std::string& utf8) {
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+}
+
+void err(const std::string& line) {
+    std::fprintf(stderr, "racecard: %s\n", line.c_str());
+}
+
+struct Options {
+    bool import = false, build = false, force = false;
+    std::string db = "HISTORY.DB", formula, folder;
+    std::vector<std::string> files;
+};
+
+Options options(int argc, char** argv) {
+    Options o;
+    for (int a = 1; a < argc; ++a) {
+        const std::string_view arg = argv[a];
+        auto value = [&](const char* what) {
+            if (a + 1 >= argc) fatal(std::string(usage) + "\n(" + std::string(arg) + " needs " + what + ")");
+            return std::string(argv[++a]);
+        };
+        if (arg == "--history-import") {
+            o.import = true;
+        } else if (arg == "--from-history") {
+            o.build = true;
+        } else if (arg == "--db") {
+            o.db = value("a file");
+        } else if (arg == "--formula") {
+            o.formula = value("a file");
+        } else if (arg == "--to") {
+            o.folder = value("a folder");
+        } else if (arg == "--force") {
+            o.force = true;
+        } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
+            fatal(std::string(usage) + "\n(unknown option " + std::string(arg) + ")");
+        } else {
+            o.files.emplace_back(arg);
+        }
+    }
+    if (o.import == o.build || o.files.empty()) fatal(usage);
+    if (o.import && (!o.formula.empty() || !o.folder.empty() || o.force))
+        fatal(std::string(usage) + "\n(--formula, --to and --force go with --from-history)");
+    if (o.build && o.files.size() != 1) fatal(std::string(usage) + "\n(one card only)");
+    return o;
+}
+
+history::Tables tables() {
+    history::TablesRead t = history::load_tables();
+    if (!t.error.empty()) fatal(t.error);
+    return std::move(t.tables);
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string s;
+    for (const std::string& n : names) s += (s.empty() ? "" : ", ") + n;
+    return s;
+}
+
+int import_history(const Options& o) {
+    const history::Tables t = tables();
+    history::Opened opened = history::open_history(o.db, history::OpenMode::import);
+    if (!opened.db) fatal(opened.error);
+    const history::ImportSummary s = history::import_runs(*opened.db, o.files, t);
+    if (!s.error.empty()) fatal(s.error);
+    for (const history::RowRefusal& r : s.refusals) err(history::refusal_text(r));
+    out("runs added: " + std::to_string(s.added - s.non_runners) + "\n");
+    out("non-runners added: " + std::to_string(s.non_runners) + "\n");
+    out("runs already held: " + std::to_string(s.held) + "\n");
+    out("rows refused: " + std::to_string(s.refused) + "\n");
+    if (!s.unknown_columns.empty()) out("columns ignored: " + joined(s.unknown_columns) + "\n");
+    if (!s.unknown_grades.empty()) out("grades with no class: " + joined(s.unknown_grades) + "\n");
+    return s.refused ? 1 : 0;
+}
+
+// A card of races to build: track, date, race_no, distance, grade, box, dog.
+struct CardRaces {
+    std::vector<history::RaceRequest> races;
+    std::vector<int> lines;  // the line of each race's first row
+};
+
+CardRaces card_races(const std::string& file, const std::string& text) {
+    CsvCard card = csv_read_card(text);
+    if (card.error) fatal(file + ": line " + std::to_string(card.error->line) + ": " + card.error->reason);
+    static constexpr std::string_view needed[] = {"track", "date", "race_no", "distance", "grade", "box", "dog"};
+    const std::vector<std::string> missing = csv_missing_columns(card.header, needed);
+    if (!missing.empty()) fatal(file + ": no column for " + joined(missing));
+    CardRaces out;
+    for (const RaceRows& group : group_races(card.table, card.header)) {
+        history::RaceRequest r;
+        const CsvRow& first = card.table.rows[group.rows[0]];
+        auto cell = [&](const CsvRow& row, std::string_view column) {
+            return std::string(csv_cell(card.table, card.header, row, column));
+        };
+        auto refuse = [&](const CsvRow& row, std::string_view column, const std::string& message) {
+            fatal(refusal_text(CardRefusal{file, row.line, std::string(column), message}));
+        };
+        for (std::string_view column : {"track", "date", "race_no"})
+            if (std::string m = card_value_message(column, cell(first, column)); !m.empty()) refuse(first, column, m);
+        r.track = cell(first, "track");
+        const CardDate date = card_date(cell(first, "date"));
+        const std::string& d = date.mm_dd_yy;
+        const int yy = std::stoi(d.substr(6, 2));
+        r.day = history::day_of(yy < 80 ? 2000 + yy : 1900 + yy, std::stoi(d.substr(0, 2)), std::stoi(d.substr(3, 2)))
+                    .value_or(0);
+        if (r.day == 0) refuse(first, "date", "a date of the history is in 1980-2079");
+        r.race_no = std::stoi(std::string(trim(cell(first, "race_no"))));
+        std::string distance = std::string(trim(cell(first, "distance")));
+        if (!distance.empty() && (distance.back() == 'm' || distance.back() == 'M')) distance.pop_back();
+        if (distance.empty() || distance.find_first_not_of("0123456789") != std::string::npos || distance.size() > 4)
+            refuse(first, "distance", "a distance is a whole number of metres");
+        r.distance = std::stoi(distance);
+        r.grade = cell(first, "grade");
+        for (std::size_t k : group.rows) {
+            const CsvRow& row = card.table.rows[k];
+            if (cell(row, "distance") != cell(first, "distance") || cell(row, "grade") != cell(first, "grade"))
+                refuse(row, "", "the distance and grade differ from the race's first row");
+            history::Entry e;
+            const std::string box = std::string(trim(cell(row, "box")));
+            if (box.empty() || box.size() > 2 || box.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoi(box) < 1 || std::stoi(box) > MAX_DOGS)
+                refuse(row, "box", "a box is 1 to 16");
+            e.box = std::stoi(box);
+            e.name = std::string(trim(cell(row, "dog")));
+            if (e.name.empty()) refuse(row, "dog", "no dog");
+            r.entries.push_back(std::move(e));
+        }
+        out.races.push_back(std::move(r));
+        out.lines.push_back(first.line);
+    }
+    return out;
+}
+
+int build_from_history(const Options& o) {
+    const history::Tables t = tables();
+    const FormulaSet set = o.formula.empty() ? default_formula_set() : read_formula_file(resolve_in(".", o.formula));
+    std::string text, error;
+    if (!read_file_bounded(o.files[0], CARD_READ_LIMIT, text, error)) fatal(error);
+    const CardRaces card = card_races(o.files[0], text);
+    history::Opened opened = history::open_history(o.db, history::OpenMode::read);
+    if (!opened.db) fatal(opened.error);
+    const std::size_t track_width =
+        static_cast<std::size_t>(field_record(race_field_table()[race_field::TRACK - 1]).length);
+    std::vector<CardRace> built;
+    for (std::size_t k = 0; k < card.races.size(); ++k) {
+        history::DerivedRace d = history::derive_race(*opened.db, card.races[k], t);
+        if (!d.error.empty()) fatal(o.files[0] + ": line " + std::to_string(card.lines[k]) + ": " + d.error);
+        d.race.track_name = fixed_text(d.race.track_name, track_width);
+        CardRace c{scored_race(d.race, set, false), "", card.lines[k]};
+        c.name = proposed_race_name(c.race) + race_extension;
+        for (const CardRace& before : built)
+            if (before.name == c.name)
+                fatal(o.files[0] + ": line " + std::to_string(c.line) + ": the race's file name " + c.name +
+                      " is that of the race of line " + std::to_string(before.line));
+        std::vector<std::string> no_form;
+        for (const history::DerivedDog& dog : d.dogs)
+            if (dog.no_form) no_form.push_back(rtrim(dog.dog.dog_name));
+        if (k > 0) out("\n");
+        for (std::string line : card_lines(c.race)) {
+            for (const std::string& name : no_form)
+                if (line.find(name) != std::string::npos) line += "  no form";
+            out(cp437_to_utf8(line) + "\n");
+        }
+        built.push_back(std::move(c));
+    }
+    if (o.folder.empty()) return 0;
+    int status = 0;
+    std::vector<FileBytes> files;
+    std::vector<const CardRace*> saved;
+    const std::vector<RacePath> paths = card_race_paths(o.folder, built);
+    for (std::size_t k = 0; k < built.size(); ++k) {
+        if (paths[k].exists && !o.force) {
+            err(paths[k].path + ": the race file exists; not replaced (--force replaces it)");
+            status = 1;
+            continue;
+        }
+        files.push_back(card_race_file(paths[k].path, built[k]));
+    }
+    for (const std::string& e : write_files_atomic(files))
+        if (!e.empty()) {
+            err(e);
+            status = 1;
+        }
+    return status;
+}
+
+}  // namespace
+
+bool is_history_command(int argc, char** argv) {
+    for (int a = 1; a < argc; ++a) {
+        const std::string_view arg = argv[a];
+        if (arg == "--history-import" || arg == "--from-history") return true;
+    }
+    return false;
+}
+
+int history_command(int argc, char** argv) {
+    const Options o = options(argc, argv);
+    const int status = o.import ? import_history(o) : build_from_history(o);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) fatal("standard output: write error");
+    return status;
+}

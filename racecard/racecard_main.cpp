@@ -1,0 +1,127 @@
+// racecard: scores a race file with the handicapping engine and prints its
+// ranked card, the lines of the rankings screen, to standard output.
+//
+//   racecard [--formula FILE.DML] [--stored] [--fair] RACEFILE
+//   racecard --report [--formula FILE.DML] [--stored] FOLDER
+//
+// and the race card commands of card_csv_command.h (--import, --csv) and the
+// run history's of history_command.h (--history-import, --from-history).
+//
+// Every dog is scored again with the default formula set (or the formula
+// file given); --stored keeps the ratings stored in the race file.  --fair
+// adds each dog's probability and fair price on the fair-odds line of the
+// race file's folder; --report prints the formula's record over the race
+// files of a folder (racecard/racecard_report.h).  Errors go to standard error
+// as one line, with exit status 1.  No terminal is used and no file is
+// written (but by --import).
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "../engine/card.h"
+#include "../engine/formula.h"
+#include "../engine/ranking.h"
+#include "../engine/rating.h"
+#include "../platform/dosfile.h"
+#include "../platform/fatal.h"
+#include "../racefile/racefile.h"
+#include "../runtime/cp437.h"
+#include "../runtime/numtext.h"
+#include "card_csv_command.h"
+#include "history_command.h"
+#include "racecard_report.h"
+
+namespace {
+
+const char* const usage =
+    "usage: racecard [--formula FILE.DML] [--stored] [--fair] RACEFILE"
+    " | racecard --report [--formula FILE.DML] [--stored] FOLDER";
+
+bool is_file(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool ends_with_ra2(std::string_view name) {
+    return name.size() >= 4 && upper(name.substr(name.size() - 4)) == ".RA2";
+}
+
+// A file named on the command line, found case-insensitively in its folder.
+std::string locate(const std::string& arg, bool race_file) {
+    auto slash = arg.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : arg.substr(0, slash));
+    std::string base = slash == std::string::npos ? arg : arg.substr(slash + 1);
+    std::string found = resolve_in(folder, base);
+    if (is_file(found) || !race_file || ends_with_ra2(base)) return found;
+    std::string with_extension = resolve_in(folder, base + ".RA2");
+    return is_file(with_extension) ? with_extension : found;
+}
+
+void write_line(const std::string& cp437) {
+    std::string s = cp437_to_utf8(cp437) + "\n";
+    std::fwrite(s.data(), 1, s.size(), stdout);
+}
+
+int card(int argc, char** argv) {
+    std::string formula_arg, race_arg;
+    bool stored = false, fair = false, report = false;
+    for (int a = 1; a < argc; ++a) {
+        std::string_view arg = argv[a];
+        if (arg == "--stored") {
+            stored = true;
+        } else if (arg == "--fair") {
+            fair = true;
+        } else if (arg == "--report") {
+            report = true;
+        } else if (arg == "--formula") {
+            if (a + 1 >= argc) fatal(std::string(usage) + " (--formula needs a file)");
+            formula_arg = argv[++a];
+        } else if (arg.substr(0, 10) == "--formula=") {
+            formula_arg = std::string(arg.substr(10));
+        } else if (arg == "--help" || arg == "-h") {
+            std::printf("%s\n", usage);
+            return 0;
+        } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
+            fatal(std::string(usage) + " (unknown option " + std::string(arg) + ")");
+        } else if (race_arg.empty()) {
+            race_arg = std::string(arg);
+        } else {
+            fatal(std::string(usage) + (report ? " (one folder only)" : " (one race file only)"));
+        }
+    }
+    if (race_arg.empty()) fatal(usage);
+    if (report && fair) fatal(std::string(usage) + " (--fair is for a race file)");
+
+    const FormulaSet formula_set =
+        formula_arg.empty() ? default_formula_set() : read_formula_file(locate(formula_arg, false));
+    if (report) return print_record_report(race_arg, formula_set, stored);
+    const std::string race_path = locate(race_arg, true);
+    RaceData card_race = read_race_file(race_path);
+    CardOptions options;
+    if (fair) options = CardOptions{true, card_fair_beta(race_path, formula_set, stored)};
+
+    for (const std::string& line : card_lines(scored_race(std::move(card_race), formula_set, stored), options))
+        write_line(line);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) fatal("standard output: write error");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The grade table and the comment tokens may come from the installed data.
+    data_folders = {program_folder() + "/../share/handicap"};
+#ifdef HANDICAP_DATA_DIR
+    if (*HANDICAP_DATA_DIR) data_folders.push_back(HANDICAP_DATA_DIR);
+#endif
+    try {
+        if (is_history_command(argc, argv)) return history_command(argc, argv);
+        if (is_card_command(argc, argv)) return card_command(argc, argv);
+        return card(argc, argv);
+    } catch (const FatalError& e) {
+        std::fprintf(stderr, "racecard: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,31 @@
+#include "racecard_report.h"
+
+#include <cstdio>
+
+#include "../engine/folder_record.h"
+#include "../platform/fatal.h"
+
+namespace {
+
+void put_line(std::FILE* to, const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), to);
+    std::fputc('\n', to);
+}
+
+}  // namespace
+
+int print_record_report(const std::string& folder, const FormulaSet& set, bool stored) {
+    const FolderRecord record = folder_record(folder, set, stored);
+    if (!record.error.empty()) fatal(record.error);
+    for (const std::string& damaged : record.damaged) put_line(stderr, damaged);
+    for (const std::string& line : record_lines(record.report)) put_line(stdout, line);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) fatal("standard output: write error");
+    return 0;
+}
+
+double card_fair_beta(const std::string& race_path, const FormulaSet& set, bool stored) {
+    const auto slash = race_path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : race_path.substr(0, slash));
+    return folder_line_beta(folder_record(folder, set, stored));
+}

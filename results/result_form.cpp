@@ -1,0 +1,233 @@
+// The result form: the table of its fields, its hooks, the checks of a
+// result, and the flow that stores the result and offers to save it.
+#include "result_form.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <span>
+
+#include "../engine/ranking.h"
+#include "../forms/fields.h"
+#include "../forms/validate.h"
+#include "../library/library.h"
+#include "../library/working_race.h"
+#include "../model/records.h"
+#include "../platform/dosfile.h"
+#include "../platform/keyboard.h"
+#include "../platform/screen.h"
+#include "../racefile/race_names.h"
+#include "../racefile/racefile.h"
+#include "../runtime/numtext.h"
+#include "../windows/display.h"
+#include "../windows/prompts.h"
+
+namespace {
+
+using namespace result_field;
+
+// One dog a row, every other row from row 5: finish, price, scratched.
+// Dog k of the page is on row 5 + 2 (k - 1).
+const char* const result_records[] = {
+    R"(45,5,2,"N","##",0,16,0,7,)",  R"(54,5,7,"N","####.##",0,9999,0,7,)",  R"(70,5,1,"Y","U",,,0,7,)",
+    R"(45,7,2,"N","##",0,16,0,7,)",  R"(54,7,7,"N","####.##",0,9999,0,7,)",  R"(70,7,1,"Y","U",,,0,7,)",
+    R"(45,9,2,"N","##",0,16,0,7,)",  R"(54,9,7,"N","####.##",0,9999,0,7,)",  R"(70,9,1,"Y","U",,,0,7,)",
+    R"(45,11,2,"N","##",0,16,0,7,)", R"(54,11,7,"N","####.##",0,9999,0,7,)", R"(70,11,1,"Y","U",,,0,7,)",
+    R"(45,13,2,"N","##",0,16,0,7,)", R"(54,13,7,"N","####.##",0,9999,0,7,)", R"(70,13,1,"Y","U",,,0,7,)",
+    R"(45,15,2,"N","##",0,16,0,7,)", R"(54,15,7,"N","####.##",0,9999,0,7,)", R"(70,15,1,"Y","U",,,0,7,)",
+    R"(45,17,2,"N","##",0,16,0,7,)", R"(54,17,7,"N","####.##",0,9999,0,7,)", R"(70,17,1,"Y","U",,,0,7,)",
+    R"(45,19,2,"N","##",0,16,0,7,)", R"(54,19,7,"N","####.##",0,9999,0,7,)", R"(70,19,1,"Y","U",,,0,7,)",
+};
+static_assert(std::size(result_records) == PER_DOG * DOGS_PER_PAGE);
+
+// The results being entered (dog_table position k is results[k - 1]), the
+// dogs' names and the page shown.
+struct ResultEntry {
+    std::vector<DogResult> results;
+    std::vector<std::string> names;
+    int page = 0;
+
+    int pages() const { return (static_cast<int>(results.size()) + DOGS_PER_PAGE - 1) / DOGS_PER_PAGE; }
+    int first() const { return page * DOGS_PER_PAGE; }  // index of the page's first dog
+    int on_page() const { return std::min(DOGS_PER_PAGE, static_cast<int>(results.size()) - first()); }
+};
+
+ResultEntry entry;
+
+std::string price_text(double price) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", price);
+    return text;
+}
+
+void setup_result_form() {
+    use_field_table(std::span<const char* const>(result_records, static_cast<std::size_t>(PER_DOG * entry.on_page())),
+                    "");
+    if (entry.pages() > 1) form.exit_scans = {static_cast<char>(scan::PGUP), static_cast<char>(scan::PGDN)};
+}
+
+void load_result_form() {
+    for (int k = 1; k <= entry.on_page(); ++k) {
+        const DogResult& r = entry.results[entry.first() + k - 1];
+        form.field_value[of(k, FINISH)] = std::to_string(r.finish);
+        form.field_value[of(k, PRICE)] = price_text(r.price);
+        form.field_value[of(k, SCRATCHED)] = r.scratched ? "Y" : "N";
+    }
+}
+
+// The page's fields as results, into a copy of the results being entered.
+std::vector<DogResult> results_with_page() {
+    std::vector<DogResult> results = entry.results;
+    for (int k = 1; k <= entry.on_page(); ++k) {
+        DogResult& r = results[entry.first() + k - 1];
+        r.finish = static_cast<int16_t>(cint(num_value(form.field_value[of(k, FINISH)])));
+        r.price = num_value(form.field_value[of(k, PRICE)]);
+        r.scratched = form.field_value[of(k, SCRATCHED)] == "Y";
+    }
+    return results;
+}
+
+void store_result_form() {
+    entry.results = results_with_page();
+}
+
+void result_background() {
+    set_colour(display.screen_fg, display.screen_bg, display.screen_border);
+    cls();
+    CENTER(1, "Result and Prices for " + rtrim(race.track_name) + " " + rtrim(race.race_date) + " No." +
+                  num_text(race.race_no));
+    locate(3, 3);
+    print_text("Box  Dog Name                          Finish     Price     Scratched");
+    for (int k = 1; k <= entry.on_page(); ++k) {
+        const DogRecord& dog = dog_table[entry.first() + k];
+        char line[48];
+        std::snprintf(line, sizeof line, "%3d  %-29.29s", dog.box, dog.dog_name.c_str());
+        locate(static_cast<int16_t>(5 + 2 * (k - 1)), 3);
+        print_text(line);
+    }
+    CENTER(21, "Finish 1-16, 0 = not known.  Price in decimal odds, 0 = not known.");
+    if (entry.pages() > 1) {
+        const int last = entry.first() + entry.on_page();
+        const std::string dogs = "Dogs " + std::to_string(entry.first() + 1) + "-" + std::to_string(last) + " of " +
+                                 std::to_string(entry.results.size()) + ".  ";
+        CENTER(22, dogs + (entry.page == 0 ? "PgDn for the Next Dogs." : "PgUp for the First Dogs."));
+    }
+    CENTER(23, "Use ENTER and the Cursor Keys to Move.  Hit ESC When Done.");
+}
+
+// The page's dog and the field of a fault, as the editor's current field.
+bool show_fault(const std::optional<ResultFault>& fault) {
+    if (!fault) return false;
+    editor.cur_field = of(fault->dog - entry.first() + 1, fault->what);
+    FLDERROR(fault->message);
+    return true;
+}
+
+// On leaving a field of a dog: that dog's result is checked against the others.
+void result_after_field() {
+    if (editor.exit_flag != 0 || editor.prev_field == editor.cur_field) return;
+    const int dog = entry.first() + (editor.prev_field - 1) / PER_DOG;
+    std::optional<ResultFault> fault = result_fault(results_with_page(), entry.names, dog);
+    if (fault) fault->dog = dog;
+    show_fault(fault);
+}
+
+// Before the form ends: a page key with no page that way goes on editing;
+// otherwise every dog of the page is checked.
+void result_before_check() {
+    const Key k = editor.exit_key;
+    if (k.ch == 0 &&
+        ((k.scan == scan::PGUP && entry.page == 0) || (k.scan == scan::PGDN && entry.page == entry.pages() - 1))) {
+        editor.exit_flag = 0;
+        return;
+    }
+    const std::vector<DogResult> results = results_with_page();
+    // The dog being edited first, then the page from the top.
+    const int current = (editor.cur_field - 1) / PER_DOG + 1;
+    for (int k2 = 0; k2 <= entry.on_page(); ++k2) {
+        if (k2 == current) continue;
+        const int dog = entry.first() + (k2 == 0 ? current : k2) - 1;
+        std::optional<ResultFault> fault = result_fault(results, entry.names, dog);
+        if (fault) {
+            fault->dog = dog;
+            show_fault(fault);
+            editor.exit_flag = 0;
+            return;
+        }
+    }
+}
+
+bool any_result(const std::vector<DogResult>& results) {
+    return std::any_of(results.begin(), results.end(), [](const DogResult& r) { return !(r == DogResult{}); });
+}
+
+// The result into the race's file, when the person says so: the race as
+// the library saves it, through the library's writer (atomic, flushed).
+void offer_to_save() {
+    if (race.race_file_name == "Not Saved" || race.demo_loaded != 0) return;
+    const std::string path = race_file_path(race.race_file_name);
+    const std::string file = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    if (!ASKYN("Save the result to " + file + "? (Y/N)", 12)) return;
+    const RaceData value = race_to_save();
+    std::string error;
+    if (!race_file_writer(path, race_file_text(value), error)) {
+        library_notice("Not Saved: " + error + ". The result stays with the race in memory");
+        return;
+    }
+    race.race_stamp = value.race_stamp.value_or("");
+    remember_saved_race();
+    const std::string done = "Result Saved to " + file + ". Hit Any Key.";
+    NOTICE(done, 12, static_cast<int16_t>((80 - static_cast<int>(done.size() + 4)) / 2 + 1));
+    WAITKEY();
+}
+
+}  // namespace
+
+std::string race_file_path(const std::string& race_file_name) {
+    std::string name = rtrim(race_file_name);
+    if (name.find('.') == std::string::npos) name += race_extension;
+    return dos_path(name);
+}
+
+void ENTERRESULT() {
+    const int n = race.dog_count;
+    entry = ResultEntry{};
+    for (int i = 1; i <= n; ++i) {
+        entry.results.push_back(dog_table[i].result);
+        entry.names.push_back(dog_table[i].dog_name);
+    }
+    const std::vector<DogResult> before = entry.results;
+    for (;;) {
+        forget_loaded_form();
+        editor.form_reset = 0;
+        SHOWFORM(result_form);
+        const Key k = editor.exit_key;
+        if (k.ch == 0 && k.scan == scan::PGDN && entry.page + 1 < entry.pages()) {
+            ++entry.page;
+            continue;
+        }
+        if (k.ch == 0 && k.scan == scan::PGUP && entry.page > 0) {
+            --entry.page;
+            continue;
+        }
+        break;
+    }
+    forget_loaded_form();
+    if (entry.results != before) {
+        for (int i = 1; i <= n; ++i) dog_table[i].result = entry.results[i - 1];
+        race.has_result = any_result(entry.results);
+        SORTDOGS();
+        BUILDRNK();
+        keep_working_race();
+    }
+    offer_to_save();
+}
+
+const FormDescription result_form = {3,
+                                     setup_result_form,
+                                     nullptr,
+                                     load_result_form,
+                                     nullptr,
+                                     store_result_form,
+                                     result_background,
+                                     result_after_field,
+                                     result_before_check};

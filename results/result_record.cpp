@@ -1,0 +1,105 @@
+#include "result_record.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "../platform/keyboard.h"
+#include "../platform/screen.h"
+#include "../windows/display.h"
+#include "../windows/prompts.h"
+#include "../windows/window.h"
+
+namespace {
+
+constexpr char FULL_BLOCK = '\xDB', LIGHT_SHADE = '\xB1', PLUS_MINUS = '\xF1';
+
+// The report's "key: value" lines as a map.
+std::map<std::string, std::string> report_values(const RecordReport& report) {
+    std::map<std::string, std::string> values;
+    for (const std::string& line : record_lines(report)) {
+        const std::size_t colon = line.find(": ");
+        if (colon != std::string::npos) values[line.substr(0, colon)] = line.substr(colon + 2);
+    }
+    return values;
+}
+
+std::string cell(const std::string& label, const std::string& value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%-14s%9s", label.c_str(), value.c_str());
+    return text;
+}
+
+std::string bar(char c, double value, double top, int width) {
+    const int n = top > 0 ? static_cast<int>(std::lround(value / top * width)) : 0;
+    return std::string(static_cast<std::size_t>(std::clamp(n, 0, width)), c) +
+           std::string(static_cast<std::size_t>(width - std::clamp(n, 0, width)), ' ');
+}
+
+}  // namespace
+
+std::vector<std::string> record_figures(const RecordReport& report) {
+    std::map<std::string, std::string> v = report_values(report);
+    auto get = [&v](const char* key) { return v.count(key) ? v[key] : std::string("-"); };
+    std::string beta = get("beta");
+    if (v.count("beta_se")) beta += std::string(" ") + PLUS_MINUS + " " + v["beta_se"];
+    return {
+        cell("Races counted", get("races")) + "  " + cell("Skipped", get("skipped")) + "  " +
+            cell("Top-pick wins", get("top_pick_wins")),
+        cell("Top-pick rate", get("top_pick_win_rate")) + "  " + cell("Chance rate", get("chance_win_rate")) + "  " +
+            cell("ROI bets", get("roi_bets")),
+        cell("Top-pick ROI", get("top_pick_roi")) + "  " + cell("Log-likelihood", get("log_likelihood")) + "  " +
+            cell("Pseudo-R2", get("pseudo_r2")),
+        "Beta (per rating point)  " + beta,
+    };
+}
+
+std::vector<std::string> record_chart(const RecordReport& report, int width) {
+    double top = 0;
+    for (const ProbabilityBin& b : report.bins) top = std::max({top, b.expected, static_cast<double>(b.wins)});
+    std::vector<std::string> lines;
+    for (const ProbabilityBin& b : report.bins) {
+        char head[40], figure[16];
+        std::snprintf(head, sizeof head, "%.1f-%.1f %5d %s  expected ", b.low, b.high, b.dogs,
+                      b.dogs == 1 ? "dog " : "dogs");
+        std::snprintf(figure, sizeof figure, " %7.2f", b.expected);
+        lines.push_back(head + bar(LIGHT_SHADE, b.expected, top, width) + figure);
+        std::snprintf(figure, sizeof figure, " %4d", b.wins);
+        lines.push_back(std::string(20, ' ') + "actual   " + bar(FULL_BLOCK, b.wins, top, width) + figure);
+    }
+    return lines;
+}
+
+void RECORDSCREEN(const RecordReport& report, std::string_view set_file, std::string_view set_stamp,
+                  std::string_view remark) {
+    const int16_t colour = display.color_mode != 0 ? 31 : 15;
+    set_colour(display.prompt_bg, display.prompt_fg, 0);
+    cls();
+    std::string stamp(set_stamp);
+    if (stamp.size() == 18 && stamp[10] != ' ') stamp.insert(10, " ");  // date, then time
+    const std::string rest = " of " + stamp + " over the Race Files of This Folder";
+    // A long file name is cut so that the line fits the screen.
+    const std::string file(set_file.substr(0, rest.size() < 80 ? 80 - rest.size() : 0));
+    CENTER(1, file + rest);
+    OPENWIND(2, "@THE FORMULA'S RECORD", 2, 1, 80, 22, colour, 101);
+    const std::vector<std::string> figures = record_figures(report);
+    for (std::size_t i = 0; i < figures.size(); ++i) PRINTW(figures[i], static_cast<int16_t>(i + 1), 2);
+    LINEW(5, 1);
+    PRINTW(report.races == 0 ? "No race file of this folder has a counted result yet."
+                             : "Wins per probability bin: expected on the line against actual",
+           6, 100);
+    const std::vector<std::string> chart = record_chart(report, 38);
+    for (std::size_t i = 0; i < chart.size(); ++i) PRINTW(chart[i], static_cast<int16_t>(i + 7), 2);
+    if (!remark.empty()) {
+        std::string text(remark);
+        if (text.size() > 76) text = text.substr(0, 73) + "...";
+        PRINTW(text, 19, 2);
+    }
+    set_colour(display.prompt_bg, display.prompt_fg, 0);
+    CENTER(24, "Hit ESC for the Results Menu.");
+    for (;;) {
+        const Key k = read_key();
+        if (k.ch == key::ESC) break;
+    }
+}

@@ -1,0 +1,94 @@
+// The formula's record over a folder: races with a result counted, the
+// others and the damaged files skipped (the damaged ones named), ratings
+// re-scored or taken as stored.
+#include "engine/folder_record.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/card.h"
+#include "engine/formula.h"
+#include "racefile/racefile.h"
+#include "test_support.h"
+
+namespace {
+
+RaceData demo_race() {
+    return *parse_race(read_file(source_data_folder() + "/Y930823E.RA2"), "Y930823E.RA2").race;
+}
+
+// The demonstration race with the dog of file position `winner` first.
+RaceData with_winner(std::size_t winner, double price = 0) {
+    RaceData r = demo_race();
+    r.has_result = true;
+    int place = 2;
+    for (std::size_t k = 0; k < r.dogs.size(); ++k)
+        r.dogs[k].result = DogResult{static_cast<int16_t>(k == winner ? 1 : place++), k == winner ? price : 0, false};
+    return r;
+}
+
+void save(const std::string& path, const RaceData& r) {
+    write_file(path, race_file_text(r));
+}
+
+}  // namespace
+
+TEST(FolderRecord, CountsRacesWithAResultAndNamesTheDamagedFiles) {
+    ScratchFolder here;
+    ::mkdir("races", 0777);
+    // Dog 1 (Velvet Rocket, 126) is the top pick by the stored ratings.
+    save("races/A.RA2", with_winner(0, 3.2));
+    save("races/b.ra2", with_winner(1, 4.0));
+    RaceData scratched_top = with_winner(2);
+    scratched_top.dogs[0].result.scratched = true;  // the top pick scratched: dog 8 (118) is the pick
+    save("races/C.RA2", scratched_top);
+    save("races/D.RA2", demo_race());  // no result: read, not counted
+    std::string bad = race_file_text(with_winner(0));
+    write_file("races/E.RA2", bad.replace(bad.find(" 68 "), 4, "sixty-eight"));
+    write_file("races/F.TXT", "not a race");
+
+    const FolderRecord r = folder_record("races", default_formula_set(), true);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.files, 5);
+    EXPECT_EQ(r.damaged, std::vector<std::string>{"races/E.RA2: line 8: a number is due (the weight of dog 1), found "
+                                                  "\"sixty-eight\""});
+    EXPECT_EQ(r.report.races, 3);
+    EXPECT_EQ(r.report.skipped, 2);  // D (no result) and E (damaged)
+    EXPECT_EQ(r.report.top_pick_wins, 1);
+    EXPECT_EQ(r.report.roi_bets, 1);  // only A has the top pick's price
+    EXPECT_DOUBLE_EQ(r.report.top_pick_roi, 3.2 - 1);
+    EXPECT_EQ(r.report.bin_beta, default_beta);  // fewer than 30 races
+    EXPECT_EQ(folder_line_beta(r), default_beta);
+
+    // The same report as the races' outcomes give, each re-scored.
+    const FormulaSet set = default_formula_set();
+    const std::vector<RaceOutcome> scored = {race_outcome(scored_race(with_winner(0, 3.2), set, false)),
+                                             race_outcome(scored_race(with_winner(1, 4.0), set, false)),
+                                             race_outcome(scored_race(scratched_top, set, false)),
+                                             race_outcome(scored_race(demo_race(), set, false))};
+    EXPECT_EQ(record_lines(folder_record("races", set, false).report), record_lines(record_report(scored, 1)));
+
+    // A formula set that puts the dog of box 8 on top changes the re-scored record only.
+    FormulaSet other = set;
+    other.formula_stamp = "other";
+    other.box_add[8] = 200;
+    EXPECT_NE(record_lines(folder_record("races", other, false).report), record_lines(r.report));
+    EXPECT_EQ(record_lines(folder_record("races", other, true).report), record_lines(r.report));
+}
+
+TEST(FolderRecord, EmptyAndUnreadableFolders) {
+    ScratchFolder here;
+    ::mkdir("empty", 0777);
+    const FolderRecord empty = folder_record("empty", default_formula_set(), true);
+    EXPECT_EQ(empty.error, "");
+    EXPECT_EQ(empty.files, 0);
+    EXPECT_EQ(empty.report.races, 0);
+    EXPECT_EQ(empty.report.skipped, 0);
+
+    const FolderRecord missing = folder_record("missing", default_formula_set(), false);
+    EXPECT_EQ(missing.error, "missing: cannot read the folder: No such file or directory");
+    EXPECT_EQ(folder_line_beta(missing), default_beta);
+}

@@ -1,0 +1,387 @@
+// Importing runs: columns by any of their names, rows refused one by one,
+// runs already held, non-runners, the race facts worked out on import, and
+// the database files refused.
+#include <sqlite3.h>
+
+#include <thread>
+
+#include "history_fixture.h"
+
+using namespace history;
+
+namespace {
+
+const std::vector<std::string> canonical = {"date",     "track",   "race",  "distance", "grade", "box",
+                                            "dog",      "finish",  "time",  "sectional", "bends", "comment",
+                                            "price",    "weight",  "sex",   "trainer"};
+const std::vector<std::vector<std::string>> aliases = {
+    {"race_date", "meetingDate", "meeting_date"},
+    {"trackName", "track_name", "venue"},
+    {"race_id", "raceId", "race_number", "raceNumber", "race_no"},
+    {"race_distance", "raceDistance", "distanceInMetres", "dist"},
+    {"race_class", "raceClass", "raceGrade", "gradedTo", "class"},
+    {"trap", "trapNumber", "boxNumber"},
+    {"dog_name", "dogName", "greyhound"},
+    {"position", "resultPosition", "place", "fin"},
+    {"time_distance", "resultRunTime", "resultTime", "run_time"},
+    {"time_s", "resultSectionalTime", "firstSplitTime", "split"},
+    {"pir", "bendPositions", "bend_positions", "running_positions"},
+    {"comments", "resultComment", "remarks"},
+    {"starting_price", "SP", "startPrice", "sp"},
+    {"resultDogWeight", "weightInKg", "weight_kg"},
+    {"color", "colour", "dog_sex"},
+    {"trainerName", "trainer_name", "kennel"},
+};
+const std::vector<std::string> row = {"2020-02-15", "Romford", "3", "400m", "A3", "2", "Swift Jet", "1st", "24.10",
+                                      "3.90", "1122", "Led Rls", "7/4F", "30.2", "bk d", "J Smith"};
+
+std::string line(const std::vector<std::string>& cells) {
+    std::string s;
+    for (const std::string& c : cells) s += (s.empty() ? "" : ",") + c;
+    return s + "\n";
+}
+
+}  // namespace
+
+TEST_F(HistoryTest, EveryColumnNameIsTakenInAnyOrderAndCase) {
+    // Header k takes the k-th alias of each column (its canonical name when
+    // it has fewer), in reversed order and mixed case on odd files.
+    for (std::size_t k = 0; k <= 5; ++k) {
+        std::vector<std::string> header, cells;
+        for (std::size_t c = 0; c < canonical.size(); ++c) {
+            std::string name = k < aliases[c].size() ? aliases[c][k] : canonical[c];
+            if (k == 5) name = canonical[c];
+            if (k % 2) {
+                for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+                header.insert(header.begin(), name);
+                cells.insert(cells.begin(), row[c]);
+            } else {
+                header.push_back(name);
+                cells.push_back(row[c]);
+            }
+        }
+        std::vector<std::string> dated = cells;
+        const std::string text = line(header) + line(cells);
+        ScratchFolder inner;
+        Opened o = open_history("H.DB", OpenMode::import);
+        ASSERT_TRUE(o.db) << o.error;
+        const RunsText t{"runs.csv", text};
+        const ImportSummary s = import_texts(*o.db, std::span(&t, 1), tables);
+        ASSERT_EQ(s.refused, 0) << k << ": " << (s.refusals.empty() ? "" : refusal_text(s.refusals[0]));
+        EXPECT_EQ(s.added, 1) << k;
+        EXPECT_TRUE(s.unknown_columns.empty()) << k << ": " << s.unknown_columns[0];
+        const auto races = races_between(*o.db, day("2020-02-15"), day("2020-02-15"), tables);
+        ASSERT_EQ(races.size(), 1u) << k;
+        const HistoryRace& r = races[0];
+        EXPECT_EQ(r.track, "Romford");
+        EXPECT_EQ(r.race_key, "3");
+        EXPECT_EQ(r.race_no, 3);
+        EXPECT_EQ(r.distance, 400);
+        EXPECT_EQ(r.grade, "A3");
+        EXPECT_EQ(r.race_class, 3);
+        ASSERT_EQ(r.runners.size(), 1u);
+        EXPECT_EQ(r.runners[0].box, 2);
+        EXPECT_EQ(r.runners[0].dog, "Swift Jet");
+        EXPECT_EQ(r.runners[0].finish, 1);
+        EXPECT_EQ(r.runners[0].price, 2.75);
+        EXPECT_TRUE(r.runners[0].fav_mark);
+        // The rest as the database holds it.
+        sqlite3* h = nullptr;
+        sqlite3_open("H.DB", &h);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h,
+                           "SELECT u.time, u.sectional, u.bends, u.comment, u.weight_kg, u.sex, t.name, s.name,"
+                           " u.source_line FROM runs u JOIN trainers t ON t.id = u.trainer_id"
+                           " JOIN sources s ON s.id = u.source_id",
+                           -1, &st, nullptr);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_double(st, 0), 24.10);
+        EXPECT_EQ(sqlite3_column_double(st, 1), 3.90);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)), "1122");
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)), "Led Rls");
+        EXPECT_EQ(sqlite3_column_double(st, 4), 30.2);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 5)), "F");
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 6)), "J Smith");
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 7)), "runs.csv");
+        EXPECT_EQ(sqlite3_column_int(st, 8), 2);
+        sqlite3_finalize(st);
+        sqlite3_close(h);
+    }
+}
+
+TEST_F(HistoryTest, AFileWithoutARequiredColumnIsRefusedByName) {
+    for (const char* column : {"date", "track", "race", "dog", "box", "finish"}) {
+        std::vector<std::string> header, cells;
+        for (std::size_t c = 0; c < canonical.size(); ++c)
+            if (canonical[c] != column) {
+                header.push_back(canonical[c]);
+                cells.push_back(row[c]);
+            }
+        const ImportSummary s = import(line(header) + line(cells), "gone.csv");
+        EXPECT_EQ(s.added, 0) << column;
+        ASSERT_EQ(s.refusals.size(), 1u) << column;
+        EXPECT_EQ(refusal_text(s.refusals[0]), std::string("gone.csv: no column for ") + column);
+    }
+    // Optional columns may all be missing.
+    const ImportSummary s = import("date,track,race,dog,box,finish\n2020-02-15,Romford,1,Swift Jet,1,2nd\n");
+    EXPECT_EQ(s.added, 1);
+    EXPECT_EQ(s.refused, 0);
+}
+
+TEST_F(HistoryTest, ABadValueRefusesItsRowWithColumnAndReasonAndTheRestGoesIn) {
+    struct Case {
+        std::size_t column;
+        const char* value;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {0, "2020-02-30", "not a date (2020-02-15, 15/02/2020 or Saturday 15th February 2020): \"2020-02-30\""},
+        {1, "", "no track"},
+        {2, " ", "no race"},
+        {3, "400y", "not a distance in metres: \"400y\""},
+        {5, "9b", "not a box number: \"9b\""},
+        {6, "", "no dog"},
+        {7, "first", "not a finishing position: \"first\""},
+        {8, "fast", "not a time: \"fast\""},
+        {9, "Scratch", "not a time: \"Scratch\""},
+        {10, "1a", "bend positions are digits: \"1a\""},
+        {12, "7-4", "not a price: \"7-4\""},
+        {13, "heavy", "not a weight in kg: \"heavy\""},
+        {14, "x", "not a sex (M/F, D/B, dog/bitch or a colour beginning d or b): \"x\""},
+    };
+    std::string text = line(canonical);
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        std::vector<std::string> cells = row;
+        cells[6] = "Dog " + std::to_string(k);
+        cells[cases[k].column] = cases[k].value;
+        text += line(cells);
+        text += line(row);  // a good row after each bad one
+        std::vector<std::string> other = row;
+        other[6] = "Good " + std::to_string(k);
+        text += line(other);
+    }
+    const ImportSummary s = import(text);
+    ASSERT_EQ(s.refusals.size(), cases.size());
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        EXPECT_EQ(s.refusals[k].line, static_cast<int>(2 + 3 * k)) << k;
+        EXPECT_EQ(s.refusals[k].column, canonical[cases[k].column]) << k;
+        EXPECT_EQ(s.refusals[k].reason, cases[k].reason) << k;
+    }
+    EXPECT_EQ(s.refused, static_cast<int64_t>(cases.size()));
+    EXPECT_EQ(s.added, static_cast<int64_t>(1 + cases.size()));
+    EXPECT_EQ(s.held, static_cast<int64_t>(cases.size() - 1));
+    EXPECT_EQ(refusal_text(s.refusals[0]),
+              "runs.csv: line 2: column date: not a date (2020-02-15, 15/02/2020 or Saturday 15th February 2020): "
+              "\"2020-02-30\"");
+}
+
+TEST_F(HistoryTest, AColumnIsNamedAsTheFileWritesIt) {
+    const ImportSummary s = import("meetingDate,Track,raceId,dogName,Trap,Place\n2020-02-15,Romford,1,Jet,0,1\n");
+    ASSERT_EQ(s.refusals.size(), 1u);
+    EXPECT_EQ(s.refusals[0].column, "Trap");
+    EXPECT_EQ(s.refusals[0].reason, "a box is 1 to 16: \"0\"");
+}
+
+TEST_F(HistoryTest, ReimportAddsNothingWhateverTheCase) {
+    const std::string text =
+        "date,track,race,dog,box,finish\n"
+        "2020-02-15,Romford,1,Swift Jet,1,1\n"
+        "2020-02-15,Romford,1,Blue Bolt,2,2\n"
+        "2020-02-15,Romford,1,Late Dog,3,NR\n";
+    ImportSummary s = import(text);
+    EXPECT_EQ(s.added, 3);
+    EXPECT_EQ(s.non_runners, 1);
+    s = import(text);
+    EXPECT_EQ(s.added, 0);
+    EXPECT_EQ(s.held, 3);
+    s = import("Date,Track,Race,Dog,Box,Finish\n15/02/2020,ROMFORD,1,swift jet,1,1\n"
+               "Saturday 15th February 2020, romford ,1,BLUE BOLT,2,2\n");
+    EXPECT_EQ(s.added, 0);
+    EXPECT_EQ(s.held, 2);
+    EXPECT_EQ(query("SELECT count(*) FROM runs"), "3");
+    EXPECT_EQ(query("SELECT count(*) FROM dogs"), "3");
+    EXPECT_EQ(query("SELECT name FROM tracks"), "Romford") << "the first spelling is kept";
+    // The same dog in another race of the day is a run of its own.
+    s = import("date,track,race,dog,box,finish\n2020-02-15,Romford,2,Swift Jet,4,1\n");
+    EXPECT_EQ(s.added, 1);
+}
+
+TEST_F(HistoryTest, NonRunnersAreKeptAsNonRunners) {
+    import("date,track,race,dog,box,finish,price\n"
+           "2020-02-15,Romford,1,A,1,1,2/1\n"
+           "2020-02-15,Romford,1,B,2,W,6/4\n"
+           "2020-02-15,Romford,1,C,,Res,\n"
+           "2020-02-15,Romford,1,D,4,F,3/1\n");
+    const auto races = races_between(*db, day("2020-02-15"), day("2020-02-15"), tables);
+    ASSERT_EQ(races.size(), 1u);
+    const auto& r = races[0].runners;
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[0].dog, "A");
+    EXPECT_TRUE(r[0].ran);
+    EXPECT_EQ(r[1].dog, "B");
+    EXPECT_FALSE(r[1].ran);
+    EXPECT_EQ(r[2].dog, "D");
+    EXPECT_TRUE(r[2].ran);
+    EXPECT_EQ(r[2].finish, 0) << "fell: ran, no finish";
+    EXPECT_EQ(r[3].dog, "C") << "no box: after the boxed runners";
+    EXPECT_FALSE(r[3].ran);
+    // The withdrawn dog's shorter price makes no favourite: it did not run.
+    EXPECT_TRUE(r[0].favourite);
+    EXPECT_FALSE(r[1].favourite);
+    // A dog that ran needs its box.
+    const ImportSummary s = import("date,track,race,dog,box,finish\n2020-02-15,Romford,1,E,,2\n");
+    ASSERT_EQ(s.refusals.size(), 1u);
+    EXPECT_EQ(s.refusals[0].reason, "no box for a dog that ran");
+}
+
+TEST_F(HistoryTest, UnknownColumnsAndGradesAreNamedOnce) {
+    const RunsText texts[] = {
+        {"a.csv", "date,track,race,dog,box,finish,grade,Odd,other\n2020-02-15,R,1,A,1,1,A3,x,y\n"
+                  "2020-02-15,R,2,A,1,1,Z9,x,y\n2020-02-15,R,3,A,1,1,z9,x,y\n"},
+        {"b.csv", "date,track,race,dog,box,finish,ODD,grade\n2020-02-16,R,1,A,1,1,x,Q1\n"}};
+    const ImportSummary s = import_texts(*db, texts, tables);
+    EXPECT_EQ(s.unknown_columns, (std::vector<std::string>{"Odd", "other"}));
+    EXPECT_EQ(s.unknown_grades, (std::vector<std::string>{"Z9", "Q1"}));
+    EXPECT_EQ(s.added, 4);
+    const auto races = races_between(*db, day("2020-02-15"), day("2020-02-15"), tables);
+    ASSERT_EQ(races.size(), 3u);
+    EXPECT_EQ(races[1].race_class, 0) << "an unknown grade's runs carry no class";
+}
+
+TEST_F(HistoryTest, RaceNumbersOfRacesNamedByIds) {
+    import("date,track,race,dog,box,finish\n"
+           "2020-02-15,R,88123,A,1,1\n2020-02-15,R,88120,B,1,1\n2020-02-15,R,88125,C,1,1\n"
+           "2020-02-15,S,7,D,1,1\n");
+    const auto races = races_between(*db, day("2020-02-15"), day("2020-02-15"), tables);
+    ASSERT_EQ(races.size(), 4u);
+    EXPECT_EQ(races[0].race_key, "88120");
+    EXPECT_EQ(races[0].race_no, 1);
+    EXPECT_EQ(races[1].race_no, 2);
+    EXPECT_EQ(races[2].race_key, "88125");
+    EXPECT_EQ(races[2].race_no, 3);
+    EXPECT_EQ(races[3].race_no, 7);
+    // A race added later takes its place among them.
+    import("date,track,race,dog,box,finish\n2020-02-15,R,88121,E,1,1\n");
+    const auto again = races_between(*db, day("2020-02-15"), day("2020-02-15"), tables);
+    EXPECT_EQ(again[1].race_key, "88121");
+    EXPECT_EQ(again[2].race_no, 3);
+    EXPECT_EQ(again[3].race_no, 4);
+}
+
+TEST_F(HistoryTest, FavouritesByMarkOrShortestPrice) {
+    import("date,track,race,dog,box,finish,price\n"
+           // marks: only the marked dogs, whatever the prices
+           "2020-02-15,R,1,A1,1,1,5/2JF\n2020-02-15,R,1,A2,2,2,5/2JF\n2020-02-15,R,1,A3,3,3,2/1\n"
+           // no marks: the shortest price, joint shortest counting
+           "2020-02-15,R,2,B1,1,1,3/1\n2020-02-15,R,2,B2,2,2,2.5\n2020-02-15,R,2,B3,3,3,6/4\n"
+           "2020-02-15,R,3,C1,1,1,6/4\n2020-02-15,R,3,C2,2,2,2.5\n2020-02-15,R,3,C3,3,3,3/1\n"
+           // no prices at all: no favourite
+           "2020-02-15,R,4,D1,1,1,\n2020-02-15,R,4,D2,2,2,-\n");
+    const auto races = races_between(*db, day("2020-02-15"), day("2020-02-15"), tables);
+    ASSERT_EQ(races.size(), 4u);
+    auto favs = [&](int k) {
+        std::string s;
+        for (const Runner& r : races[static_cast<std::size_t>(k)].runners) s += r.favourite ? 'F' : '.';
+        return s;
+    };
+    EXPECT_EQ(favs(0), "FF.");
+    EXPECT_EQ(favs(1), ".FF") << "6/4 is 2.5 as decimal odds";
+    EXPECT_EQ(favs(2), "FF.");
+    EXPECT_EQ(favs(3), "..");
+}
+
+TEST_F(HistoryTest, SectionalRanksShareTheBetterRankOnTies) {
+    import("date,track,race,dog,box,finish,sectional\n"
+           "2020-02-15,R,1,A,1,1,4.10\n2020-02-15,R,1,B,2,2,4.05\n2020-02-15,R,1,C,3,3,4.05\n"
+           "2020-02-15,R,1,D,4,4,Scr\n2020-02-15,R,1,E,5,5,4.20\n2020-02-15,R,1,F,6,NR,3.00\n");
+    EXPECT_EQ(query("SELECT group_concat(sectional_rank, ',') FROM (SELECT coalesce(u.sectional_rank, '-') AS "
+                    "sectional_rank FROM runs u JOIN dogs d ON d.id = u.dog_id ORDER BY d.name)"),
+              "3,1,1,-,4,-");
+    // A runner imported later reranks the race.
+    import("date,track,race,dog,box,finish,sectional\n2020-02-15,R,1,G,7,6,4.00\n");
+    EXPECT_EQ(query("SELECT group_concat(sectional_rank, ',') FROM (SELECT coalesce(u.sectional_rank, '-') AS "
+                    "sectional_rank FROM runs u JOIN dogs d ON d.id = u.dog_id ORDER BY d.name)"),
+              "4,2,2,-,5,-,1");
+}
+
+TEST_F(HistoryTest, AStoppedImportKeepsNothing) {
+    import("date,track,race,dog,box,finish\n2020-02-15,R,1,A,1,1\n");
+    std::string text = "date,track,race,dog,box,finish\n";
+    for (int k = 0; k < 10000; ++k) text += "2020-02-16,R," + std::to_string(k % 12 + 1) + ",Dog " + std::to_string(k) + ",1,1\n";
+    const RunsText t{"big.csv", text};
+    int calls = 0;
+    const ImportSummary s = import_texts(*db, std::span(&t, 1), tables, [&](double) { return ++calls < 2; });
+    EXPECT_TRUE(s.stopped);
+    EXPECT_EQ(query("SELECT count(*) FROM runs"), "1");
+    EXPECT_EQ(query("SELECT count(*) FROM dogs"), "1");
+}
+
+TEST_F(HistoryTest, ForeignAndDamagedFilesAreRefusedAndKept) {
+    write_file("NOTES.DB", "these are my notes, not a database\n");
+    Opened o = open_history("NOTES.DB", OpenMode::import);
+    EXPECT_FALSE(o.db);
+    EXPECT_EQ(o.error, "NOTES.DB: not a run history (not an SQLite database)");
+    EXPECT_EQ(read_file("NOTES.DB"), "these are my notes, not a database\n");
+
+    sqlite3* h = nullptr;
+    sqlite3_open("OTHER.DB", &h);
+    sqlite3_exec(h, "CREATE TABLE t(x); INSERT INTO t VALUES (1)", nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+    o = open_history("OTHER.DB", OpenMode::import);
+    EXPECT_EQ(o.error, "OTHER.DB: not a run history (a database of another program)");
+    EXPECT_EQ(open_history("OTHER.DB", OpenMode::read).error, o.error);
+
+    // A history whose pages after the header are overwritten.
+    import("date,track,race,dog,box,finish\n2020-02-15,R,1,A,1,1\n");
+    db.reset();
+    std::string bytes = read_file("HISTORY.DB");
+    ASSERT_GT(bytes.size(), 4096u);
+    for (std::size_t k = 100; k < bytes.size(); ++k) bytes[k] = static_cast<char>(k * 7);
+    write_file("BROKEN.DB", bytes);
+    o = open_history("BROKEN.DB", OpenMode::import);
+    EXPECT_FALSE(o.db);
+    EXPECT_EQ(o.error.substr(0, 20), "BROKEN.DB: damaged (") << o.error;
+    EXPECT_EQ(read_file("BROKEN.DB"), bytes);
+
+    EXPECT_EQ(open_history("NONE.DB", OpenMode::read).error,
+              "NONE.DB: no such run history (import runs first: racecard --history-import)");
+    EXPECT_FALSE(file_exists("NONE.DB"));
+}
+
+TEST_F(HistoryTest, ASecondWriterWaitsOrIsTold) {
+    import("date,track,race,dog,box,finish\n2020-02-15,R,1,A,1,1\n");
+    Opened other = open_history("HISTORY.DB", OpenMode::import);
+    ASSERT_TRUE(other.db) << other.error;
+    sqlite3* h = nullptr;
+    sqlite3_open("HISTORY.DB", &h);
+    ASSERT_EQ(sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    // Told, when the first writer holds on past the wait.
+    set_busy_wait(*other.db, 100);
+    const RunsText t{"b.csv", "date,track,race,dog,box,finish\n2020-02-15,R,1,B,2,2\n"};
+    ImportSummary s = import_texts(*other.db, std::span(&t, 1), tables);
+    EXPECT_EQ(s.error, "HISTORY.DB: another program is writing this run history; try again when it is done");
+    // Waited for, when it finishes in time; a reader meanwhile sees the history as it was.
+    Opened reader = open_history("HISTORY.DB", OpenMode::read);
+    ASSERT_TRUE(reader.db) << reader.error;
+    set_busy_wait(*other.db, 5000);
+    std::thread finish([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    s = import_texts(*other.db, std::span(&t, 1), tables);
+    finish.join();
+    sqlite3_close(h);
+    EXPECT_EQ(s.error, "");
+    EXPECT_EQ(s.added, 1);
+    EXPECT_EQ(races_between(*reader.db, day("2020-02-15"), day("2020-02-15"), tables)[0].runners.size(), 2u);
+}
+
+TEST_F(HistoryTest, DogNamesForAPickList) {
+    import("date,track,race,dog,box,finish\n2020-02-15,R,1,Swift Jet,1,1\n2020-02-15,R,1,swan lake,2,2\n"
+           "2020-02-15,R,1,Blue Bolt,3,3\n2020-02-15,R,1,Swallow,4,4\n");
+    EXPECT_EQ(dog_names_starting(*db, "sw", 10), (std::vector<std::string>{"Swallow", "swan lake", "Swift Jet"}));
+    EXPECT_EQ(dog_names_starting(*db, "SWA", 10), (std::vector<std::string>{"Swallow", "swan lake"}));
+    EXPECT_EQ(dog_names_starting(*db, "", 2), (std::vector<std::string>{"Blue Bolt", "Swallow"}));
+    EXPECT_TRUE(dog_names_starting(*db, "x", 10).empty());
+    EXPECT_EQ(history_days(*db)->first, day("2020-02-15"));
+}

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/formula.h"
+#include "model/records.h"
+#include "platform/dosfile.h"
+#include "racefile/racefile.h"
+#include "raceform/rankings.h"
+#include "runtime/cp437.h"
+#include "test_support.h"
+
+namespace {
+
+struct CardRun {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs the built racecard command in the current folder.
+CardRun racecard(const std::string& args) {
+    std::string binary = std::string(BINARY_DIR) + "/racecard";
+    EXPECT_TRUE(file_exists(binary)) << binary << " is not built";
+    std::string cmd = "'" + binary + "' " + args + " > card.out 2> card.err";
+    int rc = std::system(cmd.c_str());
+    CardRun r;
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    r.out = read_file("card.out");
+    r.err = read_file("card.err");
+    return r;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t to = text.find('\n', from);
+        if (to == std::string::npos) to = text.size();
+        out.push_back(text.substr(from, to - from));
+        from = to + 1;
+    }
+    return out;
+}
+
+void expect_one_line_error(const CardRun& r, const std::string& part) {
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(part), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+}
+
+}  // namespace
+
+TEST(Racecard, PrintsTheDemonstrationCardAndItsStoredRatingsAgree) {
+    ScratchFolder here;
+    copy_data_file("Y930823E.RA2");
+    CardRun scored = racecard("Y930823E.RA2");
+    CardRun stored = racecard("--stored y930823e");
+    CardRun elsewhere = racecard("'" + source_data_folder() + "/Y930823E'");
+    EXPECT_EQ(scored.status, 0);
+    EXPECT_EQ(scored.err, "");
+    EXPECT_EQ(stored.status, 0);
+    EXPECT_EQ(scored.out, stored.out);
+    EXPECT_EQ(scored.out, elsewhere.out);
+    EXPECT_EQ(scored.out.find('\r'), std::string::npos);
+    EXPECT_FALSE(file_exists("SHARWARE.DML"));
+
+    // The card is the rankings screen's lines, as the handicapper builds them.
+    records_reset();
+    formula = default_formula_set();
+    READRACE("Y930823E");
+    for (int k = 1; k <= race.dog_count; ++k) dog_table[k].scored_flag = 1;
+    SORTDOGS();
+    BUILDRNK();
+    std::vector<std::string> expected = {"Dog Rankings for Sunset Downs 08/23/93 No. 5", rank_header};
+    for (int i = 1; i <= race.dog_count; ++i) expected.push_back(rank_line[i]);
+    EXPECT_EQ(lines_of(scored.out), expected);
+    EXPECT_EQ(scored.out.back(), '\n');
+}
+
+TEST(Racecard, ScoresWithAFormulaFileAndMarksStoredRatingsOfAnotherStamp) {
+    ScratchFolder here;
+    copy_data_file("Y930823E.RA2");
+    std::vector<std::string> f = WRITEDEF();
+    f[0] =
+        "TEN MORE BASE POINTS\x81"
+        "01-02-199408:00:00";
+    f[13] = " 60 ";
+    write_text_lines("richer.dml", f);
+
+    CardRun r = racecard("--formula RICHER.DML Y930823E.RA2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[2].substr(33, 7), "136-128");  // 126-118 with the defaults
+    for (std::size_t i = 2; i < lines.size(); ++i) EXPECT_EQ(lines[i][40], ' ') << lines[i];
+
+    r = racecard("--stored --formula=richer.dml Y930823E.RA2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[2].substr(33, 7), "126-118");
+    for (std::size_t i = 2; i < lines.size(); ++i) EXPECT_EQ(lines[i][40], 'x') << lines[i];
+}
+
+TEST(Racecard, WritesUtf8) {
+    ScratchFolder here;
+    write_text_lines("CAFE.RA2", {"Caf\x82 Downs", "01/02/03", "7", "", "0"});
+    CardRun r = racecard("cafe");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines_of(r.out),
+              (std::vector<std::string>{"Dog Rankings for Caf\xc3\xa9 Downs 01/02/03 No. 7", rank_header}));
+}
+
+TEST(Racecard, ErrorsAreOneLineOnStandardErrorWithStatusOne) {
+    ScratchFolder here;
+    copy_data_file("Y930823E.RA2");
+    std::string race_text = read_file("Y930823E.RA2");
+    std::size_t weight = race_text.find(" 68 ");
+    write_file("BAD.RA2", race_text.replace(weight, 4, "sixty-eight"));
+    std::vector<std::string> short_formula = WRITEDEF();
+    short_formula.resize(100);
+    write_text_lines("SHORT.DML", short_formula);
+
+    expect_one_line_error(racecard("BAD.RA2"), "BAD.RA2: line 8: a number is due (the weight of dog 1)");
+    expect_one_line_error(racecard("--stored bad"), "BAD.RA2: line 8:");
+    expect_one_line_error(racecard("--formula SHORT.DML Y930823E.RA2"), "SHORT.DML: line 101: the file ends early");
+    expect_one_line_error(racecard("NOSUCH.RA2"), "NOSUCH.RA2: cannot open");
+    expect_one_line_error(racecard(""), "usage: racecard");
+    expect_one_line_error(racecard("--fast Y930823E.RA2"), "unknown option --fast");
+    expect_one_line_error(racecard("Y930823E.RA2 --formula"), "--formula needs a file");
+}
