@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <span>
 #include <unordered_map>
@@ -10,6 +12,7 @@
 #include "../engine/fair_odds.h"
 #include "../engine/ranking.h"
 #include "../engine/result_check.h"
+#include "../model/dog_fields.h"
 #include "../model/form_tables.h"
 #include "../model/race_layout.h"
 #include "../platform/folder.h"
@@ -17,100 +20,63 @@
 #include "../racefile/race_names.h"
 #include "../racefile/racefile.h"
 #include "../runtime/cp437.h"
+#include "../runtime/excerpt.h"
 #include "../runtime/field_rules.h"
 #include "../runtime/numtext.h"
 #include "csv.h"
 
 namespace {
 
-// The rules of the result columns, in the records of a field table.
-const char* const result_table[] = {
-    R"(0,0,2,"N","##",0,16,0,7,)",           // finish: 0 = not known
-    R"(0,0,9,"N","####.####",0,9999,0,7,)",  // price, decimal odds: 0 = not known
-    R"(0,0,1,"Y","U",,,0,7,)",               // scratched
-};
-
 enum class Table { Race, Dog, Result };
 
 // A column of the card: the form field whose rules it follows, and the text
-// it takes when absent or empty (nullptr: the column is required).
+// it takes when absent or empty (nullptr: the column is required).  The dog's
+// columns are the rows of its table that have a column name.
 struct CardColumn {
-    const char* name;
-    Table table;
-    int16_t field;
-    const char* absent;
+    const char* name = nullptr;
+    Table table = Table::Race;
+    int16_t field = 0;
+    const char* absent = nullptr;
+    const DogField* dog = nullptr;  // the dog's row of a dog column
 };
 
-const char* const time_default = "30.00";  // the dog form's default time
-
-const CardColumn columns[] = {
+const CardColumn race_columns[] = {
     {"track", Table::Race, race_field::TRACK, nullptr},
     {"date", Table::Race, race_field::DATE, nullptr},
     {"race_no", Table::Race, race_field::RACE_NO, nullptr},
     {"comments", Table::Race, race_field::COMMENTS, ""},
-    {"name", Table::Dog, dog_field::NAME, nullptr},
-    {"sex", Table::Dog, dog_field::SEX, nullptr},
-    {"weight", Table::Dog, dog_field::WEIGHT, nullptr},
-    {"time1", Table::Dog, dog_field::TIME_1, nullptr},
-    {"time2", Table::Dog, dog_field::TIME_1 + 1, time_default},
-    {"time3", Table::Dog, dog_field::TIME_1 + 2, time_default},
-    {"time4", Table::Dog, dog_field::TIME_1 + 3, time_default},
-    {"high_class", Table::Dog, dog_field::HIGH_CLASS, nullptr},
-    {"race_class", Table::Dog, dog_field::RACE_CLASS, nullptr},
-    {"box", Table::Dog, dog_field::BOX, nullptr},
-    {"inside", Table::Dog, dog_field::INSIDE, nullptr},
-    {"outside", Table::Dog, dog_field::OUTSIDE, nullptr},
-    {"turn1", Table::Dog, dog_field::TURN_1, nullptr},
-    {"turn2", Table::Dog, dog_field::TURN_1 + 1, nullptr},
-    {"turn3", Table::Dog, dog_field::TURN_1 + 2, nullptr},
-    {"turn4", Table::Dog, dog_field::TURN_1 + 3, nullptr},
-    {"beaten_fav", Table::Dog, dog_field::BEATEN_FAV, nullptr},
-    {"top_kennel", Table::Dog, dog_field::TOP_KENNEL, nullptr},
-    {"last_raced", Table::Dog, dog_field::LAST_RACED, nullptr},
-    {"shipper", Table::Dog, dog_field::SHIPPER, nullptr},
-    {"custom_yn1", Table::Dog, dog_field::CUSTOM_YN_1, "N"},
-    {"custom_yn2", Table::Dog, dog_field::CUSTOM_YN_1 + 1, "N"},
-    {"custom_yn3", Table::Dog, dog_field::CUSTOM_YN_1 + 2, "N"},
-    {"custom_num1", Table::Dog, dog_field::CUSTOM_NUM_1, "0"},
-    {"custom_num2", Table::Dog, dog_field::CUSTOM_NUM_1 + 1, "0"},
-    {"custom_num3", Table::Dog, dog_field::CUSTOM_NUM_1 + 2, "0"},
-    {"finish", Table::Result, 1, "0"},
-    {"price", Table::Result, 2, "0"},
-    {"scratched", Table::Result, 3, "N"},
 };
-constexpr std::size_t COLUMN_COUNT = std::size(columns);
-constexpr std::size_t FIRST_RESULT_COLUMN = 30;
+const CardColumn result_columns[] = {
+    {"finish", Table::Result, result_field::FINISH, "0"},
+    {"price", Table::Result, result_field::PRICE, "0"},
+    {"scratched", Table::Result, result_field::SCRATCHED, "N"},
+};
 
-// Positions of the columns in the tables above.
-enum Col : std::size_t {
-    TRACK,
-    DATE,
-    RACE_NO,
-    COMMENTS,
-    NAME,
-    SEX,
-    WEIGHT,
-    TIME1,
-    HIGH_CLASS = 11,
-    RACE_CLASS,
-    BOX,
-    INSIDE,
-    OUTSIDE,
-    TURN1,
-    BEATEN_FAV = 20,
-    TOP_KENNEL,
-    LAST_RACED,
-    SHIPPER,
-    CUSTOM_YN1,
-    CUSTOM_NUM1 = 27,
-    FINISH = 30,
-    PRICE,
-    SCRATCHED
-};
+constexpr std::size_t dog_column_count() {
+    std::size_t n = 0;
+    for (const DogField& f : dog_fields)
+        if (f.column) ++n;
+    return n;
+}
+
+// Positions of the columns: the race's, the dog's, the result's.
+enum Col : std::size_t { TRACK, DATE, RACE_NO, COMMENTS, FIRST_DOG_COLUMN };
+constexpr std::size_t FIRST_RESULT_COLUMN = FIRST_DOG_COLUMN + dog_column_count();
+enum ResultCol : std::size_t { FINISH = FIRST_RESULT_COLUMN, PRICE, SCRATCHED, COLUMN_COUNT };
+
+constexpr auto columns = [] {
+    std::array<CardColumn, COLUMN_COUNT> all{};
+    std::size_t k = 0;
+    for (const CardColumn& c : race_columns) all[k++] = c;
+    for (const DogField& f : dog_fields)
+        if (f.column) all[k++] = CardColumn{f.column, Table::Dog, dog_form_field(f.column), f.absent, &f};
+    for (const CardColumn& c : result_columns) all[k++] = c;
+    return all;
+}();
 
 const char* const no_track = "You Must Enter a Track Name.";
 const char* const track_mark_rule = " This character cannot be used in a track name. Please re-enter. ";
-const char* const price_rule = " A price is decimal odds, 1 or more (0 when not known). Please re-enter. ";
+const char* const year_rule = " The year of a date must be from 1980 to 2079. Please re-enter. ";
 
 // The field records of every column, read once from the forms' own tables.
 struct ColumnRules {
@@ -119,7 +85,7 @@ struct ColumnRules {
         for (std::size_t c = 0; c < COLUMN_COUNT; ++c) {
             std::span<const char* const> table = columns[c].table == Table::Race  ? race_field_table()
                                                  : columns[c].table == Table::Dog ? dog_field_table()
-                                                                                  : std::span(result_table);
+                                                                                  : result_field_table();
             field[c] = field_record(table[static_cast<std::size_t>(columns[c].field - 1)]);
         }
     }
@@ -169,26 +135,21 @@ TypedValue checked(std::size_t c, std::string_view cell) {
         text = std::string(trimmed(cell));
     }
     if (text.empty() && column.absent) text = column.absent;
-    if (c == HIGH_CLASS || c == RACE_CLASS) text = card_class_text(text);
+    if (column.dog && column.dog->class_code) text = card_class_text(text);
     if (field.type == "D" && !text.empty() && !mm_dd_yy_shape(text)) {
-        const CardDate date = card_date(text);
-        if (!date.reason.empty()) return TypedValue{"", date.reason};
-        text = date.mm_dd_yy;
+        // A spreadsheet's date as the form's field holds it; no date's shape
+        // at all is left to the form to refuse.
+        const CardDate date = card_date_as_typed(text);
+        if (!date.reason.empty()) return TypedValue{"", year_rule};
+        if (!date.mm_dd_yy.empty()) text = date.mm_dd_yy;
     }
     TypedValue typed = typed_value(field, text);
     if (!typed.message.empty()) return typed;
-    if (field.type == "D" && typed.value != "  /  /  ") {
-        // The form passes any day up to 31; a date of the card must be in the calendar.
-        const CardDate date = card_date(typed.value);
-        if (!date.reason.empty()) return TypedValue{"", date.reason};
-    }
+    if (field.type == "D" && typed.value != "  /  /  " && !card_date(typed.value).reason.empty())
+        return TypedValue{"", field_message::bad_day};  // the form passes any day up to 31
     if (c == TRACK && (typed.value.empty() || typed.value[0] == ' ')) return TypedValue{"", no_track};
     // The race file's first line holds the formula stamp after this mark.
     if (c == TRACK && typed.value.find(stamp_mark) != std::string::npos) return TypedValue{"", track_mark_rule};
-    if (c == PRICE) {
-        const double p = num_value(typed.value);
-        if (p > 0 && p < 1) return TypedValue{"", price_rule};
-    }
     return typed;
 }
 
@@ -221,6 +182,17 @@ std::string card_value_message(std::string_view column, std::string_view text) {
 }
 
 CardRead read_card(std::string_view text, std::string_view file, const FormulaSet& set) {
+    std::vector<CardRace> races;
+    CardRead out = read_card_races(text, file, set, [&races](CardRace&& race, std::size_t, std::size_t) {
+        races.push_back(std::move(race));
+        return true;
+    });
+    out.races = std::move(races);
+    return out;
+}
+
+CardRead read_card_races(std::string_view text, std::string_view file, const FormulaSet& set,
+                         const CardRaceSink& take) {
     CardRead out;
     const std::string file_name(file);
     const CsvCard card = csv_read_card(text);
@@ -232,9 +204,16 @@ CardRead read_card(std::string_view text, std::string_view file, const FormulaSe
     for (const CardColumn& c : columns)
         if (!c.absent) required.push_back(c.name);
     if (const auto missing = csv_missing_columns(card.header, required); !missing.empty()) {
-        std::string list;
+        std::string list, unknown;
         for (const std::string& m : missing) list += (list.empty() ? "" : ", ") + m;
-        out.error = CardRefusal{file_name, 0, "", "the card has no column " + list};
+        // The columns the card has that are none of the format's, where a
+        // misspelt name most likely hides.
+        for (const std::string& h : card.header.names)
+            if (!h.empty() && std::none_of(std::begin(columns), std::end(columns),
+                                           [&h](const CardColumn& c) { return h == c.name; }))
+                unknown += (unknown.empty() ? "" : ", ") + utf8_excerpt(h);
+        out.error = CardRefusal{file_name, 0, "",
+                                "the card has no column " + list + (unknown.empty() ? "" : "; unknown column " + unknown)};
         return out;
     }
     int position[COLUMN_COUNT];
@@ -246,7 +225,9 @@ CardRead read_card(std::string_view text, std::string_view file, const FormulaSe
     const std::size_t used_columns = has_result ? COLUMN_COUNT : FIRST_RESULT_COLUMN;
 
     std::unordered_map<std::string, int> names;  // file name -> line of the race that has it
-    for (const RaceRows& group : group_races(card.table, card.header)) {
+    const std::vector<RaceRows> groups = group_races(card.table, card.header);
+    for (std::size_t group_no = 0; group_no < groups.size(); ++group_no) {
+        const RaceRows& group = groups[group_no];
         std::optional<CardRefusal> refusal;
         RaceData race;
         race.has_result = has_result;
@@ -286,24 +267,8 @@ CardRead read_card(std::string_view text, std::string_view file, const FormulaSe
             }
             // The dog as the dog form stores it.
             WorkingDog w;
-            w.dog_name = values[NAME];
-            w.sex = values[SEX];
-            w.weight = cint(number(values[WEIGHT]));
-            for (int t = 0; t < 4; ++t) w.times[t + 1] = sng(number(values[TIME1 + t]));
-            w.high_class = cint(number(values[HIGH_CLASS]));
-            w.race_class = cint(number(values[RACE_CLASS]));
-            w.box = cint(number(values[BOX]));
-            w.inside_count = cint(number(values[INSIDE]));
-            w.outside_count = cint(number(values[OUTSIDE]));
-            for (int t = 0; t < 4; ++t) w.turns[t + 1] = cint(number(values[TURN1 + t]));
-            w.beaten_fav = values[BEATEN_FAV];
-            w.top_kennel = values[TOP_KENNEL];
-            w.last_raced = values[LAST_RACED];
-            w.shipper = values[SHIPPER];
-            for (int t = 0; t < 3; ++t) {
-                w.custom_yn[t + 1] = values[CUSTOM_YN1 + t];
-                w.custom_num[t + 1] = cint(number(values[CUSTOM_NUM1 + t]));
-            }
+            for (std::size_t c = FIRST_DOG_COLUMN; c < FIRST_RESULT_COLUMN; ++c)
+                set_working_value(w, *columns[c].dog, values[c]);
             DogRecord dog = stored_record(w);
             if (has_result) {
                 dog.result.finish = cint(number(values[FINISH]));
@@ -346,7 +311,11 @@ CardRead read_card(std::string_view text, std::string_view file, const FormulaSe
         race.race_stamp = set.formula_stamp;
         race.dogs = ranked_order(std::move(race.dogs));
         out.dogs += static_cast<int>(race.dogs.size());
-        out.races.push_back(CardRace{std::move(race), std::move(name), first_line});
+        ++out.taken;
+        if (!take(CardRace{std::move(race), std::move(name), first_line}, group_no, groups.size())) {
+            out.stopped = true;
+            break;
+        }
     }
     return out;
 }
@@ -379,27 +348,21 @@ std::string card_csv_text(const RaceData& race, double beta) {
     std::string out;
     csv_write_row(out, header);
     for (std::size_t i = 0; i < ranked.dogs.size(); ++i) {
-        const DogRecord& d = ranked.dogs[i];
-        std::vector<std::string> row = {cp437_to_utf8(rtrim(race.track_name)),
-                                        date_text(race.race_date),
-                                        number_text(race.race_no),
-                                        cp437_to_utf8(rtrim(race.comments)),
-                                        cp437_to_utf8(rtrim(d.dog_name)),
-                                        trim(d.sex),
-                                        number_text(d.weight)};
-        for (int t = 1; t <= 4; ++t) row.push_back(number_text(d.times[t]));
-        row.push_back(number_text(d.high_class));
-        row.push_back(number_text(d.race_class));
-        row.push_back(number_text(d.box));
-        row.push_back(number_text(d.inside_count));
-        row.push_back(number_text(d.outside_count));
-        for (int t = 1; t <= 4; ++t) row.push_back(number_text(d.turns[t]));
-        row.push_back(trim(d.beaten_fav));
-        row.push_back(trim(d.top_kennel));
-        row.push_back(date_text(d.last_raced));
-        row.push_back(trim(d.shipper));
-        for (int t = 1; t <= 3; ++t) row.push_back(trim(d.custom_yn[t]));
-        for (int t = 1; t <= 3; ++t) row.push_back(number_text(d.custom_num[t]));
+        DogRecord d = ranked.dogs[i];
+        std::vector<std::string> row = {cp437_to_utf8(rtrim(race.track_name)), date_text(race.race_date),
+                                        number_text(race.race_no), cp437_to_utf8(rtrim(race.comments))};
+        for (std::size_t c = FIRST_DOG_COLUMN; c < FIRST_RESULT_COLUMN; ++c) {
+            const DogSlot v = columns[c].dog->in_record(d);
+            const std::string& type = rules().field[c].type;
+            if (!v.text)
+                row.push_back(number_text(v.real ? *v.real : *v.whole));
+            else if (type == "C")
+                row.push_back(cp437_to_utf8(rtrim(*v.text)));
+            else if (type == "D")
+                row.push_back(date_text(*v.text));
+            else
+                row.push_back(trim(*v.text));
+        }
         if (race.has_result) {
             row.push_back(std::to_string(d.result.finish));
             row.push_back(price_text(d.result.price));
@@ -419,20 +382,26 @@ std::string card_csv_text(const RaceData& race, double beta) {
     return out;
 }
 
-std::vector<RacePath> card_race_paths(const std::string& folder, const std::vector<CardRace>& races) {
-    std::unordered_map<std::string, std::string> present;  // upper-case name -> the name in the folder
+CardFolder card_folder(const std::string& folder) {
+    CardFolder f;
     for (const std::string& name : matching_files(folder, std::string("*") + race_extension))
-        present.emplace(upper(name), name);
-    const std::string prefix =
-        folder == "." ? std::string() : (folder.empty() || folder.back() == '/' ? folder : folder + "/");
+        f.present.emplace(upper(name), name);
+    f.prefix = folder == "." ? std::string() : (folder.empty() || folder.back() == '/' ? folder : folder + "/");
+    return f;
+}
+
+RacePath card_race_path(const CardFolder& folder, const std::string& name) {
+    auto found = folder.present.find(upper(name));
+    RacePath p{folder.prefix + (found == folder.present.end() ? name : found->second), found != folder.present.end()};
+    struct stat st;
+    if (!p.exists) p.exists = ::lstat(p.path.c_str(), &st) == 0;  // a folder or a link of the name
+    return p;
+}
+
+std::vector<RacePath> card_race_paths(const std::string& folder, const std::vector<CardRace>& races) {
+    const CardFolder f = card_folder(folder);
     std::vector<RacePath> paths;
-    for (const CardRace& r : races) {
-        auto found = present.find(upper(r.name));
-        RacePath p{prefix + (found == present.end() ? r.name : found->second), found != present.end()};
-        struct stat st;
-        if (!p.exists) p.exists = ::lstat(p.path.c_str(), &st) == 0;  // a folder or a link of the name
-        paths.push_back(std::move(p));
-    }
+    for (const CardRace& r : races) paths.push_back(card_race_path(f, r.name));
     return paths;
 }
 
