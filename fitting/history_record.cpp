@@ -27,12 +27,11 @@ HistoryRecord history_record(history::Database& db, const history::Tables& table
                              int32_t first_day, int32_t last_day, bool keep_races,
                              const std::function<bool(double)>& progress) {
     HistoryRecord out;
-    std::vector<RaceOutcome> outcomes;
-    int64_t uncounted = 0;
     const WalkSummary walked = walk_history(
         db, tables, first_day, last_day,
         [&](const WalkedRace& race) {
             RaceOutcome o;
+            o.day = race.day;
             int no_form = 0;
             for (const WalkedRunner& r : race.runners) {
                 RunnerOutcome d;
@@ -42,28 +41,27 @@ HistoryRecord history_record(history::Database& db, const history::Tables& table
                 o.runners.push_back(d);
                 no_form += r.derived.no_form;
             }
-            if (!counted(o)) {
-                ++uncounted;
-                return true;
+            if (counted(o)) {
+                out.no_form_dogs += no_form;
+                if (keep_races) {
+                    RecordRace k;
+                    k.day = race.day;
+                    k.track = race.track;
+                    k.race_key = race.race_key;
+                    k.race_no = race.race_no;
+                    k.top_pick = race.runners[static_cast<std::size_t>(top_pick(o))].dog;
+                    k.outcome = o;
+                    out.counted.push_back(std::move(k));
+                }
             }
-            out.no_form_dogs += no_form;
-            if (keep_races) {
-                RecordRace k;
-                k.day = race.day;
-                k.track = race.track;
-                k.race_key = race.race_key;
-                k.race_no = race.race_no;
-                k.top_pick = race.runners[static_cast<std::size_t>(top_pick(o))].dog;
-                k.outcome = o;
-                out.races.push_back(std::move(k));
-            }
-            outcomes.push_back(std::move(o));
+            out.races.push_back(std::move(o));
             return true;
         },
         progress);
     out.stopped = walked.stopped;
     if (out.stopped) return out;
-    out.report = record_report(outcomes, static_cast<int>(walked.races - walked.walked + uncounted));
+    out.unclassed = static_cast<int>(walked.races - walked.walked);
+    out.report = record_report(out.races, out.unclassed);
     return out;
 }
 
@@ -96,8 +94,8 @@ std::vector<FitRace> history_fit_races(history::Database& db, const history::Tab
     return races;
 }
 
-std::vector<std::string> history_record_lines(const HistoryRecord& record) {
-    std::vector<std::string> lines = record_lines(record.report);
+std::vector<std::string> history_record_lines(const HistoryRecord& record, const market::ReportOptions& options) {
+    std::vector<std::string> lines = market::report_lines(record.races, record.unclassed, options);
     lines.push_back("no_form_dogs: " + std::to_string(record.no_form_dogs));
     return lines;
 }
@@ -106,7 +104,7 @@ std::string history_record_csv(const HistoryRecord& record) {
     std::string text;
     csv_write_row(text, {"date", "track", "race", "race_no", "top_pick", "top_pick_finish", "top_pick_price",
                          "winner_probability"});
-    for (const RecordRace& r : record.races) {
+    for (const RecordRace& r : record.counted) {
         const std::vector<double> p = fair_probabilities(r.outcome, record.report.bin_beta);
         const RunnerOutcome& pick = r.outcome.runners[static_cast<std::size_t>(top_pick(r.outcome))];
         char probability[32];

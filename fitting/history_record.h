@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../engine/fair_odds.h"
+#include "../market/market_report.h"
 #include "../history/history.h"
 #include "../model/formula_set.h"
 #include "set_fit.h"
@@ -27,9 +28,11 @@ struct RecordRace {
 };
 
 struct HistoryRecord {
-    RecordReport report;
-    int64_t no_form_dogs = 0;       // runners of the counted races with no earlier run
-    std::vector<RecordRace> races;  // the counted races, when asked for
+    std::vector<RaceOutcome> races;   // every race walked, its day set, in date order
+    int unclassed = 0;                // races of the dates whose grade has no class
+    RecordReport report;              // record_report of the races (the unclassed ones skipped)
+    int64_t no_form_dogs = 0;         // runners of the counted races with no earlier run
+    std::vector<RecordRace> counted;  // the counted races, when asked for
     bool stopped = false;
 };
 
@@ -42,8 +45,10 @@ HistoryRecord history_record(history::Database& db, const history::Tables& table
 std::vector<FitRace> history_fit_races(history::Database& db, const history::Tables& tables, const FormulaSet& start,
                                        bool& stopped, const std::function<bool(double)>& progress = {});
 
-// The report's lines: those of racecard --report, then "no_form_dogs: N".
-std::vector<std::string> history_record_lines(const HistoryRecord& record);
+// The report's lines: those racecard --report prints for race files
+// (market::report_lines, the record against the market included), then
+// "no_form_dogs: N".
+std::vector<std::string> history_record_lines(const HistoryRecord& record, const market::ReportOptions& options = {});
 
 // The CSV of the counted races: date,track,race,race_no,top_pick,
 // top_pick_finish,top_pick_price,winner_probability (on the report's line).

@@ -61,6 +61,13 @@ void load_remembered_formula();
 // shows its reason and the list again.
 std::optional<FormulaEntry> pick_formula_file(std::string_view title);
 
+// A framed message under `title`, its lines wrapped, then a key.
+void show_message(const std::string& title, const std::vector<std::string>& lines);
+
+// Read `file`, make it active and remember it (the reason shown when it
+// cannot be); true when it became active.
+bool activate_file(const std::string& file);
+
 // The editor the menu calls; EDITFORMULA unless a test puts its own.
 extern std::string (*formula_editor)(FormulaSet& set);
 
@@ -68,4 +75,5 @@ extern std::string (*formula_editor)(FormulaSet& set);
 void EDITACTIVE();   // edit a copy of the active set; a saved set may become active
 void CHOOSEFORM();   // pick a file (or the built-in set), make it active and remember it
 void RERATE();       // score every dog of the race again with the active set
+void FITSET();       // a set fitted to the run history, its report, saved on Y (formula_fit.cpp)
 void COMPAREFORM();  // the record of the active and another set side by side over the folder's races

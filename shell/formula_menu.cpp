@@ -10,7 +10,8 @@
 
 Step FORMMENU() {
     for (;;) {
-        set_submenu({"Edit Active Set", "Choose Active Set", "Re-rate This Race", "Compare Two Sets", "Handicapping Menu"},
+        set_submenu({"Edit Active Set", "Choose Active Set", "Re-rate This Race", "Compare Two Sets",
+                     "Fit a Set to History", "Handicapping Menu"},
                  "FORMULA SETS");
         SHOWSTAT();
         // Inside the menu box: a long file name is cut.
@@ -28,6 +29,9 @@ Step FORMMENU() {
                 break;
             case 4:
                 COMPAREFORM();
+                break;
+            case 5:
+                FITSET();
                 break;
             default:
                 return Step::HandicapMenu;

@@ -5,6 +5,7 @@
 #include "../engine/formula.h"
 #include "../model/records.h"
 #include "../platform/speaker.h"
+#include "../results/history_record_screen.h"
 #include "../results/result_fair.h"
 #include "../results/result_form.h"
 #include "../results/result_record.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int16_t ENTER_RESULT = 1, FAIR_ODDS = 2, RECORD = 3;
+constexpr int16_t ENTER_RESULT = 1, FAIR_ODDS = 2, RECORD = 3, HISTORY_RECORD = 4;
 
 // The record of the active formula set over the race files of the folder.
 FolderRecord current_folder_record() {
@@ -42,7 +43,8 @@ bool race_in_memory_has_dogs() {
 
 Step RESULTMENU() {
     for (;;) {
-        set_submenu({"Result and Prices", "Fair Odds Line", "Formula's Record", "Handicapping Menu"},
+        set_submenu({"Result and Prices", "Fair Odds Line", "Formula's Record", "Record over the History",
+                     "Handicapping Menu"},
                  "RESULTS AND RECORD");
         SHOWSTAT();
         RUNMENU();
@@ -57,6 +59,9 @@ Step RESULTMENU() {
                 const FolderRecord record = current_folder_record();
                 RECORDSCREEN(record.report, formula_file, formula.formula_stamp, record_remark(record));
             }
+                continue;
+            case HISTORY_RECORD:
+                HISTORYRECORD();
                 continue;
             default:
                 return Step::HandicapMenu;

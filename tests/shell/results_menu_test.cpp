@@ -70,7 +70,7 @@ struct ResultsTest : ShellTest {
 };
 
 bool results_menu_up() {
-    return text_at(5, 31, 18) == "RESULTS AND RECORD" && text_at(8, 27, 22) == " 1  Result and Prices ";
+    return text_at(5, 31, 18) == "RESULTS AND RECORD" && text_at(8, 24, 28) == " 1  Result and Prices       ";
 }
 
 // The row-25 message as the forms centre it.
@@ -84,15 +84,16 @@ TEST_F(ResultsTest, TheMenuItsItemsAndNoRaceRefused) {
     feed.type("16")
         .check([] {
             EXPECT_TRUE(results_menu_up());
-            EXPECT_EQ(text_at(9, 27, 22), " 2  Fair Odds Line    ");
-            EXPECT_EQ(text_at(10, 27, 22), " 3  Formula's Record  ");
-            EXPECT_EQ(text_at(11, 27, 22), " 4  Handicapping Menu ");
+            EXPECT_EQ(text_at(9, 24, 28), " 2  Fair Odds Line          ");
+            EXPECT_EQ(text_at(10, 24, 28), " 3  Formula's Record        ");
+            EXPECT_EQ(text_at(11, 24, 28), " 4  Record over the History ");
+            EXPECT_EQ(text_at(12, 24, 28), " 5  Handicapping Menu       ");
         })
         .type("1")
         .check([] { EXPECT_TRUE(on_screen("You Must Start or Load a Race First. Hit Any Key.")); })
         .type(" 2")
         .check([] { EXPECT_TRUE(on_screen("You Must Start or Load a Race First. Hit Any Key.")); })
-        .type(" 4")
+        .type(" 5")
         .check([] { EXPECT_TRUE(handicap_menu_up()); });
     run();
     EXPECT_TRUE(feed.items.empty());
