@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "../engine/fair_odds.h"
-#include "../market/market_report.h"
 #include "../history/history.h"
+#include "../market/market_report.h"
 #include "../model/formula_set.h"
 #include "set_fit.h"
 

@@ -26,7 +26,7 @@ void HISTORYRECORD() {
     if (!opened.db) return refuse(opened.error);
     const std::optional<history::DaySpan> span = history::history_days(*opened.db);
     if (!span) return refuse("The run history HISTORY.DB holds no race.");
-    Progress progress{"Record over the History"};
+    Progress progress{"Reading the History"};
     progress.total = 1000;
     const fitting::HistoryRecord record =
         fitting::history_record(*opened.db, tables.tables, formula, span->first, span->last, false,

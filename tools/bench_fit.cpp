@@ -101,9 +101,12 @@ int main(int argc, char** argv) {
     std::string folder;
     for (int a = 1; a < argc; ++a) {
         const std::string arg = argv[a];
-        if (arg == "--runs" && a + 1 < argc) runs = std::atoi(argv[++a]);
-        else if (arg == "--races" && a + 1 < argc) races = std::atoi(argv[++a]);
-        else if (arg == "--folder" && a + 1 < argc) folder = argv[++a];
+        if (arg == "--runs" && a + 1 < argc)
+            runs = std::atoi(argv[++a]);
+        else if (arg == "--races" && a + 1 < argc)
+            races = std::atoi(argv[++a]);
+        else if (arg == "--folder" && a + 1 < argc)
+            folder = argv[++a];
         else {
             std::fprintf(stderr, "usage: bench_fit [--runs N] [--races N] [--folder DIR]\n");
             return 2;
@@ -151,7 +154,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const history::DaySpan span = *history::history_days(*opened.db);
-    const std::vector<history::HistoryRace> all = history::races_between(*opened.db, span.first, span.last, tables.tables);
+    const std::vector<history::HistoryRace> all =
+        history::races_between(*opened.db, span.first, span.last, tables.tables);
     const std::size_t from = all.size() > 100000 ? all.size() - 100000 : 0;
     const std::string from_date = history::iso_date(all[from].day);
     std::printf("history: %zu races from %s to %s\n", all.size(), history::iso_date(span.first).c_str(),
@@ -160,7 +164,8 @@ int main(int argc, char** argv) {
 
     const Measured record = run({racecard, "--history-report", "--from", from_date}, "record.out");
     std::printf("racecard --history-report --from %s: %.2f s, peak %.0f MB (status %d); %s\n", from_date.c_str(),
-                record.seconds, record.peak_kb / 1024.0, record.status, first_line_with("record.out", "races:").c_str());
+                record.seconds, record.peak_kb / 1024.0, record.status,
+                first_line_with("record.out", "races:").c_str());
     const Measured fitted = run({racecard, "--fit", "--to", "BENCH.DML"}, "fit.out");
     std::printf("racecard --fit: %.2f s, peak %.0f MB (status %d); %s, %s\n", fitted.seconds, fitted.peak_kb / 1024.0,
                 fitted.status, first_line_with("fit.out", "races:").c_str(),
@@ -184,8 +189,8 @@ int main(int argc, char** argv) {
     for (int b = 1; b <= 8; ++b) shown.push_back(fitting::box_point(b));
     for (int p : shown) {
         const double got = fit.fit.x[1 + p], se = fit.fit.se[1 + p];
-        std::printf("%-16s true %4.0f  found %7.3f  se %.3f  (%+.2f se)\n", fitting::point_name(p).c_str(), want[p], got,
-                    se, (got - want[p]) / se);
+        std::printf("%-16s true %4.0f  found %7.3f  se %.3f  (%+.2f se)\n", fitting::point_name(p).c_str(), want[p],
+                    got, se, (got - want[p]) / se);
     }
     std::printf("turns' own weight %.3f (se %.3f)\n", fit.free_fit.x[1 + fitting::turn_weight],
                 fit.free_fit.se[1 + fitting::turn_weight]);

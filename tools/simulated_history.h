@@ -22,7 +22,7 @@ struct HistoryOptions {
     int dogs_per_track = 120;
     unsigned seed = 1;
     int first_year = 2021;
-    int meeting_every = 3;    // days between a track's meetings
+    int meeting_every = 3;  // days between a track's meetings
     int races_per_meeting = 10;
     bool finishing_order = true;  // a race's rows in finishing order, as results pages list them; else by box
 };
