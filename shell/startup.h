@@ -12,3 +12,7 @@ void READCFG();
 // The whole start-up, in order: screen library, tables, display settings,
 // window manager, drive, race state, default formula set, catalog, forms.
 void STARTUP();
+
+// How old (seconds) a temporary file of the writers must be for the start to
+// remove it as a crash's leftover.
+extern const long stale_temporary_age;
