@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <span>
 #include <unordered_map>
@@ -17,18 +18,12 @@
 #include "../racefile/race_names.h"
 #include "../racefile/racefile.h"
 #include "../runtime/cp437.h"
+#include "../runtime/excerpt.h"
 #include "../runtime/field_rules.h"
 #include "../runtime/numtext.h"
 #include "csv.h"
 
 namespace {
-
-// The rules of the result columns, in the records of a field table.
-const char* const result_table[] = {
-    R"(0,0,2,"N","##",0,16,0,7,)",           // finish: 0 = not known
-    R"(0,0,9,"N","####.####",0,9999,0,7,)",  // price, decimal odds: 0 = not known
-    R"(0,0,1,"Y","U",,,0,7,)",               // scratched
-};
 
 enum class Table { Race, Dog, Result };
 
@@ -110,7 +105,7 @@ enum Col : std::size_t {
 
 const char* const no_track = "You Must Enter a Track Name.";
 const char* const track_mark_rule = " This character cannot be used in a track name. Please re-enter. ";
-const char* const price_rule = " A price is decimal odds, 1 or more (0 when not known). Please re-enter. ";
+const char* const year_rule = " The year of a date must be from 1980 to 2079. Please re-enter. ";
 
 // The field records of every column, read once from the forms' own tables.
 struct ColumnRules {
@@ -119,7 +114,7 @@ struct ColumnRules {
         for (std::size_t c = 0; c < COLUMN_COUNT; ++c) {
             std::span<const char* const> table = columns[c].table == Table::Race  ? race_field_table()
                                                  : columns[c].table == Table::Dog ? dog_field_table()
-                                                                                  : std::span(result_table);
+                                                                                  : result_field_table();
             field[c] = field_record(table[static_cast<std::size_t>(columns[c].field - 1)]);
         }
     }
@@ -171,24 +166,19 @@ TypedValue checked(std::size_t c, std::string_view cell) {
     if (text.empty() && column.absent) text = column.absent;
     if (c == HIGH_CLASS || c == RACE_CLASS) text = card_class_text(text);
     if (field.type == "D" && !text.empty() && !mm_dd_yy_shape(text)) {
-        const CardDate date = card_date(text);
-        if (!date.reason.empty()) return TypedValue{"", date.reason};
-        text = date.mm_dd_yy;
+        // A spreadsheet's date as the form's field holds it; no date's shape
+        // at all is left to the form to refuse.
+        const CardDate date = card_date_as_typed(text);
+        if (!date.reason.empty()) return TypedValue{"", year_rule};
+        if (!date.mm_dd_yy.empty()) text = date.mm_dd_yy;
     }
     TypedValue typed = typed_value(field, text);
     if (!typed.message.empty()) return typed;
-    if (field.type == "D" && typed.value != "  /  /  ") {
-        // The form passes any day up to 31; a date of the card must be in the calendar.
-        const CardDate date = card_date(typed.value);
-        if (!date.reason.empty()) return TypedValue{"", date.reason};
-    }
+    if (field.type == "D" && typed.value != "  /  /  " && !card_date(typed.value).reason.empty())
+        return TypedValue{"", field_message::bad_day};  // the form passes any day up to 31
     if (c == TRACK && (typed.value.empty() || typed.value[0] == ' ')) return TypedValue{"", no_track};
     // The race file's first line holds the formula stamp after this mark.
     if (c == TRACK && typed.value.find(stamp_mark) != std::string::npos) return TypedValue{"", track_mark_rule};
-    if (c == PRICE) {
-        const double p = num_value(typed.value);
-        if (p > 0 && p < 1) return TypedValue{"", price_rule};
-    }
     return typed;
 }
 
@@ -221,6 +211,17 @@ std::string card_value_message(std::string_view column, std::string_view text) {
 }
 
 CardRead read_card(std::string_view text, std::string_view file, const FormulaSet& set) {
+    std::vector<CardRace> races;
+    CardRead out = read_card_races(text, file, set, [&races](CardRace&& race, std::size_t, std::size_t) {
+        races.push_back(std::move(race));
+        return true;
+    });
+    out.races = std::move(races);
+    return out;
+}
+
+CardRead read_card_races(std::string_view text, std::string_view file, const FormulaSet& set,
+                         const CardRaceSink& take) {
     CardRead out;
     const std::string file_name(file);
     const CsvCard card = csv_read_card(text);
@@ -232,9 +233,16 @@ CardRead read_card(std::string_view text, std::string_view file, const FormulaSe
     for (const CardColumn& c : columns)
         if (!c.absent) required.push_back(c.name);
     if (const auto missing = csv_missing_columns(card.header, required); !missing.empty()) {
-        std::string list;
+        std::string list, unknown;
         for (const std::string& m : missing) list += (list.empty() ? "" : ", ") + m;
-        out.error = CardRefusal{file_name, 0, "", "the card has no column " + list};
+        // The columns the card has that are none of the format's, where a
+        // misspelt name most likely hides.
+        for (const std::string& h : card.header.names)
+            if (!h.empty() && std::none_of(std::begin(columns), std::end(columns),
+                                           [&h](const CardColumn& c) { return h == c.name; }))
+                unknown += (unknown.empty() ? "" : ", ") + utf8_excerpt(h);
+        out.error = CardRefusal{file_name, 0, "",
+                                "the card has no column " + list + (unknown.empty() ? "" : "; unknown column " + unknown)};
         return out;
     }
     int position[COLUMN_COUNT];
@@ -246,7 +254,9 @@ CardRead read_card(std::string_view text, std::string_view file, const FormulaSe
     const std::size_t used_columns = has_result ? COLUMN_COUNT : FIRST_RESULT_COLUMN;
 
     std::unordered_map<std::string, int> names;  // file name -> line of the race that has it
-    for (const RaceRows& group : group_races(card.table, card.header)) {
+    const std::vector<RaceRows> groups = group_races(card.table, card.header);
+    for (std::size_t group_no = 0; group_no < groups.size(); ++group_no) {
+        const RaceRows& group = groups[group_no];
         std::optional<CardRefusal> refusal;
         RaceData race;
         race.has_result = has_result;
@@ -346,7 +356,11 @@ CardRead read_card(std::string_view text, std::string_view file, const FormulaSe
         race.race_stamp = set.formula_stamp;
         race.dogs = ranked_order(std::move(race.dogs));
         out.dogs += static_cast<int>(race.dogs.size());
-        out.races.push_back(CardRace{std::move(race), std::move(name), first_line});
+        ++out.taken;
+        if (!take(CardRace{std::move(race), std::move(name), first_line}, group_no, groups.size())) {
+            out.stopped = true;
+            break;
+        }
     }
     return out;
 }
@@ -419,20 +433,26 @@ std::string card_csv_text(const RaceData& race, double beta) {
     return out;
 }
 
-std::vector<RacePath> card_race_paths(const std::string& folder, const std::vector<CardRace>& races) {
-    std::unordered_map<std::string, std::string> present;  // upper-case name -> the name in the folder
+CardFolder card_folder(const std::string& folder) {
+    CardFolder f;
     for (const std::string& name : matching_files(folder, std::string("*") + race_extension))
-        present.emplace(upper(name), name);
-    const std::string prefix =
-        folder == "." ? std::string() : (folder.empty() || folder.back() == '/' ? folder : folder + "/");
+        f.present.emplace(upper(name), name);
+    f.prefix = folder == "." ? std::string() : (folder.empty() || folder.back() == '/' ? folder : folder + "/");
+    return f;
+}
+
+RacePath card_race_path(const CardFolder& folder, const std::string& name) {
+    auto found = folder.present.find(upper(name));
+    RacePath p{folder.prefix + (found == folder.present.end() ? name : found->second), found != folder.present.end()};
+    struct stat st;
+    if (!p.exists) p.exists = ::lstat(p.path.c_str(), &st) == 0;  // a folder or a link of the name
+    return p;
+}
+
+std::vector<RacePath> card_race_paths(const std::string& folder, const std::vector<CardRace>& races) {
+    const CardFolder f = card_folder(folder);
     std::vector<RacePath> paths;
-    for (const CardRace& r : races) {
-        auto found = present.find(upper(r.name));
-        RacePath p{prefix + (found == present.end() ? r.name : found->second), found != present.end()};
-        struct stat st;
-        if (!p.exists) p.exists = ::lstat(p.path.c_str(), &st) == 0;  // a folder or a link of the name
-        paths.push_back(std::move(p));
-    }
+    for (const CardRace& r : races) paths.push_back(card_race_path(f, r.name));
     return paths;
 }
 

@@ -11,9 +11,11 @@
 // custom_yn1..custom_yn3 and custom_num1..custom_num3 (optional).  Result
 // columns (optional): finish, price, scratched.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "../model/formula_set.h"
@@ -45,6 +47,8 @@ struct CardRead {
     std::vector<CardRefusal> refused;  // the first refused row of each race not taken, in file order
     std::optional<CardRefusal> error;  // the whole card refused (then no races)
     int dogs = 0;                      // the dogs of the races taken
+    int taken = 0;                     // the races taken (handed over, or in races)
+    bool stopped = false;              // the taker stopped the reading
 };
 
 // The races of a card's text; `file` names the card in refusals.  A race is
@@ -53,6 +57,14 @@ struct CardRead {
 // so do more than 16 dogs and a race whose file name is that of a race
 // before it in the card.
 CardRead read_card(std::string_view text, std::string_view file, const FormulaSet& set);
+
+// The same, each race handed over as soon as it is taken (with the number of
+// its group of rows and the groups of the card, for a progress bar), so
+// that no race need wait in memory; races stays empty.  The taker answers
+// false to stop the reading there (then `stopped`).
+using CardRaceSink = std::function<bool(CardRace&&, std::size_t group, std::size_t groups)>;
+CardRead read_card_races(std::string_view text, std::string_view file, const FormulaSet& set,
+                         const CardRaceSink& take);
 
 // The card's value rules one cell at a time: the message a value of a
 // column gets ("" when taken).  The column names as in the card.
@@ -78,6 +90,15 @@ struct RacePath {
     bool exists = false;
 };
 std::vector<RacePath> card_race_paths(const std::string& folder, const std::vector<CardRace>& races);
+
+// The same one race at a time: the folder's race files read once, then the
+// path of each name.
+struct CardFolder {
+    std::unordered_map<std::string, std::string> present;  // upper-case name -> the name in the folder
+    std::string prefix;                                    // the folder and "/", or "" for "."
+};
+CardFolder card_folder(const std::string& folder);
+RacePath card_race_path(const CardFolder& folder, const std::string& name);
 
 // The race file of a card race to be written at path: the races of a card
 // are written together with write_files_atomic (platform/safefile.h).

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "runtime/dates.h"
+#include "runtime/excerpt.h"
 
 namespace {
 
@@ -315,30 +316,58 @@ CsvCard csv_read_card(std::string_view text) {
     return card;
 }
 
+namespace {
+
+// The month, day and year of a date as a card writes it: MM/DD/YY, M/D/YY,
+// MM/DD/YYYY, M/D/YYYY (a spreadsheet's forms) or YYYY-MM-DD; the values
+// are not checked.  False when the text has none of these shapes.
+struct DateParts {
+    int month = 0, day = 0, year = 0;  // year: four digits, or two when `two_digit_year`
+    bool two_digit_year = false;
+};
+
+bool date_parts(std::string_view t, DateParts& d) {
+    if (t.size() == 10 && t[4] == '-' && t[7] == '-' && digits(t.substr(0, 4)) && digits(t.substr(5, 2)) &&
+        digits(t.substr(8, 2))) {
+        d = {number(t.substr(5, 2)), number(t.substr(8, 2)), number(t.substr(0, 4)), false};
+        return true;
+    }
+    const std::size_t a = t.find('/');
+    const std::size_t b = a == std::string_view::npos ? a : t.find('/', a + 1);
+    if (b == std::string_view::npos || t.find('/', b + 1) != std::string_view::npos) return false;
+    const std::string_view m = t.substr(0, a), dd = t.substr(a + 1, b - a - 1), y = t.substr(b + 1);
+    if (!digits(m) || m.size() > 2 || !digits(dd) || dd.size() > 2 || !digits(y) || (y.size() != 2 && y.size() != 4))
+        return false;
+    d = {number(m), number(dd), number(y), y.size() == 2};
+    return true;
+}
+
+std::string shown(std::string_view t) {
+    return "(" + utf8_excerpt(t) + ")";
+}
+
+}  // namespace
+
+CardDate card_date_as_typed(std::string_view text) {
+    const std::string_view t = trimmed(text);
+    DateParts d;
+    if (!date_parts(t, d)) return {"", ""};
+    if (!d.two_digit_year && (d.year < 1980 || d.year > 2079))
+        return {"", "the year " + std::to_string(d.year) + " is outside 1980-2079 " + shown(t)};
+    return {two(d.month) + "/" + two(d.day) + "/" + two(d.year % 100), ""};
+}
+
 CardDate card_date(std::string_view text) {
     const std::string_view t = trimmed(text);
-    int year, month, day;
-    std::string yy;
-    if (t.size() == 8 && t[2] == '/' && t[5] == '/' && digits(t.substr(0, 2)) && digits(t.substr(3, 2)) &&
-        digits(t.substr(6, 2))) {
-        month = number(t.substr(0, 2));
-        day = number(t.substr(3, 2));
-        year = windowed_year(number(t.substr(6, 2)));
-    } else if (t.size() == 10 && t[4] == '-' && t[7] == '-' && digits(t.substr(0, 4)) && digits(t.substr(5, 2)) &&
-               digits(t.substr(8, 2))) {
-        year = number(t.substr(0, 4));
-        month = number(t.substr(5, 2));
-        day = number(t.substr(8, 2));
-        if (year < 1980 || year > 2079)
-            return {"", "the year " + std::to_string(year) + " is outside 1980-2079 (" + std::string(t) + ")"};
-    } else if (t.empty()) {
-        return {"", "no date"};
-    } else {
-        return {"", "not a date of the form MM/DD/YY or YYYY-MM-DD (" + std::string(t) + ")"};
-    }
-    if (month < 1 || month > 12 || day < 1 || day > days_in_month(year, month))
-        return {"", "no such day in the calendar (" + std::string(t) + ")"};
-    return {two(month) + "/" + two(day) + "/" + two(year % 100), ""};
+    if (t.empty()) return {"", "no date"};
+    DateParts d;
+    if (!date_parts(t, d)) return {"", "not a date of the form MM/DD/YY or YYYY-MM-DD " + shown(t)};
+    const CardDate typed = card_date_as_typed(t);
+    if (!typed.reason.empty()) return typed;
+    const int year = d.two_digit_year ? windowed_year(d.year) : d.year;
+    if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > days_in_month(year, d.month))
+        return {"", "no such day in the calendar " + shown(t)};
+    return typed;
 }
 
 namespace {

@@ -11,7 +11,7 @@ FolderRecord folder_record(const std::string& folder, const FormulaSet& set, boo
         return out;
     }
     out.files = static_cast<int>(listing.paths.size());
-    std::vector<RaceOutcome> races;
+    std::vector<RaceOutcome>& races = out.races;
     races.reserve(listing.paths.size());
     std::string bytes;
     for (const std::string& path : listing.paths) {

@@ -89,17 +89,7 @@ void library_notice(const std::string& message) {
         WAITKEY();
         return;
     }
-    std::vector<std::string> lines{""};
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(' ', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string word = text.substr(start, end - start);
-        if (!lines.back().empty() && lines.back().size() + 1 + word.size() > 70) lines.emplace_back();
-        if (!lines.back().empty()) lines.back() += ' ';
-        lines.back() += word;
-        start = end + 1;
-    }
+    const std::vector<std::string> lines = wrapped_lines(text, 70);
     std::size_t width = 0;
     for (const std::string& line : lines) width = std::max(width, line.size());
     const int16_t w = static_cast<int16_t>(width + 4);

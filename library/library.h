@@ -51,6 +51,6 @@ void library_notice(const std::string& message);
 
 // The menu's actions.
 void SAVERACE();   // save this race
-void LOADRACE();   // load a saved race
+bool LOADRACE();   // load a saved race; true when one was loaded
 void PRINTRANK();  // print the rankings
 void DELRACE();    // delete a saved race

@@ -62,13 +62,16 @@ void no_races() {
 
 }  // namespace
 
-void LOADRACE() {
+bool LOADRACE() {
     std::vector<RaceListEntry> list = race_list(".");
-    if (list.empty()) return no_races();
+    if (list.empty()) {
+        no_races();
+        return false;
+    }
     int16_t selection = 1;
     for (;;) {
         if (pick_race(list, "Load a Saved Race", "Hit ENTER to Load Race. Hit ESC for Race Library.", selection) == 0)
-            return;
+            return false;
         const RaceListEntry& chosen = list[static_cast<std::size_t>(selection - 1)];
         std::string bytes, error;
         if (!read_file_bounded(chosen.file, FILE_READ_LIMIT, bytes, error)) {
@@ -94,7 +97,7 @@ void LOADRACE() {
         }
         NOTICE("Race Loaded. Strike Any Key.", 12, 24);
         WAITKEY();
-        return;
+        return true;
     }
 }
 

@@ -1,4 +1,5 @@
-// The field tables of the race header form and the dog form: one record per
+// The field tables of the race header form, the dog form and the result
+// form: one record per
 // field, and the field numbers by name.
 #pragma once
 #include <cstdint>
@@ -25,3 +26,8 @@ constexpr int16_t COUNT = 26;
 // k - 1); read with field_record (runtime/field_rules.h) for their rules.
 std::span<const char* const> race_field_table();
 std::span<const char* const> dog_field_table();
+
+// The result form's table: finish, price and scratched of each of the
+// eight dogs of a page (records 3k-2, 3k-1 and 3k for dog k); a race card's
+// result columns follow the first dog's.
+std::span<const char* const> result_field_table();

@@ -24,7 +24,7 @@ static bool script_poll(Key& key) {
 
 static void nothing() {}
 
-BackendOps backend{script_read, script_poll, nothing, nothing, nothing};
+BackendOps backend{script_read, script_poll, nothing, nothing, nothing, nothing};
 
 Key backend_read_key() {
     return backend.read_key();
@@ -41,9 +41,12 @@ void backend_suspend() {
 void backend_resume() {
     backend.resume();
 }
+void backend_show() {
+    backend.show();
+}
 
 void use_script_backend() {
-    backend = BackendOps{script_read, script_poll, nothing, nothing, nothing};
+    backend = BackendOps{script_read, script_poll, nothing, nothing, nothing, nothing};
     script = Script{};
     screen_reset();
     speaker = Speaker{};

@@ -16,6 +16,7 @@ struct BackendOps {
     void (*bell)();          // attention signal
     void (*suspend)();       // hand the terminal to a child program
     void (*resume)();        // take it back and redraw
+    void (*show)();          // present the screen now (long work that waits for no key)
 };
 
 extern BackendOps backend;
@@ -25,6 +26,7 @@ bool backend_poll_key(Key& key);
 void backend_bell();
 void backend_suspend();
 void backend_resume();
+void backend_show();
 
 // --- script backend -------------------------------------------------------
 

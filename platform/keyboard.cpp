@@ -27,6 +27,10 @@ bool poll_key(Key& key) {
     }
 }
 
+void show_screen() {
+    backend_show();
+}
+
 // Print-screen requests are not keystrokes: a flush discards the keys
 // typed ahead but still prints the screen for an F12 among them.
 void flush_keys() {

@@ -23,6 +23,7 @@ constexpr uint8_t F1 = 59, F10 = 68, HOME = 71, UP = 72, PGUP = 73, LEFT = 75, R
 
 Key read_key();           // blocking
 bool poll_key(Key& key);  // non-blocking; false when no key is waiting
+void show_screen();       // the screen to the terminal now, for long work that reads no key
 void flush_keys();        // discard every waiting key (an F12 among them still prints)
 
 // The pick list's key read: characters 1-255 with a-z folded to A-Z,

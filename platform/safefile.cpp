@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -241,37 +243,61 @@ bool write_transient_file(const std::string& path, std::string_view bytes, std::
     return ok;
 }
 
-std::vector<std::string> write_files_atomic(const std::vector<FileBytes>& files) {
-    WriteSignalsIgnored quiet;
-    std::vector<std::string> errors(files.size()), tmp(files.size());
-    std::vector<bool> written(files.size(), false);
-    int sync_fd = -1;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        written[i] = write_temporary(files[i].path, files[i].bytes, false, tmp[i], errors[i]);
-        if (written[i] && sync_fd < 0) sync_fd = ::open(tmp[i].c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+FileBatch::FileBatch() : quiet(std::make_unique<WriteSignalsIgnored>()) {}
+
+FileBatch::~FileBatch() {
+    discard();
+}
+
+std::size_t FileBatch::add(const std::string& path, std::string_view bytes) {
+    paths.push_back(path);
+    temporaries.emplace_back();
+    errors.emplace_back();
+    if (write_temporary(path, bytes, false, temporaries.back(), errors.back())) {
+        if (sync_fd < 0) sync_fd = ::open(temporaries.back().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    } else {
+        temporaries.back().clear();
     }
+    return paths.size() - 1;
+}
+
+void FileBatch::discard() {
+    for (std::string& tmp : temporaries)
+        if (!tmp.empty()) ::unlink(tmp.c_str()), tmp.clear();
+    if (sync_fd >= 0) ::close(sync_fd), sync_fd = -1;
+}
+
+std::vector<std::string> FileBatch::commit() {
     // Every temporary file on the disk at once, before any is renamed.
     if (sync_fd >= 0) {
         const bool synced = ::syncfs(sync_fd) == 0;
         const int err = errno;
         ::close(sync_fd);
-        if (!synced) {
-            for (std::size_t i = 0; i < files.size(); ++i)
-                if (written[i]) {
-                    ::unlink(tmp[i].c_str());
-                    written[i] = false;
-                    errors[i] = files[i].path + ": cannot write: " + reason(err);
+        sync_fd = -1;
+        if (!synced)
+            for (std::size_t i = 0; i < paths.size(); ++i)
+                if (!temporaries[i].empty()) {
+                    ::unlink(temporaries[i].c_str());
+                    temporaries[i].clear();
+                    errors[i] = paths[i] + ": cannot write: " + reason(err);
                 }
-        }
     }
     std::vector<std::string> folders;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (!written[i] || !rename_temporary(tmp[i], files[i].path, errors[i])) continue;
-        const std::string folder = folder_of(files[i].path);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (temporaries[i].empty()) continue;
+        const std::string tmp = std::exchange(temporaries[i], std::string());
+        if (!rename_temporary(tmp, paths[i], errors[i])) continue;
+        const std::string folder = folder_of(paths[i]);
         if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
     }
     for (const std::string& folder : folders) flush_folder(folder);
     return errors;
+}
+
+std::vector<std::string> write_files_atomic(const std::vector<FileBytes>& files) {
+    FileBatch batch;
+    for (const FileBytes& f : files) batch.add(f.path, f.bytes);
+    return batch.commit();
 }
 
 WriteSignalsIgnored::WriteSignalsIgnored() {

@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,27 @@ struct FileBytes {
     std::string bytes;
 };
 std::vector<std::string> write_files_atomic(const std::vector<FileBytes>& files);
+
+struct WriteSignalsIgnored;
+
+// The same, one file at a time, so that no file's bytes need wait in memory:
+// add() writes a file's temporary file at once (its index in the batch),
+// commit() flushes them together and renames each over its path (the
+// errors by index, as write_files_atomic gives them).  A batch ended or
+// discarded without commit() leaves every old file as it was and no
+// temporary file behind.
+struct FileBatch {
+    std::vector<std::string> paths, temporaries, errors;
+    int sync_fd = -1;
+    std::unique_ptr<WriteSignalsIgnored> quiet;
+    FileBatch();
+    ~FileBatch();
+    FileBatch(const FileBatch&) = delete;
+    FileBatch& operator=(const FileBatch&) = delete;
+    std::size_t add(const std::string& path, std::string_view bytes);
+    std::vector<std::string> commit();
+    void discard();
+};
 
 // Create a new file for writing, failing when any entry (a link included) has
 // the name already.  Returns the descriptor (close-on-exec) or -1 with error.

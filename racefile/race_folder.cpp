@@ -198,6 +198,7 @@ bool scan_results(std::string_view text, RaceData& r) {
     double v;
     for (int header = 0; header < 4; ++header) {
         if (!in.next(line)) return false;
+        if (header == 1) r.race_date = std::string(line.substr(0, 8));  // the reader keeps 8 characters
         if (header == 2 && !number_within(line, layout.race_no)) return false;
     }
     if (!in.next(line) || !number_within(line, Bounds{true, 0, MAX_DOGS}, &v)) return false;  // the dog count
@@ -235,6 +236,7 @@ ParsedRace parse_race_results(std::string_view text, std::string_view name) {
     if (!full) return full;
     RaceData only;
     only.has_result = full.race->has_result;
+    only.race_date = full.race->race_date;
     only.dogs.resize(full.race->dogs.size());
     for (std::size_t k = 0; k < only.dogs.size(); ++k) {
         only.dogs[k].rating1 = full.race->dogs[k].rating1;

@@ -11,6 +11,7 @@
 #include "../forms/validate.h"
 #include "../library/library.h"
 #include "../library/working_race.h"
+#include "../model/form_tables.h"
 #include "../model/records.h"
 #include "../platform/dosfile.h"
 #include "../platform/keyboard.h"
@@ -25,19 +26,8 @@ namespace {
 
 using namespace result_field;
 
-// One dog a row, every other row from row 5: finish, price, scratched.
-// Dog k of the page is on row 5 + 2 (k - 1).
-const char* const result_records[] = {
-    R"(45,5,2,"N","##",0,16,0,7,)",  R"(54,5,7,"N","####.##",0,9999,0,7,)",  R"(70,5,1,"Y","U",,,0,7,)",
-    R"(45,7,2,"N","##",0,16,0,7,)",  R"(54,7,7,"N","####.##",0,9999,0,7,)",  R"(70,7,1,"Y","U",,,0,7,)",
-    R"(45,9,2,"N","##",0,16,0,7,)",  R"(54,9,7,"N","####.##",0,9999,0,7,)",  R"(70,9,1,"Y","U",,,0,7,)",
-    R"(45,11,2,"N","##",0,16,0,7,)", R"(54,11,7,"N","####.##",0,9999,0,7,)", R"(70,11,1,"Y","U",,,0,7,)",
-    R"(45,13,2,"N","##",0,16,0,7,)", R"(54,13,7,"N","####.##",0,9999,0,7,)", R"(70,13,1,"Y","U",,,0,7,)",
-    R"(45,15,2,"N","##",0,16,0,7,)", R"(54,15,7,"N","####.##",0,9999,0,7,)", R"(70,15,1,"Y","U",,,0,7,)",
-    R"(45,17,2,"N","##",0,16,0,7,)", R"(54,17,7,"N","####.##",0,9999,0,7,)", R"(70,17,1,"Y","U",,,0,7,)",
-    R"(45,19,2,"N","##",0,16,0,7,)", R"(54,19,7,"N","####.##",0,9999,0,7,)", R"(70,19,1,"Y","U",,,0,7,)",
-};
-static_assert(std::size(result_records) == PER_DOG * DOGS_PER_PAGE);
+// One dog a row, every other row from row 5 (model/form_tables).
+const std::span<const char* const> result_records = result_field_table();
 
 // The results being entered (dog_table position k is results[k - 1]), the
 // dogs' names and the page shown.
@@ -60,7 +50,7 @@ std::string price_text(double price) {
 }
 
 void setup_result_form() {
-    use_field_table(std::span<const char* const>(result_records, static_cast<std::size_t>(PER_DOG * entry.on_page())),
+    use_field_table(result_records.first(static_cast<std::size_t>(PER_DOG * entry.on_page())),
                     "");
     if (entry.pages() > 1) form.exit_scans = {static_cast<char>(scan::PGUP), static_cast<char>(scan::PGDN)};
 }

@@ -14,6 +14,8 @@ std::string excerpt(std::string_view text);
 // The excerpt between double quotes: "TEXT" or "FIRST 40...".
 std::string quoted_excerpt(std::string_view text);
 
-// The same for UTF-8 text (the screen images): cut after 40 characters,
-// never inside one.
+// The same for UTF-8 text (the screen images, race cards): cut after 40
+// characters, never inside one; control bytes (CR, LF, ESC, ...) shown as
+// the PC's glyphs for them, so that no quoted text moves the terminal.
+std::string utf8_excerpt(std::string_view text);
 std::string quoted_utf8_excerpt(std::string_view text);

@@ -17,7 +17,7 @@ Step LIBMENU() {
                 SAVERACE();
                 break;
             case 2:
-                LOADRACE();
+                if (LOADRACE()) return Step::RankView;  // the race loaded, ranked
                 break;
             case 3:
                 PRINTRANK();

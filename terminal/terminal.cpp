@@ -893,7 +893,7 @@ void terminal_start() {
     update_size();
 
     term.previous = backend;
-    backend = BackendOps{term_read_key, term_poll_key, term_bell, term_suspend, term_resume};
+    backend = BackendOps{term_read_key, term_poll_key, term_bell, term_suspend, term_resume, present};
     static bool exit_hook = false;
     if (!exit_hook) exit_hook = std::atexit(stop_at_exit) == 0;
 }

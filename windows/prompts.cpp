@@ -36,8 +36,15 @@ void MSGLINE(int16_t row, int16_t fg, int16_t bg, std::string_view text) {
 
 void NOTICE(std::string_view text, int16_t row, int16_t col) {
     int16_t window = row > 20 ? 2 : 11;
-    OPENWIND(window, "", row, col, static_cast<int16_t>(text.size() + 4), 3, 112, 0);
-    PRINTW(text, 1, 100);
+    // A notice that carries a name of any length is cut to the screen and
+    // centred; one that fits stays where it was asked for.
+    std::string shown(text);
+    if (col < 1 || col + static_cast<int>(shown.size()) + 3 > 80) {
+        shown = fitted_text(text, 76);
+        col = static_cast<int16_t>((80 - static_cast<int>(shown.size() + 4)) / 2 + 1);
+    }
+    OPENWIND(window, "", row, col, static_cast<int16_t>(shown.size() + 4), 3, 112, 0);
+    PRINTW(shown, 1, 100);
 }
 
 void WAITKEY() {
@@ -69,16 +76,48 @@ bool ASKYN(std::string_view prompt, int16_t& row) {
         if (bottom <= 25 || row <= 1) break;
         --row;
     }
-    int16_t col = static_cast<int16_t>(centre_column(prompt));
+    // A question that carries a name of any length is cut to the screen.
+    const std::string shown = fitted_text(prompt, 70);
+    int16_t col = static_cast<int16_t>(centre_column(shown));
     int16_t colour = static_cast<int16_t>(16 * display.prompt_bg + display.prompt_fg);
     std::string answer;
-    GETANS(prompt, "YyNn", answer, row, col, colour, style);
+    GETANS(shown, "YyNn", answer, row, col, colour, style);
     yn_answer = answer;
     return yn_answer == "Y";
 }
 
 bool ASKYN(std::string_view prompt, int16_t&& row) {
     return ASKYN(prompt, row);
+}
+
+std::string fitted_text(std::string_view text, std::size_t width) {
+    if (text.size() <= width) return std::string(text);
+    if (width <= 3) return std::string(text.substr(0, width));
+    const std::size_t tail = (width - 3) / 2;
+    return std::string(text.substr(0, width - 3 - tail)) + "..." + std::string(text.substr(text.size() - tail));
+}
+
+std::vector<std::string> wrapped_lines(std::string_view text, std::size_t width) {
+    std::vector<std::string> lines{""};
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view word = text.substr(start, end - start);
+        start = end + 1;
+        if (!lines.back().empty() && lines.back().size() + 1 + word.size() > width) lines.emplace_back();
+        if (!lines.back().empty()) lines.back() += ' ';
+        // A word longer than a line is cut where the line ends.
+        while (lines.back().size() + word.size() > width) {
+            const std::size_t room = width - lines.back().size();
+            lines.back() += word.substr(0, room);
+            word.remove_prefix(room);
+            lines.emplace_back();
+        }
+        lines.back() += word;
+    }
+    if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+    return lines;
 }
 
 std::string short_notice_text(const std::string& message, std::size_t width) {
@@ -90,6 +129,7 @@ std::string short_notice_text(const std::string& message, std::size_t width) {
         std::string word = message.substr(start, end - start);
         std::size_t slash = word.rfind('/');
         if (slash != std::string::npos && slash + 1 < word.size()) word = word.substr(slash + 1);
+        if (word.size() > 60) word = fitted_text(word, 60);  // a name of any length, its start and end
         if (!out.empty()) out += ' ';
         out += word;
         start = end + 1;

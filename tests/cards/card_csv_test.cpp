@@ -190,8 +190,19 @@ TEST_F(RaceFlow, CardValuesTheKeyboardCouldNotGiveAreRefusedInTheFormsManner) {
         {"race_class", "Z", ONLY_NUMERIC},
         {"date", "1993-08-23", ""},
         {"date", "1986-12-31", RACE_DATES},
-        {"date", "8/23/93", card_date("8/23/93").reason},
-        {"date", "02/30/93", card_date("02/30/93").reason},
+        // Dates as a spreadsheet writes them, and the form's own messages.
+        {"date", "8/23/93", ""},
+        {"date", "8/23/1993", ""},
+        {"date", "08/23/1993", ""},
+        {"date", "02/30/93", "Invalid DAY in date entered.  Please re-enter."},
+        {"date", "1998-13-01", "Invalid MONTH in date entered. Please re-enter."},
+        {"date", "13/01/98", "Invalid MONTH in date entered. Please re-enter."},
+        {"date", "9/32/1998", "Invalid DAY in date entered.  Please re-enter."},
+        {"date", "1979-12-31", " The year of a date must be from 1980 to 2079. Please re-enter. "},
+        {"date", "23.8.93", " Only a date as MM/DD/YY can be entered here. Please re-enter. "},
+        {"date", std::string(1500, '9'), " Only a date as MM/DD/YY can be entered here. Please re-enter. "},
+        {"last_raced", "9/1/98", ""},
+        {"last_raced", "2/30/98", "Invalid DAY in date entered.  Please re-enter."},
         {"date", "", ""},
         {"last_raced", "", ""},
         {"track", " SUNSET", "You Must Enter a Track Name."},
@@ -206,7 +217,10 @@ TEST_F(RaceFlow, CardValuesTheKeyboardCouldNotGiveAreRefusedInTheFormsManner) {
         {"finish", "-1", MIN_IS + " 0"},
         {"price", "0", ""},
         {"price", "1", ""},
-        {"price", "0.5", " A price is decimal odds, 1 or more (0 when not known). Please re-enter. "},
+        // The price follows the result form's field; 0.5 is its form's fault
+        // across the dogs (ACardsResultsMeetTheResultFormsRules).
+        {"price", "5.35", ""},
+        {"price", "5.355", " Only 2 decimal places can be entered here. Please re-enter. "},
         {"price", "9999", ""},
         {"price", "10000", MAX_IS + " 9999"},
         {"scratched", "", ""},
@@ -307,6 +321,13 @@ TEST_F(RaceFlow, ARaceIsRefusedWholeForAnyFaultOfItsRows) {
     EXPECT_EQ(refusal_text(*read.error),
               "C.CSV: the card has no column sex, weight, time1, high_class, race_class, box, inside, outside, "
               "turn1, turn2, turn3, turn4, beaten_fav, top_kennel, last_raced, shipper");
+    // A misspelt column: the unknown names the card has are named too.
+    std::string misspelt = HEADER;
+    misspelt.replace(misspelt.find(",weight,"), 8, ",wieght,");
+    misspelt.insert(misspelt.size() - 1, ",notes");
+    read = read_card(misspelt + dog_row("Sunset,08/23/93,5", "ALPHA"), "C.CSV", formula);
+    ASSERT_TRUE(read.error);
+    EXPECT_EQ(refusal_text(*read.error), "C.CSV: the card has no column weight; unknown column wieght, notes");
     read = read_card(std::string(HEADER) + "\"open", "C.CSV", formula);
     ASSERT_TRUE(read.error);
     EXPECT_EQ(read.error->line, 2);
@@ -400,7 +421,7 @@ RaceData random_race(std::mt19937& rng, const FormulaSet& set) {
         }
         DogRecord d = stored_record(w);
         if (r.has_result) {
-            d.result = DogResult{static_cast<int16_t>(pick(0, 16)), pick(0, 3) ? pick(10000, 99990000) / 10000.0 : 0,
+            d.result = DogResult{static_cast<int16_t>(pick(0, 16)), pick(0, 3) ? pick(100, 999900) / 100.0 : 0,
                                  pick(0, 4) == 0};
             // As the result form takes them: each position once, none for a scratched dog.
             if (d.result.scratched || !used_finish.insert(d.result.finish).second) d.result.finish = 0;

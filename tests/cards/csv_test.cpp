@@ -221,13 +221,26 @@ TEST(CardDate, TakesBothFormsUnderTheCenturyWindowAndOnlyRealDays) {
         {"00/10/93", "", "no such day in the calendar (00/10/93)"},
         {"10/00/93", "", "no such day in the calendar (10/00/93)"},
         {"1993-02-30", "", "no such day in the calendar (1993-02-30)"},
-        {"8/23/93", "", "not a date of the form MM/DD/YY or YYYY-MM-DD (8/23/93)"},
-        {"08/23/1993", "", "not a date of the form MM/DD/YY or YYYY-MM-DD (08/23/1993)"},
+        // As a spreadsheet writes them.
+        {"8/23/93", "08/23/93", ""},
+        {"9/1/98", "09/01/98", ""},
+        {"9/1/1998", "09/01/98", ""},
+        {"08/23/1993", "08/23/93", ""},
+        {"2/29/1993", "", "no such day in the calendar (2/29/1993)"},
+        {"9/1/1979", "", "the year 1979 is outside 1980-2079 (9/1/1979)"},
+        {"9/1/998", "", "not a date of the form MM/DD/YY or YYYY-MM-DD (9/1/998)"},
+        {"123/1/98", "", "not a date of the form MM/DD/YY or YYYY-MM-DD (123/1/98)"},
+        // A cell of any length, or with bytes that move the terminal, is
+        // quoted as an excerpt with those bytes as glyphs.
+        {"\r\n\x1b[2J", "", "not a date of the form MM/DD/YY or YYYY-MM-DD (\xE2\x99\xAA\xE2\x97\x99\xE2\x86\x90[2J)"},
         {"1993-8-23", "", "not a date of the form MM/DD/YY or YYYY-MM-DD (1993-8-23)"},
         {"08-23-93", "", "not a date of the form MM/DD/YY or YYYY-MM-DD (08-23-93)"},
         {"", "", "no date"},
         {"  ", "", "no date"},
     };
+    const std::string long_cell(70000, 'x');
+    EXPECT_EQ(card_date(long_cell).reason,
+              "not a date of the form MM/DD/YY or YYYY-MM-DD (" + std::string(40, 'x') + "...)");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         CardDate d = card_date(c.text);

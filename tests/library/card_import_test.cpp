@@ -3,6 +3,9 @@
 // and the first race as the current race.
 #include "library/card_import.h"
 
+#include <cstdio>
+#include <filesystem>
+
 #include "library/library.h"
 #include "race_fixture.h"
 #include "racefile/racefile.h"
@@ -64,10 +67,22 @@ TEST_F(RaceFlow, ImportingACardSavesItsRacesAndLoadsTheFirst) {
     script_type("N");  // S930823E.RA2 kept
     script_key(' ');
     EXPECT_EQ(IMPORTCARD(), Step::RankView);
-    EXPECT_GE(wait_showing("Importing a Race Card Will Overwrite"), 0);
-    EXPECT_GE(wait_showing("Race File S930823E.RA2 Exists. Replace It? (Y/N)"), 0);
+    const int warning = wait_showing("Importing a Race Card Will Overwrite");
+    EXPECT_GE(warning, 0);
+    // Each window is closed before the next opens: the warning is gone when
+    // the first file is asked for, and the summary stands alone.
+    const int first_question = wait_showing("Replace W931001A.RA2, WEMBLEY 10/01/93 No. 1? (Y/N/A/O)");
+    ASSERT_GT(first_question, warning);
+    EXPECT_FALSE(waits[first_question].shows("Importing a Race Card"));
+    EXPECT_TRUE(waits[first_question].shows("A Replace All the Rest.  O or ESC Keep All the Rest."));
+    const int second_question = wait_showing("Replace S930823E.RA2? (Y/N/A/O)");
+    ASSERT_GT(second_question, first_question);
+    EXPECT_FALSE(waits[second_question].shows("Replace W931001A.RA2"));
     EXPECT_EQ(read_file("S930823E.RA2"), "mine");
     EXPECT_TRUE(waits.back().shows("1 Race and 2 Dogs Imported from CARD.CSV."));
+    EXPECT_TRUE(waits.back().shows("1 Race File Kept."));
+    EXPECT_FALSE(waits.back().shows("Replace"));
+    EXPECT_FALSE(waits.back().shows("Importing a Race Card"));
 
     // A file that is no card is refused with its reason; nothing changes.
     waits.clear();
@@ -76,6 +91,116 @@ TEST_F(RaceFlow, ImportingACardSavesItsRacesAndLoadsTheFirst) {
     EXPECT_EQ(IMPORTCARD(), Step::RaceLibrary);
     EXPECT_TRUE(waits.back().shows("The Card Was Not Imported: A.CSV: the card has no column track,"));
     EXPECT_EQ(rtrim(race.track_name), "WEMBLEY");
+}
+
+// A card of many races imported again over its own files: each question
+// names the race the file holds and whether its result is recorded; A
+// replaces the rest, O (or ESC) keeps the rest; the summary counts the kept.
+std::string night_card(int races, bool results) {
+    std::string card = std::string("track,date,race_no,name,sex,weight,time1,high_class,race_class,box,inside,outside,"
+                                   "turn1,turn2,turn3,turn4,beaten_fav,top_kennel,last_raced,shipper") +
+                       (results ? ",finish,price,scratched\n" : "\n");
+    for (int r = 1; r <= races; ++r)
+        for (int d = 1; d <= 2; ++d)
+            card += "Hove,12/05/98," + std::to_string(r) + ",DOG " + std::to_string(r * 10 + d) +
+                    ",M,60,30.10,3,3," + std::to_string(d) + ",1,1,1,1,1,1,N,N,11/28/98,N" +
+                    (results ? "," + std::to_string(d) + ",3.5,N\n" : "\n");
+    return card;
+}
+
+TEST_F(RaceFlow, ReimportingACardAsksForEachFileWithWhatItHolds) {
+    library_reset();
+    write_file("NIGHT.CSV", night_card(4, true));
+    script_key(ENTER);
+    script_key(' ');
+    EXPECT_EQ(IMPORTCARD(), Step::RankView);
+    EXPECT_TRUE(waits.back().shows("4 Races and 8 Dogs Imported from NIGHT.CSV.")) << waits.back().row(12);
+    const std::string with_result = read_file("H981205B.RA2");
+
+    // The same card without its results: Y, N, then A for the rest.
+    write_file("NIGHT.CSV", night_card(4, false));
+    waits.clear();
+    script_key(ENTER);
+    script_type("YNA");
+    script_key(' ');
+    EXPECT_EQ(IMPORTCARD(), Step::RankView);
+    EXPECT_GE(wait_showing("Replace H981205A.RA2, HOVE 12/05/98 No. 1 (result recorded)? (Y/N/A/O)"), 0);
+    EXPECT_GE(wait_showing("Replace H981205B.RA2, HOVE 12/05/98 No. 2 (result recorded)? (Y/N/A/O)"), 0);
+    EXPECT_GE(wait_showing("Replace H981205C.RA2"), 0);
+    EXPECT_LT(wait_showing("Replace H981205D.RA2"), 0);  // answered by A
+    EXPECT_TRUE(waits.back().shows("3 Races and 6 Dogs Imported from NIGHT.CSV."));
+    EXPECT_TRUE(waits.back().shows("1 Race File Kept."));
+    EXPECT_EQ(read_file("H981205B.RA2"), with_result);
+    EXPECT_EQ(read_file("H981205D.RA2").find("RESULT"), std::string::npos);
+
+    // O keeps this and every other file; so does ESC.
+    for (const char* answer : {"O", "\x1b"}) {
+        waits.clear();
+        script_type(answer);
+        script_key(' ');
+        script.keys.push_front(Key{ENTER, 0});
+        EXPECT_EQ(IMPORTCARD(), Step::RaceLibrary) << answer;
+        EXPECT_GE(wait_showing("Replace H981205A.RA2, HOVE 12/05/98 No. 1? (Y/N/A/O)"), 0);
+        EXPECT_LT(wait_showing("Replace H981205B.RA2"), 0) << answer;
+        EXPECT_TRUE(waits.back().shows("0 Races and 0 Dogs Imported from NIGHT.CSV."));
+        EXPECT_TRUE(waits.back().shows("4 Race Files Kept."));
+        EXPECT_EQ(read_file("H981205B.RA2"), with_result);
+    }
+}
+
+// A card of more than a few races shows its progress on row 25, and ESC
+// there stops the import with no file written.
+TEST_F(RaceFlow, ALongCardShowsItsProgressAndStopsOnEsc) {
+    library_reset();
+    write_file("NIGHT.CSV", night_card(14, false));
+    write_file("H981205N.RA2", read_file("NIGHT.CSV").substr(0, 0));  // the last race's file exists
+    script_key(ENTER);
+    script_type("Y");
+    script_key(' ');
+    EXPECT_EQ(IMPORTCARD(), Step::RankView);
+    const int question = wait_showing("Replace H981205N.RA2? (Y/N/A/O)");
+    ASSERT_GE(question, 0);
+    EXPECT_NE(waits[question].row(25).find("Importing NIGHT.CSV"), std::string::npos) << waits[question].row(25);
+    EXPECT_NE(waits[question].row(25).find("ESC Stops"), std::string::npos);
+    EXPECT_TRUE(waits.back().shows("14 Races and 28 Dogs Imported from NIGHT.CSV."));
+    EXPECT_EQ(waits.back().row(25).find("ESC Stops"), std::string::npos);
+
+    for (const std::string& f : std::vector<std::string>{"H981205A.RA2", "H981205M.RA2", "H981205N.RA2"})
+        std::remove(f.c_str());
+    waits.clear();
+    script.typeahead = true;
+    script_key(ENTER);
+    script_key(ESC);
+    script_key(' ');
+    EXPECT_EQ(IMPORTCARD(), Step::RaceLibrary);
+    EXPECT_TRUE(waits.back().shows("The Import of NIGHT.CSV Was Stopped. No Race File Was Written."));
+    EXPECT_FALSE(file_exists("H981205A.RA2"));
+    EXPECT_FALSE(file_exists("H981205N.RA2"));
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+}
+
+// Every refused row of a card in a list after the notice.
+TEST_F(RaceFlow, EveryRefusedRowIsListed) {
+    library_reset();
+    std::string card = night_card(3, false);
+    auto replace = [&card](const std::string& from, const std::string& to) {
+        card.replace(card.find(from), from.size(), to);
+    };
+    replace("DOG 11,M,60", "DOG 11,M,600");
+    replace("DOG 32,M,60,30.10,3,3,2", "DOG 32,M,60,30.10,3,3,9");
+    write_file("BAD.CSV", card);
+    script_key(ENTER);
+    script_key(' ');
+    script_key(ESC);
+    EXPECT_EQ(IMPORTCARD(), Step::RankView);
+    const int summary = wait_showing("2 Races Refused. The First:");
+    ASSERT_GE(summary, 0);
+    EXPECT_TRUE(waits[summary].shows("The List of Every Refused Row Follows."));
+    const Snapshot& list = waits.back();
+    EXPECT_TRUE(list.shows("Refused Rows")) << list.row(3);
+    EXPECT_TRUE(list.shows("Line 2, Column weight: The maximum value allowed in this field is"));
+    EXPECT_TRUE(list.shows("Line 7, Column box: The maximum value allowed in this field is  8"));
 }
 
 TEST_F(RaceFlow, AFolderWithoutCardsSaysSo) {

@@ -190,13 +190,18 @@ TEST_F(LibraryTest, SavedRaceComesBackWhole) {
         });
         feed.key(ENTER);
         if (!c.scored) feed.check([] { EXPECT_TRUE(on_screen("This race was not handicapped")); }).type(" ");
+        // The load ends on the race's rankings.
         feed.check([] { EXPECT_TRUE(on_screen("Race Loaded. Strike Any Key.")); }).type(" ").check([&] {
             EXPECT_EQ(race_in_memory(), before);  // every field, rating, odds text and mark
             EXPECT_EQ(screen_rank_lines(), lines_before);
             EXPECT_EQ(race.race_file_name, name);
+            EXPECT_TRUE(on_screen("Dog Rankings for "));
+        });
+        feed.key(ESC).check([] {
+            EXPECT_TRUE(handicap_menu_up());
             EXPECT_TRUE(on_screen("Current Race: " + race.race_label));
         });
-        quit_from_library();
+        feed.type("87y");
         EXPECT_TRUE(rerun());
         EXPECT_TRUE(feed.items.empty());
         std::remove((name + ".RA2").c_str());
@@ -383,11 +388,11 @@ TEST_F(LibraryTest, TheLoadListAndADamagedFile) {
     feed.type("n").check([&] { EXPECT_EQ(race, race_before); });
     feed.key(ENTER).type("y").check([] { EXPECT_TRUE(on_screen("This race was not handicapped")); });
     feed.type(" ").check([] { EXPECT_TRUE(on_screen("Race Loaded.")); }).type(" ").check([] {
-        EXPECT_TRUE(library_menu_up());
+        EXPECT_TRUE(on_screen("Dog Rankings for Late Track"));
         EXPECT_EQ(rtrim(race.track_name), "Late Track");
         EXPECT_EQ(race.race_file_name, "B");
     });
-    quit_from_library();
+    feed.key(ESC).type("87y");
     EXPECT_TRUE(run());
     EXPECT_TRUE(feed.items.empty());
 }

@@ -49,7 +49,10 @@ struct ResultsTest : ShellTest {
             .check([] { EXPECT_TRUE(on_screen("MYRACE.RA2")); })
             .key(ENTER)
             .check([] { EXPECT_TRUE(on_screen("Race Loaded. Strike Any Key.")); })
-            .type(" 661");
+            .type(" ")
+            .check([] { EXPECT_TRUE(on_screen("Dog Rankings for ")); })
+            .key(ESC)
+            .type("61");
     }
     // Main menu -> handicapping menu -> demo loaded -> results menu -> result form.
     Feed& to_result_form() { return feed.type("14 61"); }
@@ -263,7 +266,7 @@ TEST_F(ResultsTest, TheResultIsSavedIntoTheRaceFile) {
 
     // Loaded again, the result is there; a change answered N leaves the file as it is.
     fresh_start();
-    feed.type("152").key(ENTER).type(" 661").check([] {
+    feed.type("152").key(ENTER).type(" ").key(ESC).type("61").check([] {
         EXPECT_EQ(text_at(5, 45, 2), " 1");
         EXPECT_EQ(text_at(5, 54, 7), "   2.50");
     });

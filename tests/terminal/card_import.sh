@@ -58,7 +58,26 @@ for TYPE in tmux-256color xterm-256color; do
     cmp -s "$DIR/$f" "$WORK/$TYPE-cli/$f" || fail "$f differs from racecard --import's"
   done
 
+  # Imported again: each existing file is asked for with the race it holds,
+  # the questions and notices one window at a time; O keeps the rest.
   keys Escape
+  wait_for "HANDICAPPING MENU"
+  keys 5
+  wait_for "RACE LIBRARY"
+  keys 5
+  wait_for "Race Cards (*.CSV)"
+  keys Enter
+  wait_for "(Y/N/A/O)"
+  shot "$TYPE-replace" "Replace W931001A.RA2, WEMBLEY 10/01/93 No. 1? (Y/N/A/O)" \
+    "Y Replace It.  N Keep It.  A Replace All the Rest.  O or ESC Keep All the Rest."
+  capture | grep -qF "Will Overwrite" && fail "a warning is drawn under the question"
+  keys o
+  wait_for "Race Files Kept."
+  shot "$TYPE-kept" "0 Races and 0 Dogs Imported from CARD.CSV." "2 Race Files Kept."
+  capture | grep -qF "(Y/N/A/O)" && fail "the question is drawn under the notice"
+  keys Space
+  wait_for "RACE LIBRARY"
+  keys 6
   wait_for "HANDICAPPING MENU"
   keys 8
   wait_for "THE MAIN HANDICAPPER MENU"

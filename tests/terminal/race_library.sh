@@ -112,10 +112,7 @@ for TYPE in tmux-256color xterm-256color; do
   keys Enter
   wait_for "Race Loaded. Strike Any Key."
   keys Space
-  wait_for "Current Race: 10/31/93 5 TRACK ONE"
-  keys 6
-  wait_for "HANDICAPPING MENU"
-  keys 3
+  # The load ends on the race's rankings.
   wait_for "Dog Rankings for TRACK ONE 10/31/93 No. 5"
   [ "$(capture | sed -n '6,7p')" = "$RANKS" ] || fail "the loaded race ranks otherwise: $(capture | sed -n '6,7p')"
   shot "$TYPE-rankings-loaded"
