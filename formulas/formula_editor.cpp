@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int16_t PAGE_FORM_NO = 3, NAME_FORM_NO = 4;
+constexpr int16_t PAGE_FORM_NO = 3;
 constexpr int HELP_ROW = 18, HELP_COL = 4, HELP_WIDTH = 74, HELP_ROWS = 3;
 constexpr int16_t NAME_WINDOW = 12, NOTICE_WINDOW = 13;
 
@@ -38,8 +38,6 @@ struct Session {
     std::vector<const char*> record_ptrs;
     std::vector<std::string> shown;  // [1..field_count] after the form normalised them
     bool save = false;               // ESC was answered Y
-    std::string name;                // the name typed in the name form
-    std::string name_record;
 };
 
 Session session;
@@ -221,58 +219,24 @@ const FormDescription page_form = {PAGE_FORM_NO, page_setup, nullptr,          p
 
 // --- the name to save under ------------------------------------------------
 
-bool name_char(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+// The name proposed: the active set's file name when it is one a set can be
+// saved under (never the start-up's own file), else none.
+std::string proposed_name() {
+    const std::string stem = upper(formula_file.substr(0, formula_file.rfind('.')));
+    if (stem.empty() || stem.size() > 8 || stem == "SHARWARE") return "";
+    for (char c : stem)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return "";
+    return stem;
 }
 
-void name_setup() {
-    static const char* record[1];
-    record[0] = session.name_record.c_str();
-    use_field_table(record, "");
-    form.exit_keys = {static_cast<char>(key::ESC), static_cast<char>(key::ENTER)};
-}
-
-void name_load() {
-    form.field_value[1] = session.name;
-}
-
-void name_store() {
-    session.name = rtrim(form.field_value[1]);
-}
-
-// A name is 1 to 8 letters or digits; a blank one leaves the question.
-void name_check() {
-    const std::string typed = rtrim(form.field_value[1]);
-    if (typed.empty()) return;
-    bool ok = typed.size() <= 8;
-    for (char c : typed) ok = ok && name_char(c);
-    if (!ok) {
-        editor.cur_field = 1;
-        FLDERROR(" A name is 1 to 8 letters or digits. Please re-enter. ");
-        editor.exit_flag = 0;
-    } else if (typed == "SHARWARE") {
-        editor.cur_field = 1;
-        FLDERROR(" SHARWARE.DML is the start-up's own file. Please choose another name. ");
-        editor.exit_flag = 0;
-    }
-}
-
-const FormDescription name_form = {NAME_FORM_NO, name_setup, nullptr, name_load, nullptr,
-                                   name_store,   nullptr,    nullptr, name_check};
-
-// The name form in a window over the page: the name typed, "" for none.
-std::string ask_name() {
-    OPENWIND(NAME_WINDOW, "@SAVE THE FORMULA SET", 8, 13, 54, 9, 112, 122);
-    PRINTW(" It is saved in this folder as NAME.DML.", 1, 1);
-    PRINTW(" Name (1-8 letters or digits):", 3, 1);
-    PRINTW(" ENTER: save    A blank name: back to the pages", 5, 1);
-    session.name_record =
-        std::to_string(wm.origin_col + 33) + "," + std::to_string(wm.origin_row + 3) + R"(,8,"C","UUUUUUUU",,,0,7,0)";
-    forget_loaded_form();
-    SHOWFORM(name_form);
-    show_cursor(false);
-    CLOSWIND(NAME_WINDOW, 1);
-    return session.name;
+// The name typed in the save window, `proposal` shown first; "" after ESC.
+// SHARWARE, the start-up's own file, is refused.
+std::string ask_name(const std::string& proposal) {
+    return ask_file_name({NAME_WINDOW, "@SAVE THE FORMULA SET", 8, 13, 54, " Save the Formula Set in This Folder as:", ".DML"},
+                         proposal, [](const std::string& name) {
+                             return name == "SHARWARE" ? std::string("SHARWARE.DML is the start-up's own file.")
+                                                       : std::string();
+                         });
 }
 
 // A failure in a window of its own, its reason wrapped to the window, until a key.
@@ -325,9 +289,11 @@ std::string EDITFORMULA(FormulaSet& set) {
             continue;
         }
         if (!session.save) break;  // ESC and N
+        std::string proposal = proposed_name();
         for (;;) {
-            const std::string name = ask_name();
+            const std::string name = ask_name(proposal);
             if (name.empty()) break;
+            proposal = name;
             const std::string file = name + ".DML";
             if (dos_exists(file) && !ASKYN(file + " is already in this folder. Replace it? (Y/N)", 12)) continue;
             FormulaSet saved = session.work;

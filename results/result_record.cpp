@@ -71,13 +71,17 @@ std::vector<std::string> record_chart(const RecordReport& report, int width) {
     return lines;
 }
 
-void RECORDSCREEN(const RecordReport& report, std::string_view set_stamp, std::string_view remark) {
+void RECORDSCREEN(const RecordReport& report, std::string_view set_file, std::string_view set_stamp,
+                  std::string_view remark) {
     const int16_t colour = display.color_mode != 0 ? 31 : 15;
     set_colour(display.prompt_bg, display.prompt_fg, 0);
     cls();
     std::string stamp(set_stamp);
     if (stamp.size() == 18 && stamp[10] != ' ') stamp.insert(10, " ");  // date, then time
-    CENTER(1, "Formula Set of " + stamp + " over the Race Files of This Folder");
+    const std::string rest = " of " + stamp + " over the Race Files of This Folder";
+    // A long file name is cut so that the line fits the screen.
+    const std::string file(set_file.substr(0, rest.size() < 80 ? 80 - rest.size() : 0));
+    CENTER(1, file + rest);
     OPENWIND(2, "@THE FORMULA'S RECORD", 2, 1, 80, 22, colour, 101);
     const std::vector<std::string> figures = record_figures(report);
     for (std::size_t i = 0; i < figures.size(); ++i) PRINTW(figures[i], static_cast<int16_t>(i + 1), 2);

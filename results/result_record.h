@@ -17,6 +17,8 @@ std::vector<std::string> record_figures(const RecordReport& report);
 // largest figure of any bin (CP437 block characters).
 std::vector<std::string> record_chart(const RecordReport& report, int width);
 
-// The screen for the formula set with this stamp, with a remark below the
-// picture (e.g. the damaged files skipped; cut to the window); ESC goes back.
-void RECORDSCREEN(const RecordReport& report, std::string_view set_stamp, std::string_view remark = "");
+// The screen for the formula set of this file and stamp (named on row 1 as
+// "EARLY.DML of 12-25-2026 15:32:59"), with a remark below the picture (e.g.
+// the damaged files skipped; cut to the window); ESC goes back.
+void RECORDSCREEN(const RecordReport& report, std::string_view set_file, std::string_view set_stamp,
+                  std::string_view remark = "");

@@ -62,8 +62,8 @@ bool race_in_memory_has_dogs() {
 
 Step RESULTMENU() {
     for (;;) {
-        set_menu({"Result and Prices", "Fair Odds Line", "Formula's Record", "Forecast/Tricast",
-                  "Stake Settings", "Handicapping Menu"},
+        set_submenu({"Result and Prices", "Fair Odds Line", "Formula's Record", "Forecast/Tricast",
+                     "Stake Settings", "Handicapping Menu"},
                  "RESULTS AND RECORD");
         SHOWSTAT();
         RUNMENU();
@@ -79,7 +79,7 @@ Step RESULTMENU() {
                 continue;
             case RECORD: {
                 const FolderRecord record = current_folder_record();
-                RECORDSCREEN(record.report, formula.formula_stamp, record_remark(record));
+                RECORDSCREEN(record.report, formula_file, formula.formula_stamp, record_remark(record));
             }
                 continue;
             case EXOTIC_BETS:

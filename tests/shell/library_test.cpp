@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "engine/card.h"
+#include "platform/folder.h"
 #include "platform/printer.h"
 #include "platform/safefile.h"
 #include "racefile/race_list.h"
@@ -244,6 +245,63 @@ TEST_F(LibraryTest, TheNameProposedAndTyped) {
     EXPECT_TRUE(rerun());
     EXPECT_TRUE(race_list(".").empty());
     EXPECT_EQ(race.race_file_name, "Not Saved");
+}
+
+// The race library's and the formula editor's name windows edit alike: the
+// same keys give the same name in both, ESC saves nothing in either.
+TEST_F(LibraryTest, BothNameWindowsEditAlike) {
+    struct Case {
+        const char* typed;  // keys typed in the name window before ENTER
+        const char* stem;   // the name saved, "" for none
+    } cases[] = {
+        {"sharware\b\b\b\b\b\b\b\bbase", "BASE"},  // BACKSPACE takes back every character
+        {"testab\b\b", "TEST"},
+        {"test\b\bx", "TEX"},
+        {"ab\b\b\bcd", "CD"},  // BACKSPACE on an empty name does nothing
+        {"ab\x1b", ""},          // ESC cancels
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        // The race: Race Library, Save This Race.
+        feed.type("1").check([&] { put_race(varied_race(2), true); });
+        feed.type("51").type(c.typed);
+        if (*c.stem) feed.key(ENTER).type(" ");
+        feed.type("6");
+        // The formula set: Formula Sets, Edit Active Set, ESC, Y.
+        feed.type("71").key(ESC).type("Y").type(c.typed);
+        if (*c.stem)
+            feed.key(ENTER).type("N");
+        else
+            feed.key(ESC).type("N");  // from the pages: ESC, and N to leave unsaved
+        feed.type("587y");
+        EXPECT_TRUE(rerun());
+        EXPECT_TRUE(feed.items.empty());
+        const std::string stem = c.stem;
+        EXPECT_EQ(race_list(".").size(), stem.empty() ? 0u : 1u);
+        if (!stem.empty()) {
+            EXPECT_TRUE(file_exists(stem + ".RA2"));
+            EXPECT_TRUE(file_exists(stem + ".DML"));
+            std::remove((stem + ".RA2").c_str());
+            std::remove((stem + ".DML").c_str());
+        }
+        EXPECT_EQ(matching_files(".", "*.DML").size(), 0u);
+    }
+}
+
+// A race of the library scored with another set: the warning advises the
+// Formula Sets menu's Re-rate This Race (the demo race keeps its own).
+TEST_F(LibraryTest, ARaceScoredWithAnotherSetAdvisesReRating) {
+    RaceData other = varied_race(3);
+    other.race_stamp = "01-01-199000:00:00";
+    write_file("OTHER.RA2", race_file_text(other));
+    to_library().type("2").key(ENTER).check([] {
+        EXPECT_TRUE(on_screen("WARNING!"));
+        EXPECT_TRUE(on_screen("Re-rate This Race on the Formula Sets menu"));
+        EXPECT_TRUE(on_screen("(Handicapping Menu, Formula Sets), or bring each dog's"));
+        EXPECT_FALSE(on_screen("file you most recently loaded."));
+    });
+    feed.type(" ").check([] { EXPECT_TRUE(on_screen("Race Loaded. Strike Any Key.")); });
+    run();
 }
 
 TEST_F(LibraryTest, AnExistingFileIsReplacedOnlyWhenThePersonAgrees) {

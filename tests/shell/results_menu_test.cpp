@@ -9,6 +9,7 @@
 
 #include "engine/fair_odds.h"
 #include "engine/folder_record.h"
+#include "engine/formula.h"
 #include "library/library.h"
 #include "market/market_record.h"
 #include "market/stake_settings_file.h"
@@ -376,6 +377,35 @@ TEST_F(ResultsTest, TheRecordScreenShowsTheFiguresAndThePicture) {
     feed.key(ESC).check([] { EXPECT_TRUE(results_menu_up()); });
     run();
     EXPECT_TRUE(feed.items.empty());
+}
+
+// Row 1 of the record screen names the active set by its file and stamp; a
+// long file name is cut so the line fits.
+TEST_F(ResultsTest, TheRecordScreenNamesTheSetsFileAndStamp) {
+    FormulaSet early = default_formula_set();
+    early.formula_stamp = "12-25-202615:32:59";
+    const std::string long_name = "a-formula-set-with-a-long-name.dml";
+    struct Case {
+        std::string file;  // remembered in formula.cfg, "" for the built-in set
+        std::string row1;
+    } cases[] = {
+        {"", "SHARWARE.DML of 10-05-1993 23:36:48 over the Race Files of This Folder"},
+        {"EARLY.DML", "EARLY.DML of 12-25-2026 15:32:59 over the Race Files of This Folder"},
+        {long_name, "a-formula-set-with-a-l of 12-25-2026 15:32:59 over the Race Files of This Folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (!c.file.empty()) {
+            std::string error;
+            ASSERT_TRUE(write_formula_file(c.file, early, formula_description(c.file), error)) << error;
+            write_file("formula.cfg", c.file + "\r\n");
+        }
+        fresh_start();
+        feed.type("163").check([&] { EXPECT_EQ(trim(row_text(1)), c.row1); });
+        feed.key(ESC);
+        run();
+        EXPECT_TRUE(feed.items.empty());
+    }
 }
 
 // The figures and bars of a report of a few races.

@@ -140,6 +140,7 @@ TEST_F(ShellTest, MenuKeysMoveTheHighlightOrChoose) {
         {"an extended key 55 moves to item 7", {Key{0, 55}}, 7, 0},
         {"an extended key 56 is out of range", {Key{0, 56}}, 1, 1},
         {"F1 rings the bell", {Key{0, scan::F1}}, 1, 1},
+        {"ESC rings the bell", {Key{ESC, 0}}, 1, 1},
     };
     for (const auto& c : cases) {
         for (const Key& k : c.keys) feed.items.push_back({k, nullptr});
