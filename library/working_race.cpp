@@ -41,6 +41,7 @@ bool working_file_pid(const std::string& name, int& pid) {
 
 bool restore_working_race() {
     FolderLock turn(".");
+    release_held_file();  // a start holds nothing of an earlier run
     const std::string mine = working_race_name();
     // A working file is left over when no running copy holds its lock,
     // whatever process now has the number in its name; this copy's own
