@@ -27,7 +27,6 @@ const char* const formula_settings_file = "formula.cfg";
 const char* const startup_formula_file = "SHARWARE.DML";
 const char* const built_in_set_name = "(built-in)";
 
-std::string (*formula_editor)(FormulaSet& set) = EDITFORMULA;
 
 namespace {
 
@@ -247,7 +246,8 @@ std::optional<FormulaEntry> pick_formula_file(std::string_view title) {
 
 void EDITACTIVE() {
     FormulaSet copy = formula;
-    const std::string saved = formula_editor(copy);
+    // EDITFORMULA, or the stand-in a test puts in seams.edit_formula.
+    const std::string saved = seams.edit_formula ? seams.edit_formula(copy) : EDITFORMULA(copy);
     if (saved.empty()) return;
     if (ASKYN("Make " + saved + " the Active Formula Set? (Y/N)", 12)) activate_file(saved);
 }

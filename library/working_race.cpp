@@ -9,16 +9,9 @@
 #include "../windows/prompts.h"
 #include "library.h"
 
-std::string working_race_error;
-
-namespace {
-
-bool failure_shown = false;
-
-}  // namespace
 
 void working_race_reset() {
-    failure_shown = false;
+    session.library.working_failure_shown = false;
     working_race_error.clear();
 }
 
@@ -26,8 +19,8 @@ void keep_working_race() {
     std::string error;
     if (write_file_atomic(working_race_name(), race_file_text(race_to_save()), error)) return;
     working_race_error = error;
-    if (failure_shown) return;
-    failure_shown = true;
+    if (session.library.working_failure_shown) return;
+    session.library.working_failure_shown = true;
     library_notice("The race is not kept in a working file: " + error);
 }
 

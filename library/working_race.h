@@ -5,10 +5,12 @@
 #pragma once
 #include <string>
 
+#include "../model/session.h"
+
 // The race in memory into the working file.  A failure is shown once per
 // run with its reason; the last one is kept here.
 void keep_working_race();
-extern std::string working_race_error;
+inline std::string& working_race_error = session.library.working_race_error;
 
 // Program start: the failure not yet shown.
 void working_race_reset();

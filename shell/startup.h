@@ -12,3 +12,9 @@ void READCFG();
 // The whole start-up, in order: screen library, tables, display settings,
 // window manager, drive, race state, default formula set, catalog, forms.
 void STARTUP();
+
+// Everything a new program starts from: the session (model/session.h), the
+// window manager, the forms engine, the screen driver, the display settings
+// and the menus.  Tests start each case here; the stand-ins a test puts in
+// `seams` stay for a program started again within the case.
+void program_reset();

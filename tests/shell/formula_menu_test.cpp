@@ -62,10 +62,10 @@ struct FormulaMenuTest : ShellTest {
     void SetUp() override {
         ShellTest::SetUp();
         copy_data_file("Y930823E.RA2");
-        formula_editor = EDITFORMULA;
+        seams.edit_formula = nullptr;
     }
     void TearDown() override {
-        formula_editor = EDITFORMULA;
+        seams.edit_formula = nullptr;
         ShellTest::TearDown();
     }
     // From the main menu to the formula sets menu.
@@ -226,7 +226,7 @@ TEST_F(FormulaMenuTest, TheChosenSetIsRememberedAndActiveAfterARestart) {
 }
 
 TEST_F(FormulaMenuTest, AnEditedAndSavedSetBecomesActiveAndStaysSoAfterARestart) {
-    formula_editor = stand_in_editor;
+    seams.edit_formula = stand_in_editor;
     const FormulaSet mine = edited(default_formula_set());
     to_menu().type("1").check([] { EXPECT_TRUE(on_screen("Make MINE.DML the Active Formula Set? (Y/N)")); });
     feed.type("Y").check([] { EXPECT_TRUE(on_screen("MINE.DML is the Active Formula Set. Hit Any Key.")); });
@@ -250,7 +250,7 @@ TEST_F(FormulaMenuTest, ASavedSetLeftInactiveOrAnEditorNotSavingChangesNothing) 
         std::string keys;
     } cases[] = {{stand_in_editor, "1N"}, {editor_not_saving, "1"}};
     for (const auto& c : cases) {
-        formula_editor = c.editor;
+        seams.edit_formula = c.editor;
         feed = Feed{};
         to_menu().type(c.keys).check([] {
             EXPECT_TRUE(formula_menu_up());

@@ -98,7 +98,7 @@ struct LibraryTest : ShellTest {
         library_reset();
     }
     void TearDown() override {
-        race_file_writer = write_race_file;
+        seams.write_race_file = nullptr;
         printer_reset();
         ShellTest::TearDown();
     }
@@ -338,7 +338,7 @@ TEST_F(LibraryTest, AnExistingFileIsReplacedOnlyWhenThePersonAgrees) {
 TEST_F(LibraryTest, AFailedSaveShowsItsReasonAndChangesNothing) {
     struct Case {
         const char* what;
-        RaceFileWriter writer;
+        bool (*writer)(const std::string& path, std::string_view bytes, std::string& error);
         const char* reason;
     } cases[] = {
         {"a full disk",
@@ -362,7 +362,7 @@ TEST_F(LibraryTest, AFailedSaveShowsItsReasonAndChangesNothing) {
         feed.type("1").check([&] {
             put_race(varied_race(4), true);
             race_before = race;
-            race_file_writer = c.writer;
+            seams.write_race_file = c.writer;
         });
         feed.type("51").key(ENTER).type("y").check([&] {
             EXPECT_TRUE(on_screen("Not Saved: S930823E.RA2: cannot"));
@@ -376,7 +376,7 @@ TEST_F(LibraryTest, AFailedSaveShowsItsReasonAndChangesNothing) {
         quit_from_library();
         EXPECT_TRUE(rerun());
         EXPECT_EQ(read_file("S930823E.RA2"), old_bytes);
-        race_file_writer = write_race_file;
+        seams.write_race_file = nullptr;
     }
     // The real file layer: a folder that has the name.
     std::filesystem::create_directory("T930823E.RA2");

@@ -35,7 +35,7 @@ struct ResultsTest : ShellTest {
         copy_data_file("Y930823E.RA2");
     }
     void TearDown() override {
-        race_file_writer = write_race_file;
+        seams.write_race_file = nullptr;
         ShellTest::TearDown();
     }
     // A fresh program in the same folder, no working race left to take back.
@@ -292,7 +292,7 @@ TEST_F(ResultsTest, TheResultIsSavedIntoTheRaceFile) {
 }
 
 TEST_F(ResultsTest, AFailedSaveIsShownAndTheResultKept) {
-    race_file_writer = [](const std::string& path, std::string_view, std::string& error) {
+    seams.write_race_file = [](const std::string& path, std::string_view, std::string& error) {
         error = path + ": cannot write: No space left on device";
         return false;
     };
