@@ -68,8 +68,6 @@ void show_message(const std::string& title, const std::vector<std::string>& line
 // cannot be); true when it became active.
 bool activate_file(const std::string& file);
 
-// The editor the menu calls; EDITFORMULA unless a test puts its own.
-extern std::string (*formula_editor)(FormulaSet& set);
 
 // The actions of the formula sets menu; each comes back to it.
 void EDITACTIVE();   // edit a copy of the active set; a saved set may become active

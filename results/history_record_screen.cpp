@@ -3,6 +3,8 @@
 #include "../engine/formula.h"
 #include "../fitting/history_record.h"
 #include "../history/history.h"
+#include "../market/market_record.h"
+#include "../market/market_report.h"
 #include "../platform/keyboard.h"
 #include "../platform/speaker.h"
 #include "../windows/progress.h"
@@ -37,5 +39,10 @@ void HISTORYRECORD() {
         return refuse("No race of the run history counts: none has a graded class, 2 runners and one winner.");
     const std::string remark = "Races of " + history::iso_date(span->first) + " to " + history::iso_date(span->last) +
                                "; " + std::to_string(record.no_form_dogs) + " runners had no earlier run.";
-    RECORDSCREEN(record.report, formula_file, formula.formula_stamp, remark, "the Run History");
+    // The record against the market on the second page, as for the folder.
+    const market::MarketFits fits = market::fit_market(record.races, record.report.bin_beta);
+    RECORDSCREEN(record.report, formula_file, formula.formula_stamp, remark,
+                 {market::market_lines(fits, market::market_figures(record.races, fits)),
+                  market::blend_source(fits, std::string(1, '\xF1'))},
+                 "the Run History");
 }

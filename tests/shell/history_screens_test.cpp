@@ -40,9 +40,9 @@ struct HistoryScreens : ShellTest {
 }  // namespace
 
 TEST_F(HistoryScreens, WithoutAHistoryBothAreRefused) {
-    feed.type("164").check([] { EXPECT_TRUE(on_screen("HISTORY.DB")); });
+    feed.type("166").check([] { EXPECT_TRUE(on_screen("HISTORY.DB")); });
     feed.type(" ").check([] { EXPECT_TRUE(on_screen("RESULTS AND RECORD")); });
-    feed.type("5").type("75").check([] {
+    feed.type("7").type("75").check([] {
         EXPECT_TRUE(on_screen("FIT A SET TO HISTORY"));
         EXPECT_TRUE(on_screen("HISTORY.DB"));
     });
@@ -59,7 +59,7 @@ TEST_F(HistoryScreens, TheRecordOverTheHistoryIsTheCommandsRecord) {
     const fitting::HistoryRecord want = fitting::history_record(*h.db, history::load_tables().tables,
                                                                 default_formula_set(), span.first, span.last, false);
     h.db.reset();
-    feed.type("164").check([&] {
+    feed.type("166").check([&] {
         EXPECT_TRUE(on_screen("THE FORMULA'S RECORD"));
         EXPECT_EQ(trim(row_text(1)), "SHARWARE.DML of 10-05-1993 23:36:48 over the Run History");
         for (const std::string& figure : record_figures(want.report)) EXPECT_TRUE(on_screen(trim(figure))) << figure;

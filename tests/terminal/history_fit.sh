@@ -74,8 +74,8 @@ for TYPE in tmux-256color xterm-256color; do
     wait_for "HANDICAPPING MENU"
     keys 6
     wait_for "RESULTS AND RECORD"
-    shot "$TYPE-results-menu" " 4  Record over the History" " 5  Handicapping Menu"
-    keys 4
+    shot "$TYPE-results-menu" " 6  Record over the History" " 7  Handicapping Menu"
+    keys 6
     wait_for "over the Run History" 60
     report=$(cd "$dir" && "$BUILD/racecard" --history-report --formula LEARNT.DML)
     races=$(report_value "$report" races)
@@ -86,7 +86,7 @@ for TYPE in tmux-256color xterm-256color; do
     grep -qE "Top-pick rate +$rate( |$)" <<<"$LAST" || fail "$TYPE: top-pick rate is not $rate"
     keys Escape
     wait_for "RESULTS AND RECORD"
-    keys 5
+    keys 7
     wait_for "HANDICAPPING MENU"
     keys 8
     wait_for "THE MAIN HANDICAPPER MENU"
