@@ -215,6 +215,24 @@ ParsedRace parse_race_lines(const std::vector<std::string>& lines, std::string_v
     return ParsedRace{std::move(r), std::string()};
 }
 
+ParsedResults parse_results_lines(const std::vector<std::string>& lines, std::size_t first, std::size_t dogs,
+                                  std::string_view name) {
+    RaceReader in{lines, std::string(name)};
+    in.line = first;
+    RaceData r;
+    r.dogs.resize(dogs);
+    ParsedResults out;
+    try {
+        read_results(in, r);
+    } catch (const BadFile& e) {
+        out.error = e.message;
+        return out;
+    }
+    out.has_result = r.has_result;
+    for (const DogRecord& d : r.dogs) out.results.push_back(d.result);
+    return out;
+}
+
 ParsedRace parse_race(std::string_view text, std::string_view name) {
     return parse_race_lines(text_lines(text), name);
 }
