@@ -78,6 +78,14 @@ long long file_change_time(const std::string& path) {
     return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
 }
 
+bool file_stamp(const std::string& path, FileStamp& stamp) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return false;
+    stamp.size = static_cast<long long>(st.st_size);
+    stamp.modified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    return true;
+}
+
 bool remove_file(const std::string& path, std::string& error) {
     if (::unlink(path.c_str()) == 0) return true;
     error = path + ": cannot delete: " + std::strerror(errno);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/folder_record.h"
 #include "engine/formula.h"
 #include "forms/editor.h"
 #include "forms/fields.h"
@@ -75,6 +76,7 @@ constexpr uint8_t ESC = 27, ENTER = 13;
 
 inline void reset_program_state() {
     use_script_backend();
+    forget_folder_records();  // a new session
     driver_reset();
     windows_reset();
     editor_reset();
