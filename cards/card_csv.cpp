@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <span>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 #include "../engine/fair_odds.h"
 #include "../engine/ranking.h"
 #include "../engine/result_check.h"
+#include "../model/dog_fields.h"
 #include "../model/form_tables.h"
 #include "../model/race_layout.h"
 #include "../platform/folder.h"
@@ -28,80 +30,49 @@ namespace {
 enum class Table { Race, Dog, Result };
 
 // A column of the card: the form field whose rules it follows, and the text
-// it takes when absent or empty (nullptr: the column is required).
+// it takes when absent or empty (nullptr: the column is required).  The dog's
+// columns are the rows of its table that have a column name.
 struct CardColumn {
-    const char* name;
-    Table table;
-    int16_t field;
-    const char* absent;
+    const char* name = nullptr;
+    Table table = Table::Race;
+    int16_t field = 0;
+    const char* absent = nullptr;
+    const DogField* dog = nullptr;  // the dog's row of a dog column
 };
 
-const char* const time_default = "30.00";  // the dog form's default time
-
-const CardColumn columns[] = {
+const CardColumn race_columns[] = {
     {"track", Table::Race, race_field::TRACK, nullptr},
     {"date", Table::Race, race_field::DATE, nullptr},
     {"race_no", Table::Race, race_field::RACE_NO, nullptr},
     {"comments", Table::Race, race_field::COMMENTS, ""},
-    {"name", Table::Dog, dog_field::NAME, nullptr},
-    {"sex", Table::Dog, dog_field::SEX, nullptr},
-    {"weight", Table::Dog, dog_field::WEIGHT, nullptr},
-    {"time1", Table::Dog, dog_field::TIME_1, nullptr},
-    {"time2", Table::Dog, dog_field::TIME_1 + 1, time_default},
-    {"time3", Table::Dog, dog_field::TIME_1 + 2, time_default},
-    {"time4", Table::Dog, dog_field::TIME_1 + 3, time_default},
-    {"high_class", Table::Dog, dog_field::HIGH_CLASS, nullptr},
-    {"race_class", Table::Dog, dog_field::RACE_CLASS, nullptr},
-    {"box", Table::Dog, dog_field::BOX, nullptr},
-    {"inside", Table::Dog, dog_field::INSIDE, nullptr},
-    {"outside", Table::Dog, dog_field::OUTSIDE, nullptr},
-    {"turn1", Table::Dog, dog_field::TURN_1, nullptr},
-    {"turn2", Table::Dog, dog_field::TURN_1 + 1, nullptr},
-    {"turn3", Table::Dog, dog_field::TURN_1 + 2, nullptr},
-    {"turn4", Table::Dog, dog_field::TURN_1 + 3, nullptr},
-    {"beaten_fav", Table::Dog, dog_field::BEATEN_FAV, nullptr},
-    {"top_kennel", Table::Dog, dog_field::TOP_KENNEL, nullptr},
-    {"last_raced", Table::Dog, dog_field::LAST_RACED, nullptr},
-    {"shipper", Table::Dog, dog_field::SHIPPER, nullptr},
-    {"custom_yn1", Table::Dog, dog_field::CUSTOM_YN_1, "N"},
-    {"custom_yn2", Table::Dog, dog_field::CUSTOM_YN_1 + 1, "N"},
-    {"custom_yn3", Table::Dog, dog_field::CUSTOM_YN_1 + 2, "N"},
-    {"custom_num1", Table::Dog, dog_field::CUSTOM_NUM_1, "0"},
-    {"custom_num2", Table::Dog, dog_field::CUSTOM_NUM_1 + 1, "0"},
-    {"custom_num3", Table::Dog, dog_field::CUSTOM_NUM_1 + 2, "0"},
-    {"finish", Table::Result, 1, "0"},
-    {"price", Table::Result, 2, "0"},
-    {"scratched", Table::Result, 3, "N"},
 };
-constexpr std::size_t COLUMN_COUNT = std::size(columns);
-constexpr std::size_t FIRST_RESULT_COLUMN = 30;
+const CardColumn result_columns[] = {
+    {"finish", Table::Result, result_field::FINISH, "0"},
+    {"price", Table::Result, result_field::PRICE, "0"},
+    {"scratched", Table::Result, result_field::SCRATCHED, "N"},
+};
 
-// Positions of the columns in the tables above.
-enum Col : std::size_t {
-    TRACK,
-    DATE,
-    RACE_NO,
-    COMMENTS,
-    NAME,
-    SEX,
-    WEIGHT,
-    TIME1,
-    HIGH_CLASS = 11,
-    RACE_CLASS,
-    BOX,
-    INSIDE,
-    OUTSIDE,
-    TURN1,
-    BEATEN_FAV = 20,
-    TOP_KENNEL,
-    LAST_RACED,
-    SHIPPER,
-    CUSTOM_YN1,
-    CUSTOM_NUM1 = 27,
-    FINISH = 30,
-    PRICE,
-    SCRATCHED
-};
+constexpr std::size_t dog_column_count() {
+    std::size_t n = 0;
+    for (const DogField& f : dog_fields)
+        if (f.column) ++n;
+    return n;
+}
+
+// Positions of the columns: the race's, the dog's, the result's.
+enum Col : std::size_t { TRACK, DATE, RACE_NO, COMMENTS, FIRST_DOG_COLUMN };
+constexpr std::size_t FIRST_RESULT_COLUMN = FIRST_DOG_COLUMN + dog_column_count();
+enum ResultCol : std::size_t { FINISH = FIRST_RESULT_COLUMN, PRICE, SCRATCHED, COLUMN_COUNT };
+
+constexpr auto columns = [] {
+    std::array<CardColumn, COLUMN_COUNT> all{};
+    std::size_t k = 0;
+    for (const CardColumn& c : race_columns) all[k++] = c;
+    for (const DogField& f : dog_fields)
+        if (f.column) all[k++] = CardColumn{f.column, Table::Dog, dog_form_field(f.column), f.absent, &f};
+    for (const CardColumn& c : result_columns) all[k++] = c;
+    return all;
+}();
 
 const char* const no_track = "You Must Enter a Track Name.";
 const char* const track_mark_rule = " This character cannot be used in a track name. Please re-enter. ";
@@ -164,7 +135,7 @@ TypedValue checked(std::size_t c, std::string_view cell) {
         text = std::string(trimmed(cell));
     }
     if (text.empty() && column.absent) text = column.absent;
-    if (c == HIGH_CLASS || c == RACE_CLASS) text = card_class_text(text);
+    if (column.dog && column.dog->class_code) text = card_class_text(text);
     if (field.type == "D" && !text.empty() && !mm_dd_yy_shape(text)) {
         // A spreadsheet's date as the form's field holds it; no date's shape
         // at all is left to the form to refuse.
@@ -295,24 +266,8 @@ CardRead read_card_races(std::string text, std::string_view file, const FormulaS
             }
             // The dog as the dog form stores it.
             WorkingDog w;
-            w.dog_name = values[NAME];
-            w.sex = values[SEX];
-            w.weight = cint(number(values[WEIGHT]));
-            for (int t = 0; t < 4; ++t) w.times[t + 1] = sng(number(values[TIME1 + t]));
-            w.high_class = cint(number(values[HIGH_CLASS]));
-            w.race_class = cint(number(values[RACE_CLASS]));
-            w.box = cint(number(values[BOX]));
-            w.inside_count = cint(number(values[INSIDE]));
-            w.outside_count = cint(number(values[OUTSIDE]));
-            for (int t = 0; t < 4; ++t) w.turns[t + 1] = cint(number(values[TURN1 + t]));
-            w.beaten_fav = values[BEATEN_FAV];
-            w.top_kennel = values[TOP_KENNEL];
-            w.last_raced = values[LAST_RACED];
-            w.shipper = values[SHIPPER];
-            for (int t = 0; t < 3; ++t) {
-                w.custom_yn[t + 1] = values[CUSTOM_YN1 + t];
-                w.custom_num[t + 1] = cint(number(values[CUSTOM_NUM1 + t]));
-            }
+            for (std::size_t c = FIRST_DOG_COLUMN; c < FIRST_RESULT_COLUMN; ++c)
+                set_working_value(w, *columns[c].dog, values[c]);
             DogRecord dog = stored_record(w);
             if (has_result) {
                 dog.result.finish = cint(number(values[FINISH]));
@@ -392,27 +347,21 @@ std::string card_csv_text(const RaceData& race, double beta) {
     std::string out;
     csv_write_row(out, header);
     for (std::size_t i = 0; i < ranked.dogs.size(); ++i) {
-        const DogRecord& d = ranked.dogs[i];
-        std::vector<std::string> row = {cp437_to_utf8(rtrim(race.track_name)),
-                                        date_text(race.race_date),
-                                        number_text(race.race_no),
-                                        cp437_to_utf8(rtrim(race.comments)),
-                                        cp437_to_utf8(rtrim(d.dog_name)),
-                                        trim(d.sex),
-                                        number_text(d.weight)};
-        for (int t = 1; t <= 4; ++t) row.push_back(number_text(d.times[t]));
-        row.push_back(number_text(d.high_class));
-        row.push_back(number_text(d.race_class));
-        row.push_back(number_text(d.box));
-        row.push_back(number_text(d.inside_count));
-        row.push_back(number_text(d.outside_count));
-        for (int t = 1; t <= 4; ++t) row.push_back(number_text(d.turns[t]));
-        row.push_back(trim(d.beaten_fav));
-        row.push_back(trim(d.top_kennel));
-        row.push_back(date_text(d.last_raced));
-        row.push_back(trim(d.shipper));
-        for (int t = 1; t <= 3; ++t) row.push_back(trim(d.custom_yn[t]));
-        for (int t = 1; t <= 3; ++t) row.push_back(number_text(d.custom_num[t]));
+        DogRecord d = ranked.dogs[i];
+        std::vector<std::string> row = {cp437_to_utf8(rtrim(race.track_name)), date_text(race.race_date),
+                                        number_text(race.race_no), cp437_to_utf8(rtrim(race.comments))};
+        for (std::size_t c = FIRST_DOG_COLUMN; c < FIRST_RESULT_COLUMN; ++c) {
+            const DogSlot v = columns[c].dog->in_record(d);
+            const std::string& type = rules().field[c].type;
+            if (!v.text)
+                row.push_back(number_text(v.real ? *v.real : *v.whole));
+            else if (type == "C")
+                row.push_back(cp437_to_utf8(rtrim(*v.text)));
+            else if (type == "D")
+                row.push_back(date_text(*v.text));
+            else
+                row.push_back(trim(*v.text));
+        }
         if (race.has_result) {
             row.push_back(std::to_string(d.result.finish));
             row.push_back(price_text(d.result.price));

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "../model/days.h"
 #include "../platform/dosfile.h"
 #include "../runtime/numtext.h"
 #include "ranking.h"
@@ -74,6 +75,7 @@ RaceOutcome race_outcome(const RaceData& race) {
     outcome.runners.reserve(race.dogs.size());
     for (const DogRecord& d : race.dogs)
         outcome.runners.push_back({d.rating1, d.result.finish, d.result.price, d.result.scratched});
+    outcome.day = DAYNUM(key_mmddyy(race.race_date));
     return outcome;
 }
 

@@ -234,10 +234,13 @@ double line_beta(int races, const BetaFit& fit) {
     return races >= min_fit_races && fit.status == FitStatus::converged ? fit.beta : default_beta;
 }
 
-RecordReport record_report(const std::vector<RaceOutcome>& races, int unread_files) {
+namespace {
+
+RecordReport report_of(const std::vector<RaceOutcome>& races, int unread_files, const BetaFit& fit,
+                       const int* fit_races) {
     RecordReport rep;
     rep.skipped = unread_files;
-    rep.fit = fit_beta(races);
+    rep.fit = fit;
     double price_sum = 0, chance_sum = 0;
     for (const RaceOutcome& race : races) {
         if (!counted(race)) {
@@ -265,7 +268,7 @@ RecordReport record_report(const std::vector<RaceOutcome>& races, int unread_fil
 
     static const double edges[7] = {0, 0.1, 0.2, 0.3, 0.4, 0.5, 1};
     for (std::size_t b = 0; b < rep.bins.size(); ++b) rep.bins[b].low = edges[b], rep.bins[b].high = edges[b + 1];
-    rep.bin_beta = line_beta(rep.races, rep.fit);
+    rep.bin_beta = line_beta(fit_races ? *fit_races : rep.races, rep.fit);
     for (const RaceOutcome& race : races) {
         if (!counted(race)) continue;
         std::vector<double> p = fair_probabilities(race, rep.bin_beta);
@@ -279,6 +282,21 @@ RecordReport record_report(const std::vector<RaceOutcome>& races, int unread_fil
         }
     }
     return rep;
+}
+
+}  // namespace
+
+RecordReport record_report(const std::vector<RaceOutcome>& races, int unread_files) {
+    return report_of(races, unread_files, fit_beta(races), nullptr);
+}
+
+RecordReport record_report_on(const std::vector<RaceOutcome>& races, const BetaFit& fit, int fit_races,
+                              int unread_files) {
+    BetaFit here = fit;
+    here.log_likelihood = 0;
+    for (const RaceOutcome& race : races)
+        if (counted(race)) here.log_likelihood += std::log(fair_probabilities(race, fit.beta)[winner_of(race)]);
+    return report_of(races, unread_files, here, &fit_races);
 }
 
 std::vector<std::string> record_lines(const RecordReport& rep) {

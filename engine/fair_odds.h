@@ -7,6 +7,7 @@
 // price and a scratch mark per dog), so it does not depend on the race tables.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ struct RunnerOutcome {
 
 struct RaceOutcome {
     std::vector<RunnerOutcome> runners;  // in the file's dog order
+    int32_t day = 0;                     // the day number of the race date (model/days.h); 0 = not known
 };
 
 // The beta used when fewer than min_fit_races races count.  It brings the
@@ -125,6 +127,13 @@ struct RecordReport {
 // skipped, on top of unread_files (files the caller could not read, e.g.
 // damaged ones).  The bins use line_beta(), the line the user is shown.
 RecordReport record_report(const std::vector<RaceOutcome>& races, int unread_files = 0);
+
+// The record of a list of races on a line fitted elsewhere (on other races,
+// `fit_races` of them counted): the fit's beta and standard error are kept,
+// its log-likelihood is that of these races at its beta, and the bins use
+// line_beta(fit_races, fit).
+RecordReport record_report_on(const std::vector<RaceOutcome>& races, const BetaFit& fit, int fit_races,
+                              int unread_files = 0);
 
 // The report as the lines of `racecard --report`, each "key: value" (the bins
 // as CSV lines under "bin,dogs,expected,actual"), without line ends.  A line

@@ -98,7 +98,7 @@ FolderRecord folder_record(const std::string& folder, const FormulaSet& set, boo
     }
     if (!changed) return scoring.record;
     out.files = static_cast<int>(listing.paths.size());
-    std::vector<RaceOutcome> races;
+    std::vector<RaceOutcome>& races = out.races;
     races.reserve(listing.paths.size());
     for (const ReadFile& file : scoring.files) {
         if (!file.error.empty())

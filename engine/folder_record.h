@@ -10,6 +10,7 @@
 
 struct FolderRecord {
     RecordReport report;               // skipped counts the damaged files too
+    std::vector<RaceOutcome> races;    // the race files read, in name order, as the record sees them
     std::vector<std::string> damaged;  // "FILE: line N: REASON" (or why it could not be read), in name order
     int files = 0;                     // race files found (*.RA2 in any case), damaged ones included
     std::string error;                 // "FOLDER: cannot read the folder: REASON"; then nothing else is set

@@ -184,7 +184,8 @@ FormulaPage boxes_page(FormulaSet& f) {
     p.subtitle = "Points and multipliers by starting box; how the recent times count";
     Row heads{p, 4};
     heads.caption(17, "Starting box:", 'd');
-    for (int b = 1; b <= 8; ++b) heads.text(20 + 7 * (b - 1), std::to_string(b), 'h');
+    // Each box number over the units digit of its points.
+    for (int b = 1; b <= 8; ++b) heads.text(21 + 7 * (b - 1), std::to_string(b), 'h');
     Row add{p, 5};
     add.caption(17, "Points added:");
     Row mult{p, 6};

@@ -7,6 +7,7 @@
 #include "../engine/ranking.h"
 #include "../engine/rating.h"
 #include "../library/working_race.h"
+#include "../market/market_record.h"
 #include "../model/records.h"
 #include "../platform/dosfile.h"
 #include "../platform/fatal.h"
@@ -24,8 +25,8 @@
 
 const char* const formula_settings_file = "formula.cfg";
 const char* const startup_formula_file = "SHARWARE.DML";
+const char* const built_in_set_name = "(built-in)";
 
-std::string (*formula_editor)(FormulaSet& set) = EDITFORMULA;
 
 namespace {
 
@@ -158,14 +159,18 @@ std::vector<FormulaEntry> formula_entries() {
 }
 
 std::string formula_entry_line(const FormulaEntry& e, std::size_t width) {
-    std::string line = fixed_text(e.file, 12) + "  ";
+    std::string line = fixed_text(e.built_in ? built_in_set_name : e.file, 12) + "  ";
     if (!e.error.empty()) {
         // The reason without the file name it begins with.
         std::string reason = e.error;
         if (reason.rfind(e.file + ": ", 0) == 0) reason = reason.substr(e.file.size() + 2);
         line += "* DAMAGED: " + reason;
     } else {
-        line += fixed_text(e.stamp, 18) + "  " + (e.custom_names.empty() ? "(no custom variables)" : e.custom_names);
+        line += fixed_text(e.stamp, 18) + "  ";
+        if (e.built_in)
+            line += "the program's own set";
+        else
+            line += e.custom_names.empty() ? "(no custom variables)" : e.custom_names;
     }
     // An "@" would be taken for a hot-key mark by the pick list.
     for (char& c : line)
@@ -208,13 +213,15 @@ void load_remembered_formula() {
     make_formula_active(*r.set, file);
 }
 
-std::string pick_formula_file(std::string_view title) {
+std::optional<FormulaEntry> pick_formula_file(std::string_view title) {
+    int16_t choice = 1;  // after a damaged file's reason, the list as it was left
     for (;;) {
         std::vector<FormulaEntry> entries = formula_entries();
-        if (entries.empty()) {
-            centred_notice("No Formula Sets (*.DML) in This Folder. Hit Any Key.");
-            return "";
-        }
+        FormulaEntry own;
+        own.file = startup_formula_file;
+        own.built_in = true;
+        own.stamp = default_formula_set().formula_stamp;
+        entries.insert(entries.begin(), own);
         const int16_t list_colour = display.color_mode != 0 ? 31 : 15;
         set_colour(display.prompt_bg, display.prompt_fg, 0);
         cls();
@@ -227,11 +234,11 @@ std::string pick_formula_file(std::string_view title) {
         std::vector<std::string> items{""};
         for (const FormulaEntry& e : entries) items.push_back(formula_entry_line(e, 76));
         std::string options = "J";
-        int16_t choice = 1;
+        if (choice > static_cast<int16_t>(entries.size())) choice = 1;
         SCRLWIND(items, static_cast<int16_t>(entries.size()), options, choice, 0);
-        if (choice < 1 || choice > static_cast<int16_t>(entries.size())) return "";
+        if (choice < 1 || choice > static_cast<int16_t>(entries.size())) return std::nullopt;
         const FormulaEntry& e = entries[static_cast<std::size_t>(choice - 1)];
-        if (e.error.empty()) return e.file;
+        if (e.error.empty()) return e;
         tone(800, 2);
         show_message("DAMAGED FORMULA FILE", {e.file + " cannot be used:", e.error});
     }
@@ -239,14 +246,33 @@ std::string pick_formula_file(std::string_view title) {
 
 void EDITACTIVE() {
     FormulaSet copy = formula;
-    const std::string saved = formula_editor(copy);
+    // EDITFORMULA, or the stand-in a test puts in seams.edit_formula.
+    const std::string saved = seams.edit_formula ? seams.edit_formula(copy) : EDITFORMULA(copy);
     if (saved.empty()) return;
     if (ASKYN("Make " + saved + " the Active Formula Set? (Y/N)", 12)) activate_file(saved);
 }
 
 void CHOOSEFORM() {
-    const std::string file = pick_formula_file("Choose the Active Formula Set");
-    if (!file.empty()) activate_file(file);
+    const std::optional<FormulaEntry> chosen = pick_formula_file("Choose the Active Formula Set");
+    if (!chosen) return;
+    if (!chosen->built_in) {
+        activate_file(chosen->file);
+        return;
+    }
+    // The program's own set: active, and formula.cfg no longer names another.
+    make_formula_active(default_formula_set(), startup_formula_file);
+    if (dos_exists(formula_settings_file)) {
+        try {
+            delete_file(dos_path(formula_settings_file));
+        } catch (const FatalError& e) {
+            show_message("NOT REMEMBERED", {"The built-in set is the active formula set, but " +
+                                                std::string(formula_settings_file) +
+                                                " still names another for the next start:",
+                                            without_folders(e.what())});
+            return;
+        }
+    }
+    centred_notice("The Built-in Set is the Active Formula Set. Hit Any Key.");
 }
 
 void RERATE() {
@@ -272,9 +298,17 @@ void RERATE() {
 }
 
 void COMPAREFORM() {
-    const std::string file = pick_formula_file("Compare a Set with the Active Set");
-    if (file.empty()) return;
-    const FormulaRead other = read_folder_formula(file);
+    const std::optional<FormulaEntry> chosen = pick_formula_file("Compare a Set with the Active Set");
+    if (!chosen) return;
+    const std::string file = chosen->file;
+    if (upper(file) == upper(formula_file)) {
+        tone(800, 2);
+        show_message("SAME SET", {(chosen->built_in ? std::string("The built-in set") : file) +
+                                      " is the active set. Choose another set to compare it with."});
+        return;
+    }
+    const FormulaRead other =
+        chosen->built_in ? FormulaRead{default_formula_set(), ""} : read_folder_formula(file);
     if (!other.set) {
         show_message("FORMULA SET NOT LOADED",
                      {"The formula set " + file + " cannot be used:", without_folders(other.error)});
@@ -285,7 +319,11 @@ void COMPAREFORM() {
         show_message("RACES NOT READ", {without_folders(active.error)});
         return;
     }
-    const FolderRecord chosen = folder_record(".", *other.set, false);
-    SHOWCOMPARE({formula_file, active.report}, {file, chosen.report}, active.files,
+    const FolderRecord record = folder_record(".", *other.set, false);
+    auto market = [](const FolderRecord& r) {
+        const market::MarketFits fits = market::fit_market(r.races, folder_line_beta(r));
+        return market::market_lines(fits, market::market_figures(r.races, fits));
+    };
+    SHOWCOMPARE({formula_file, active.report, market(active)}, {file, record.report, market(record)}, active.files,
                 static_cast<int>(active.damaged.size()));
 }

@@ -2,6 +2,7 @@
 // list, the active set made and remembered in formula.cfg, the race in
 // memory scored again with it.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,11 @@ struct FormulaEntry {
     std::string stamp;         // the set's stamp
     std::string custom_names;  // the names of the custom variables in use, ", " between
     std::string error;         // why the file cannot be used; "" for a sound file
+    bool built_in = false;     // the program's own set (file: the start-up's file name)
 };
+
+// The name the lists give the program's own set.
+extern const char* const built_in_set_name;  // "(built-in)"
 
 // The folder's *.DML files (the current folder), sorted by name, the
 // start-up's own file left out; each read to fill its entry.
@@ -51,16 +56,14 @@ void make_formula_active(const FormulaSet& set, const std::string& file);
 // reason and the default set stays.
 void load_remembered_formula();
 
-// The pick list of the folder's formula files under `title`; the file
-// chosen, "" after ESC or when the folder holds none (a notice says so).
-// ENTER on a damaged file shows its reason and the list again.
-std::string pick_formula_file(std::string_view title);
+// The pick list under `title`: the built-in set first, then the folder's
+// formula files; the entry chosen, none after ESC. ENTER on a damaged file
+// shows its reason and the list again.
+std::optional<FormulaEntry> pick_formula_file(std::string_view title);
 
-// The editor the menu calls; EDITFORMULA unless a test puts its own.
-extern std::string (*formula_editor)(FormulaSet& set);
 
 // The actions of the formula sets menu; each comes back to it.
 void EDITACTIVE();   // edit a copy of the active set; a saved set may become active
-void CHOOSEFORM();   // pick a file, make it active and remember it
+void CHOOSEFORM();   // pick a file (or the built-in set), make it active and remember it
 void RERATE();       // score every dog of the race again with the active set
-void COMPAREFORM();  // the record of two sets side by side over the folder's races
+void COMPAREFORM();  // the record of the active and another set side by side over the folder's races

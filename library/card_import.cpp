@@ -77,6 +77,8 @@ std::string chosen_card(const std::vector<std::string>& cards) {
     std::string options = "";
     int16_t selection = 1;
     SCRLWIND(items, static_cast<int16_t>(cards.size()), options, selection, 0);
+    // The list goes before any notice or question is drawn where it was.
+    CLOSWIND(2, 1);
     if (selection < 1 || selection > static_cast<int16_t>(cards.size())) return "";
     return cards[static_cast<std::size_t>(selection - 1)];
 }

@@ -92,7 +92,7 @@ bool LOADRACE() {
         remember_saved_race();
         keep_working_race();
         if (race.race_stamp != formula.formula_stamp) {
-            STAMPWRN();
+            LIBSTAMPWRN();
             WAITKEY();
         }
         NOTICE("Race Loaded. Strike Any Key.", 12, 24);

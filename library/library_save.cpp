@@ -19,43 +19,9 @@
 
 namespace {
 
-constexpr std::size_t NAME_LENGTH = 8;
-
-bool name_character(uint8_t c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
-// The name typed in a window, the proposal shown first: the first letter
-// or digit typed replaces it, BACKSPACE takes back one character, ENTER
-// saves (with at least one character), ESC gives up ("").
+// The name typed in the save window, the proposal shown first; "" after ESC.
 std::string ask_race_name(const std::string& proposal) {
-    OPENWIND(9, "@SAVE THIS RACE", 8, 20, 40, 9, 112, 122);
-    PRINTW(" Save the Race in Memory as:", 1, 1);
-    PRINTW(" 1-8 Letters and Digits. BACKSPACE", 3, 1);
-    PRINTW(" Corrects. ENTER Saves, ESC Cancels.", 4, 1);
-    std::string name = proposal;
-    bool proposed = true;
-    for (;;) {
-        PRINTW("     " + fixed_text(name + race_extension, 13) + " ", 2, 1);
-        // The cursor where the next character goes, as in the forms.
-        locate(wm.origin_row + 2, wm.origin_col + 6 + static_cast<int>(name.size()));
-        show_cursor(true);
-        const Key k = read_key();
-        show_cursor(false);
-        if (k.ch == key::ESC) return std::string();
-        if (k.ch == key::ENTER && !name.empty()) return name;
-        if (k.ch == key::BACKSPACE) {
-            if (!name.empty()) name.pop_back();
-        } else if (k.ch != 0 && name_character(k.ch)) {
-            if (proposed) name.clear();
-            if (name.size() < NAME_LENGTH) name += static_cast<char>(k.ch);
-        } else {
-            WINDBEEP();
-            continue;
-        }
-        proposed = false;
-        name = upper(name);
-    }
+    return ask_file_name({9, "@SAVE THIS RACE", 8, 20, 40, " Save the Race in Memory as:", race_extension}, proposal);
 }
 
 // The question before a file is replaced, naming the race it holds.
@@ -98,7 +64,7 @@ void SAVERACE() {
 
     const RaceData value = race_to_save();
     std::string error;
-    if (!race_file_writer(path, race_file_text(value), error)) {
+    if (!save_race_bytes(path, race_file_text(value), error)) {
         library_notice("Not Saved: " + error);
         return;
     }

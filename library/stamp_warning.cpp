@@ -18,3 +18,17 @@ void STAMPWRN() {
     int16_t row = 1;
     for (const char* line : lines) PRINTW(line, row++, 2);
 }
+
+void LIBSTAMPWRN() {
+    static const char* const lines[] = {
+        "This race was not handicapped using the active formula",
+        "set. To score every dog again with it, choose",
+        "Re-rate This Race on the Formula Sets menu",
+        "(Handicapping Menu, Formula Sets), or bring each dog's",
+        "form to the screen and hit ESC to determine score.",
+        "Hit Any key to continue.",
+    };
+    OPENWIND(5, "@WARNING!", 8, 10, 60, 10, 112, 122);
+    int16_t row = 1;
+    for (const char* line : lines) PRINTW(line, row++, 2);
+}

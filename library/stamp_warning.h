@@ -3,3 +3,5 @@
 #pragma once
 
 void STAMPWRN();  // window 5, left open
+// The same warning for a race of the library, advising Re-rate This Race.
+void LIBSTAMPWRN();  // window 5, left open

@@ -5,21 +5,25 @@
 #include <cstdint>
 #include <span>
 
+#include "dog_fields.h"
+
 // Field numbers of the race header form.
 namespace race_field {
 constexpr int16_t TRACK = 1, DATE = 2, RACE_NO = 3, COMMENTS = 4;
 }
 
-// Field numbers of the dog form.
+// Field numbers of the dog form, from the dog's table (model/dog_fields.h).
 namespace dog_field {
-constexpr int16_t NAME = 1, SEX = 2, WEIGHT = 3;
-constexpr int16_t TIME_1 = 4;  // time k (1..4) is TIME_1 + k - 1
-constexpr int16_t HIGH_CLASS = 8, RACE_CLASS = 9, BOX = 10, INSIDE = 11, OUTSIDE = 12;
-constexpr int16_t TURN_1 = 13;  // turn k (1..4) is TURN_1 + k - 1
-constexpr int16_t BEATEN_FAV = 17, TOP_KENNEL = 18, LAST_RACED = 19, SHIPPER = 20;
-constexpr int16_t CUSTOM_YN_1 = 21;   // custom answer k (1..3) is CUSTOM_YN_1 + k - 1
-constexpr int16_t CUSTOM_NUM_1 = 24;  // custom number k (1..3) is CUSTOM_NUM_1 + k - 1
-constexpr int16_t COUNT = 26;
+constexpr int16_t NAME = dog_form_field("name"), SEX = dog_form_field("sex"), WEIGHT = dog_form_field("weight");
+constexpr int16_t TIME_1 = dog_form_field("time1");  // time k (1..4) is TIME_1 + k - 1
+constexpr int16_t HIGH_CLASS = dog_form_field("high_class"), RACE_CLASS = dog_form_field("race_class");
+constexpr int16_t BOX = dog_form_field("box"), INSIDE = dog_form_field("inside"), OUTSIDE = dog_form_field("outside");
+constexpr int16_t TURN_1 = dog_form_field("turn1");  // turn k (1..4) is TURN_1 + k - 1
+constexpr int16_t BEATEN_FAV = dog_form_field("beaten_fav"), TOP_KENNEL = dog_form_field("top_kennel");
+constexpr int16_t LAST_RACED = dog_form_field("last_raced"), SHIPPER = dog_form_field("shipper");
+constexpr int16_t CUSTOM_YN_1 = dog_form_field("custom_yn1");    // custom answer k (1..3) is CUSTOM_YN_1 + k - 1
+constexpr int16_t CUSTOM_NUM_1 = dog_form_field("custom_num1");  // custom number k (1..3) is CUSTOM_NUM_1 + k - 1
+constexpr int16_t COUNT = dog_form_field_count();
 }  // namespace dog_field
 
 // The field tables of the two forms, one record per field (field k is entry

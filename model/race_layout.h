@@ -1,5 +1,6 @@
 // The layout of a race file, bound to the members of one race value: the
-// header lines, then the 29 items of each dog, in file order.  The reader
+// header lines, then the 29 items of each dog (the rows of the dog's table,
+// model/dog_fields.h), in file order.  The reader
 // and the writer of race files both walk it, so the two can never disagree
 // about which line holds which member.
 //
@@ -22,15 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "dog_fields.h"
+#include "item_kind.h"
 #include "race.h"
-
-enum class ItemKind {
-    Track,  // the first line: the track name (cut to its width) and the stamp
-    Line,   // a whole line, commas and blanks included, cut to its width
-    Text,   // a text item, cut or padded to its width
-    Real,   // a number stored as a real
-    Whole,  // a number rounded to an integer
-};
 
 struct RaceItem {
     ItemKind kind;
@@ -44,11 +39,10 @@ struct RaceItem {
     double low = 0, high = 0;  // the bounds of a number (a Whole one once rounded)
 };
 
-constexpr int DOG_ITEMS = 29;
 const char* const stamp_mark = "\x81";  // between the track name and the stamp
 
 // The header lines 1-4 (the dog count follows them).
 std::vector<RaceItem> header_items(RaceData& race);
 
-// The 29 items of one dog (race_class comes before box in the file).
+// The 29 items of one dog, one per row of the dog's table.
 std::vector<RaceItem> dog_items(DogRecord& dog);

@@ -55,5 +55,3 @@ bool file_stamp(const std::string& path, FileStamp& stamp);
 // The number of this process.
 int own_process_id();
 
-// Whether a process of that number runs (another user's process counts).
-bool process_running(int pid);

@@ -2,7 +2,8 @@
 // ranked card, the lines of the rankings screen, to standard output.
 //
 //   racecard [--formula FILE.DML] [--stored] [--fair] RACEFILE
-//   racecard --report [--formula FILE.DML] [--stored] FOLDER
+//   racecard --exotics [--formula FILE.DML] [--stored] RACEFILE
+//   racecard --report [--formula FILE.DML] [--stored] [--split YYYY-MM-DD] [--stakes] FOLDER
 //
 // and the race card commands of card_csv_command.h (--import, --csv) and the
 // run history's of history_command.h (--history-import, --from-history).
@@ -10,8 +11,12 @@
 // Every dog is scored again with the default formula set (or the formula
 // file given); --stored keeps the ratings stored in the race file.  --fair
 // adds each dog's probability and fair price on the fair-odds line of the
-// race file's folder; --report prints the formula's record over the race
-// files of a folder (racecard/racecard_report.h).  Errors go to standard error
+// race file's folder (and the blended line's columns when the folder allows
+// a blend); --exotics prints the race's places, forecasts and tricasts;
+// --report prints the formula's record over the race files of a folder
+// (racecard/racecard_report.h), --split fitted before a day and reported
+// from it on, --stakes with the stakes replayed (the settings of stakes.cfg
+// in the current folder).  Errors go to standard error
 // as one line, with exit status 1.  No terminal is used and no file is
 // written (but by --import).
 #include <sys/stat.h>
@@ -28,16 +33,19 @@
 #include "../platform/fatal.h"
 #include "../racefile/racefile.h"
 #include "../runtime/cp437.h"
+#include "../runtime/excerpt.h"
 #include "../runtime/numtext.h"
 #include "card_csv_command.h"
+#include "../market/market_card.h"
+#include "../market/stake_settings_file.h"
 #include "history_command.h"
 #include "racecard_report.h"
 
 namespace {
 
 const char* const usage =
-    "usage: racecard [--formula FILE.DML] [--stored] [--fair] RACEFILE"
-    " | racecard --report [--formula FILE.DML] [--stored] FOLDER";
+    "usage: racecard [--formula FILE.DML] [--stored] [--fair | --exotics] RACEFILE"
+    " | racecard --report [--formula FILE.DML] [--stored] [--split YYYY-MM-DD] [--stakes] FOLDER";
 
 bool is_file(const std::string& path) {
     struct stat st;
@@ -66,7 +74,8 @@ void write_line(const std::string& cp437) {
 
 int card(int argc, char** argv) {
     std::string formula_arg, race_arg;
-    bool stored = false, fair = false, report = false;
+    bool stored = false, fair = false, report = false, exotics = false;
+    market::ReportOptions report_options;
     for (int a = 1; a < argc; ++a) {
         std::string_view arg = argv[a];
         if (arg == "--stored") {
@@ -75,6 +84,22 @@ int card(int argc, char** argv) {
             fair = true;
         } else if (arg == "--report") {
             report = true;
+        } else if (arg == "--exotics") {
+            exotics = true;
+        } else if (arg == "--stakes") {
+            report_options.stakes = true;
+        } else if (arg == "--split" || arg.substr(0, 8) == "--split=") {
+            std::string date;
+            if (arg == "--split") {
+                if (a + 1 >= argc) fatal(std::string(usage) + " (--split needs a date YYYY-MM-DD)");
+                date = argv[++a];
+            } else {
+                date = std::string(arg.substr(8));
+            }
+            report_options.split_day = market::split_day_of(date);
+            if (!report_options.split_day)
+                fatal("--split: " + excerpt(date) + " is not a date YYYY-MM-DD of 1980-2079");
+            report_options.split_date = date;
         } else if (arg == "--formula") {
             if (a + 1 >= argc) fatal(std::string(usage) + " (--formula needs a file)");
             formula_arg = argv[++a];
@@ -92,18 +117,31 @@ int card(int argc, char** argv) {
         }
     }
     if (race_arg.empty()) fatal(usage);
-    if (report && fair) fatal(std::string(usage) + " (--fair is for a race file)");
+    if (report && (fair || exotics)) fatal(std::string(usage) + (fair ? " (--fair" : " (--exotics") + std::string(" is for a race file)"));
+    if (fair && exotics) fatal(std::string(usage) + " (--fair or --exotics, not both)");
+    if (!report && (report_options.split_day || report_options.stakes))
+        fatal(std::string(usage) + (report_options.stakes ? " (--stakes" : " (--split") + std::string(" is for --report)"));
 
     const FormulaSet formula_set =
         formula_arg.empty() ? default_formula_set() : read_formula_file(locate(formula_arg, false));
-    if (report) return print_record_report(race_arg, formula_set, stored);
+    if (report) {
+        if (report_options.stakes) {
+            std::string error;
+            report_options.settings = read_stake_settings(".", error);
+            if (!error.empty()) fatal(error);
+        }
+        return print_record_report(race_arg, formula_set, stored, report_options);
+    }
     const std::string race_path = locate(race_arg, true);
-    RaceData card_race = read_race_file(race_path);
-    CardOptions options;
-    if (fair) options = CardOptions{true, card_fair_beta(race_path, formula_set, stored)};
-
-    for (const std::string& line : card_lines(scored_race(std::move(card_race), formula_set, stored), options))
-        write_line(line);
+    const RaceData card_race = scored_race(read_race_file(race_path), formula_set, stored);
+    std::vector<std::string> lines;
+    if (fair || exotics) {
+        const market::MarketFits fits = card_market_fits(race_path, formula_set, stored);
+        lines = fair ? market_card_lines(card_race, fits) : exotics_lines(card_race, fits);
+    } else {
+        lines = card_lines(card_race);
+    }
+    for (const std::string& line : lines) write_line(line);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) fatal("standard output: write error");
     return 0;
 }

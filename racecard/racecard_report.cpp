@@ -14,18 +14,34 @@ void put_line(std::FILE* to, const std::string& line) {
 
 }  // namespace
 
-int print_record_report(const std::string& folder, const FormulaSet& set, bool stored) {
+int print_record_report(const std::string& folder, const FormulaSet& set, bool stored,
+                        const market::ReportOptions& options) {
     const FolderRecord record = folder_record(folder, set, stored);
     if (!record.error.empty()) fatal(record.error);
     for (const std::string& damaged : record.damaged) put_line(stderr, damaged);
-    for (const std::string& line : record_lines(record.report)) put_line(stdout, line);
+    for (const std::string& line :
+         market::report_lines(record.races, static_cast<int>(record.damaged.size()), options))
+        put_line(stdout, line);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) fatal("standard output: write error");
     return 0;
 }
 
-double card_fair_beta(const std::string& race_path, const FormulaSet& set, bool stored) {
+namespace {
+
+std::string folder_of(const std::string& race_path) {
     const auto slash = race_path.rfind('/');
     const std::string folder =
         slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : race_path.substr(0, slash));
-    return folder_line_beta(folder_record(folder, set, stored));
+    return folder;
+}
+
+}  // namespace
+
+double card_fair_beta(const std::string& race_path, const FormulaSet& set, bool stored) {
+    return folder_line_beta(folder_record(folder_of(race_path), set, stored));
+}
+
+market::MarketFits card_market_fits(const std::string& race_path, const FormulaSet& set, bool stored) {
+    const FolderRecord record = folder_record(folder_of(race_path), set, stored);
+    return market::fit_market(record.races, folder_line_beta(record));
 }

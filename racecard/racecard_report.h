@@ -4,15 +4,22 @@
 #pragma once
 #include <string>
 
+#include "../market/market_report.h"
 #include "../model/formula_set.h"
 
 // Prints the record lines of the folder's race files on standard output,
 // one per line, and each damaged file ("FILE: line N: REASON") on standard
 // error; returns 0.  A folder that cannot be read is fatal with its reason.
-int print_record_report(const std::string& folder, const FormulaSet& set, bool stored);
+// The lines are market::report_lines: the record against the market, the
+// split and the stakes as the options ask.
+int print_record_report(const std::string& folder, const FormulaSet& set, bool stored,
+                        const market::ReportOptions& options = {});
 
-// The beta of the fair-odds line of the race file at path: the fitted beta
-// of its folder's races with a result when at least min_fit_races count
-// (ratings as the card has them: re-scored with set, or as stored), else
-// default_beta.  Damaged files of the folder are passed over.
+// The lines of the race file at path, fitted over its folder's races with a
+// result (ratings as the card has them: re-scored with set, or as stored):
+// the rating-only line's beta when at least min_fit_races count, else
+// default_beta, and the blend and places of market::fit_market.  Damaged
+// files of the folder are passed over.
+market::MarketFits card_market_fits(const std::string& race_path, const FormulaSet& set, bool stored);
+// The rating-only line's beta of card_market_fits alone.
 double card_fair_beta(const std::string& race_path, const FormulaSet& set, bool stored);

@@ -43,6 +43,7 @@ ParsedRace parse_race_results(std::string_view text, std::string_view name) {
     if (!full) return full;
     RaceData only;
     only.has_result = full.race->has_result;
+    only.race_date = full.race->race_date;
     only.dogs.resize(full.race->dogs.size());
     for (std::size_t k = 0; k < only.dogs.size(); ++k) {
         only.dogs[k].rating1 = full.race->dogs[k].rating1;

@@ -27,8 +27,8 @@ RaceFolder race_files_in(const std::string& folder);
 // into, kept by the caller so that a long run of files reuses it.
 ParsedRace read_race_value(const std::string& path, std::string& bytes);
 
-// What parse_race gives of a race file's dogs' ratings (rating 1 and 2) and
-// results (each dog's result, has_result): the same verdict, the same error
+// What parse_race gives of a race file's date, its dogs' ratings (rating 1
+// and 2) and results (each dog's result, has_result): the same verdict, the same error
 // and the same values, but every other member is left as a new race value
 // has it.  The one race-file reader reads them.
 ParsedRace parse_race_results(std::string_view text, std::string_view name);

@@ -7,6 +7,7 @@
 #include "../forms/editor.h"
 #include "../forms/fields.h"
 #include "../library/working_race.h"
+#include "../model/dog_fields.h"
 #include "../model/records.h"
 #include "../platform/screen.h"
 #include "../platform/speaker.h"
@@ -22,10 +23,6 @@
 
 namespace {
 
-int16_t rounded(int k) {
-    return cint(num_value(form.field_value[k]));
-}
-
 // A caption right-aligned in its width; a longer one keeps its first characters.
 std::string right_aligned(const std::string& text, std::size_t width) {
     if (text.size() >= width) return text.substr(0, width);
@@ -37,73 +34,17 @@ std::string right_aligned(const std::string& text, std::size_t width) {
 static Step dog_entry(bool update_mode);
 
 void DOGDEF() {
-    WorkingDog& w = work_dog;
-    w.dog_name.clear();
-    w.sex = "M";
-    w.weight = 0;
-    for (int k = 1; k <= 4; ++k) w.times[k] = 30.0f;
-    w.high_class = 1;
-    w.race_class = 1;
-    w.box = 1;
-    w.inside_count = 0;
-    w.outside_count = 0;
-    for (int k = 1; k <= 4; ++k) w.turns[k] = 1;
-    w.beaten_fav = "N";
-    w.top_kennel = "N";
-    w.last_raced = "10/01/93";
-    w.shipper = "N";
-    for (int k = 1; k <= 3; ++k) {
-        w.custom_yn[k] = "N";
-        w.custom_num[k] = 0;
-    }
+    for (const DogField* f : dog_form_rows()) set_working_value(work_dog, *f, f->initial);
 }
 
 void DOGTOF() {
-    using namespace dog_field;
-    const WorkingDog& w = work_dog;
-    std::string* v = form.field_value;
-    v[NAME] = w.dog_name;
-    v[SEX] = w.sex;
-    v[WEIGHT] = num_text(w.weight);
-    for (int k = 1; k <= 4; ++k) v[TIME_1 + k - 1] = num_text(w.times[k]);
-    v[HIGH_CLASS] = num_text(w.high_class);
-    v[RACE_CLASS] = num_text(w.race_class);
-    v[BOX] = num_text(w.box);
-    v[INSIDE] = num_text(w.inside_count);
-    v[OUTSIDE] = num_text(w.outside_count);
-    for (int k = 1; k <= 4; ++k) v[TURN_1 + k - 1] = num_text(w.turns[k]);
-    v[BEATEN_FAV] = w.beaten_fav;
-    v[TOP_KENNEL] = w.top_kennel;
-    v[LAST_RACED] = w.last_raced;
-    v[SHIPPER] = w.shipper;
-    for (int k = 1; k <= 3; ++k) {
-        v[CUSTOM_YN_1 + k - 1] = w.custom_yn[k];
-        v[CUSTOM_NUM_1 + k - 1] = num_text(w.custom_num[k]);
-    }
+    std::span<const DogField* const> rows = dog_form_rows();
+    for (std::size_t k = 0; k < rows.size(); ++k) form.field_value[k + 1] = working_value_text(work_dog, *rows[k]);
 }
 
 void DOGFRF() {
-    using namespace dog_field;
-    WorkingDog& w = work_dog;
-    const std::string* v = form.field_value;
-    w.dog_name = v[NAME];
-    w.sex = v[SEX];
-    w.weight = rounded(WEIGHT);
-    for (int k = 1; k <= 4; ++k) w.times[k] = sng(num_value(v[TIME_1 + k - 1]));
-    w.high_class = rounded(HIGH_CLASS);
-    w.race_class = rounded(RACE_CLASS);
-    w.box = rounded(BOX);
-    w.inside_count = rounded(INSIDE);
-    w.outside_count = rounded(OUTSIDE);
-    for (int k = 1; k <= 4; ++k) w.turns[k] = rounded(TURN_1 + k - 1);
-    w.beaten_fav = v[BEATEN_FAV];
-    w.top_kennel = v[TOP_KENNEL];
-    w.last_raced = v[LAST_RACED];
-    w.shipper = v[SHIPPER];
-    for (int k = 1; k <= 3; ++k) {
-        w.custom_yn[k] = v[CUSTOM_YN_1 + k - 1];
-        w.custom_num[k] = rounded(CUSTOM_NUM_1 + k - 1);
-    }
+    std::span<const DogField* const> rows = dog_form_rows();
+    for (std::size_t k = 0; k < rows.size(); ++k) set_working_value(work_dog, *rows[k], form.field_value[k + 1]);
 }
 
 void DOGCAPS() {

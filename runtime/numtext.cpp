@@ -1,97 +1,79 @@
 #include "numtext.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 std::string num_text(double value) {
-    float v = static_cast<float>(value);
+    const float v = static_cast<float>(value);
     if (v == 0.0f || std::isnan(v)) return " 0";
-    // A whole number of up to seven digits is written as its digits, as
-    // the general form below would write it.
-    if (v >= -9999999.0f && v <= 9999999.0f && v == static_cast<float>(static_cast<long>(v))) {
-        long n = static_cast<long>(v);
-        char digits[12];
-        char* p = digits + sizeof digits;
-        unsigned long u = n < 0 ? static_cast<unsigned long>(-n) : static_cast<unsigned long>(n);
-        do *--p = static_cast<char>('0' + u % 10); while (u /= 10);
-        *--p = n < 0 ? '-' : ' ';
-        return std::string(p, digits + sizeof digits);
-    }
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(v));
-    std::string s = buf;
-    std::string sign = (v < 0) ? "-" : " ";
-    if (s[0] == '-') s.erase(0, 1);
-    std::string mant = s, expo;
-    auto epos = s.find('E');
-    if (epos != std::string::npos) {
-        mant = s.substr(0, epos);
-        expo = s.substr(epos + 1);
-    }
-    if (mant.find('.') != std::string::npos) {
-        while (!mant.empty() && mant.back() == '0') mant.pop_back();
-        if (!mant.empty() && mant.back() == '.') mant.pop_back();
+    const std::string sign = v < 0 ? "-" : " ";
+    if (std::isinf(v)) return sign + "INF";
+    // Seven significant digits, fixed or with an exponent as %G chooses,
+    // trailing zeros dropped: the exact value rounded, as printf does.
+    char buf[32];
+    const auto end = std::to_chars(buf, buf + sizeof buf, std::fabs(static_cast<double>(v)), std::chars_format::general, 7).ptr;
+    std::string mant(buf, end), expo;
+    if (auto e = mant.find('e'); e != std::string::npos) {
+        expo = mant.substr(e + 1);
+        mant.resize(e);
     }
     if (mant.size() > 1 && mant[0] == '0' && mant[1] == '.') mant.erase(0, 1);
-    if (!expo.empty()) {
-        char esign = '+';
-        if (expo[0] == '+' || expo[0] == '-') {
-            esign = expo[0];
-            expo.erase(0, 1);
-        }
-        while (expo.size() > 2 && expo[0] == '0') expo.erase(0, 1);
-        if (expo.size() < 2) expo = std::string(2 - expo.size(), '0') + expo;
-        return sign + mant + "E" + esign + expo;
-    }
-    return sign + mant;
+    if (expo.empty()) return sign + mant;
+    // The exponent with its sign and at least two digits.
+    const char esign = expo[0] == '-' ? '-' : '+';
+    if (expo[0] == '+' || expo[0] == '-') expo.erase(0, 1);
+    while (expo.size() > 2 && expo[0] == '0') expo.erase(0, 1);
+    if (expo.size() < 2) expo.insert(0, 2 - expo.size(), '0');
+    return sign + mant + "E" + esign + expo;
 }
 
 double num_value(std::string_view text) {
     std::size_t i = 0, n = text.size();
     while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    // The number as the standard reader takes it: digits with one point,
+    // then an exponent (E or D, either case) when digits follow it.
     std::string num;
-    if (i < n && (text[i] == '+' || text[i] == '-')) num += text[i++];
     bool digits = false, point = false;
-    // The digits as a whole number and the places after the point, while
-    // they fit exactly in a double's mantissa.
-    unsigned long long mantissa = 0;
-    int significant = 0, places = 0;
-    while (i < n) {
-        char c = text[i];
+    int scale = 0;  // where the first significant digit stands, in powers of ten
+    bool significant = false;
+    for (; i < n; ++i) {
+        const char c = text[i];
         if (c >= '0' && c <= '9') {
             num += c;
             digits = true;
-            if (mantissa || c != '0') ++significant;
-            if (significant <= 15) mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-            if (point) ++places;
+            if (c != '0') significant = true;
+            if (!point && significant) ++scale;
+            if (point && !significant) --scale;
         } else if (c == '.' && !point) {
             num += c;
             point = true;
         } else {
             break;
         }
-        ++i;
     }
     if (!digits) return 0.0;
-    const bool exponent = i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd');
-    if (!exponent && significant <= 15 && places <= 22) {
-        // Both the mantissa and the power of ten are exact, so one division
-        // gives the correctly rounded value, as strtod does.
-        static const double tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        const double magnitude = static_cast<double>(mantissa) / tens[places];
-        return num[0] == '-' ? -magnitude : magnitude;
-    }
-    if (exponent) {
+    long exponent = 0;
+    if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
         std::size_t j = i + 1;
         std::string ex = "e";
         if (j < n && (text[j] == '+' || text[j] == '-')) ex += text[j++];
-        std::size_t start = j;
+        const std::size_t start = j;
         while (j < n && text[j] >= '0' && text[j] <= '9') ex += text[j++];
-        if (j > start) num += ex;
+        if (j > start) {
+            num += ex;
+            const bool down = ex[1] == '-';
+            if (std::from_chars(ex.data() + 1 + (ex[1] == '+'), ex.data() + ex.size(), exponent).ec != std::errc())
+                exponent = down ? -100000 : 100000;  // more digits than a long holds
+        }
     }
-    return std::strtod(num.c_str(), nullptr);
+    double magnitude = 0.0;
+    const auto r = std::from_chars(num.data(), num.data() + num.size(), magnitude);
+    if (r.ec == std::errc::result_out_of_range)
+        // Beyond the range of a double: infinite when large, zero when small.
+        magnitude = significant && scale + exponent > 0 ? HUGE_VAL : 0.0;
+    return negative ? -magnitude : magnitude;
 }
 
 int16_t clamp16(long long value) {
@@ -101,13 +83,7 @@ int16_t clamp16(long long value) {
 }
 
 double round_half_even(double value) {
-    // Below 2^52 adding 2^52 leaves no bits for a fraction, so the addition
-    // itself rounds to the nearest whole number, halves to even (the
-    // default rounding); larger values, infinities and NaN are whole already.
-    const double two52 = 4503599627370496.0;
-    const double magnitude = std::fabs(value);
-    if (!(magnitude < two52)) return value;
-    return std::copysign(magnitude + two52 - two52, value);
+    return std::nearbyint(value);  // the rounding in force is to the nearest, halves to even
 }
 
 int16_t cint(double value) {

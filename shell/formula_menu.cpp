@@ -10,7 +10,7 @@
 
 Step FORMMENU() {
     for (;;) {
-        set_menu({"Edit Active Set", "Choose Active Set", "Re-rate This Race", "Compare Two Sets", "Handicapping Menu"},
+        set_submenu({"Edit Active Set", "Choose Active Set", "Re-rate This Race", "Compare Two Sets", "Handicapping Menu"},
                  "FORMULA SETS");
         SHOWSTAT();
         // Inside the menu box: a long file name is cut.

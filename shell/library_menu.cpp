@@ -7,7 +7,7 @@
 
 Step LIBMENU() {
     for (;;) {
-        set_menu({"Save This Race", "Load a Saved Race", "Print the Rankings", "Delete a Saved Race",
+        set_submenu({"Save This Race", "Load a Saved Race", "Print the Rankings", "Delete a Saved Race",
                   "Import a Race Card", "Handicapping Menu"},
                  "RACE LIBRARY");
         SHOWSTAT();

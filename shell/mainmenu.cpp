@@ -19,7 +19,11 @@ void SHOWSTAT() {
     cls();
     locate(1, 1);
     show_cursor(false);
-    SCRCMD(display.color_mode == 0 ? "~x:s=grlibmm/" : "~x:s=grlibmc/");
+    // A menu of eight items (the handicapping menu) has a box one row deeper.
+    if (menu.menu_count > 7)
+        SCRCMD(display.color_mode == 0 ? "~x:s=grlibhm/" : "~x:s=grlibhc/");
+    else
+        SCRCMD(display.color_mode == 0 ? "~x:s=grlibmm/" : "~x:s=grlibmc/");
     set_colour(display.screen_fg, display.screen_bg);
     CENTER(17, "Current Race: " + race.race_label);
     CENTER(18, "Number of Dogs:" + num_text(race.dog_count));
@@ -78,6 +82,9 @@ void RUNMENU() {
             return;
         } else if (k == key::ENTER) {
             return;
+        } else if (key.ch == key::ESC && menu.esc_leaves) {
+            menu.menu_choice = menu.menu_count;
+            return;
         } else if (k - 48 >= 1 && k - 48 <= menu.menu_count) {
             next = k - 48;
         } else {
@@ -115,6 +122,12 @@ void set_menu(std::initializer_list<const char*> items, const char* title) {
     for (const char* item : items) menu.menu_item[++i] = item;
     menu.menu_title = title;
     menu.menu_hint = "Use ARROWS to Select. Hit ENTER to Choose";
+    menu.esc_leaves = false;
+}
+
+void set_submenu(std::initializer_list<const char*> items, const char* title) {
+    set_menu(items, title);
+    menu.esc_leaves = true;
 }
 
 Step main_menu() {

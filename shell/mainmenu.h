@@ -8,6 +8,8 @@
 // Set the items, title and hint of the next RUNMENU; both menus show the
 // main menu's hint.
 void set_menu(std::initializer_list<const char*> items, const char* title);
+// A menu of the enhanced edition: as set_menu, and ESC chooses its last item (the way back).
+void set_submenu(std::initializer_list<const char*> items, const char* title);
 
 // The menu background image and the two status lines (rows 17 and 18).
 void SHOWSTAT();

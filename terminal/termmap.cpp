@@ -31,60 +31,6 @@ TermStyle term_style(uint8_t attr, int colours, bool blink) {
     return s;
 }
 
-int colour_pairs_used(int colours, bool blink) {
-    if (colours >= 16) return 16 * (blink ? 8 : 16);
-    if (colours >= 8) return 64;
-    return 0;
-}
-
-int colour_pair(int fg, int bg, int colours) {
-    int per_bg = colours >= 16 ? 16 : 8;
-    int n = bg * per_bg + fg;
-    // Pair 0 cannot be redefined: it is white on black, so white on black
-    // takes number 0 and black on black the number white on black had.
-    if (n == 7) return 0;
-    if (n == 0) return 7;
-    return n;
-}
-
-std::string sgr_of(const TermStyle& s) {
-    std::string out = "\x1b[0";
-    if (s.fg >= 0) out += ";" + std::to_string(s.fg < 8 ? 30 + s.fg : 90 + s.fg - 8);
-    if (s.bg >= 0) out += ";" + std::to_string(s.bg < 8 ? 40 + s.bg : 100 + s.bg - 8);
-    if (s.bold) out += ";1";
-    if (s.blink) out += ";5";
-    if (s.reverse) out += ";7";
-    return out + "m";
-}
-
-// --- the final screen ------------------------------------------------------
-
-std::string ansi_screen(const Cell (&cells)[SCREEN_ROWS][SCREEN_COLS], int colours, bool blink, int row, int col) {
-    std::string out = "\r";
-    for (int r = 0; r < SCREEN_ROWS; ++r) {
-        bool started = false;
-        TermStyle current;
-        for (int c = 0; c < SCREEN_COLS; ++c) {
-            TermStyle s = term_style(cells[r][c].attr, colours, blink);
-            if (!started || !(s == current)) {
-                out += sgr_of(s);
-                current = s;
-                started = true;
-            }
-            out += utf8_encode(cp437_to_unicode(cells[r][c].ch));
-        }
-        out += "\x1b[0m";
-        if (r < SCREEN_ROWS - 1) out += "\r\n";
-    }
-    if (row > SCREEN_ROWS) return out + "\r\n";
-    row = std::max(row, 1);
-    col = std::clamp(col, 1, SCREEN_COLS);
-    out += "\r";
-    if (row < SCREEN_ROWS) out += "\x1b[" + std::to_string(SCREEN_ROWS - row) + "A";
-    if (col > 1) out += "\x1b[" + std::to_string(col - 1) + "C";
-    return out;
-}
-
 // --- cursor ----------------------------------------------------------------
 
 CursorPlace cursor_place(const Console& c) {

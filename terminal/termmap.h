@@ -1,7 +1,7 @@
 // The terminal backend's translations, kept apart from the curses calls so
 // that they can be tested headless: DOS text attributes to terminal colours,
-// terminal key input to BIOS keystrokes, the final screen as plain ANSI text,
-// and the notice shown while the terminal is too small.
+// terminal key input to BIOS keystrokes, where the cursor shows, and the
+// notice shown while the terminal is too small.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -36,25 +36,6 @@ struct TermStyle {
 // bit 7 blinks and there are 8 backgrounds; without it bit 7 brightens the
 // background.
 TermStyle term_style(uint8_t attr, int colours, bool blink);
-
-// The number of colour pairs the styles of a terminal of `colours` colours
-// use, and the pair of one foreground/background, for drawing through
-// curses colour pairs with pair 0 as white on black, which lets the 64 pairs
-// of an 8-colour terminal cover all 64 combinations.  (The terminal backend
-// sends the colours of a style directly and uses no pairs.)
-int colour_pairs_used(int colours, bool blink);
-int colour_pair(int fg, int bg, int colours);
-
-// The SGR sequence that selects a style, starting from the reset state.
-std::string sgr_of(const TermStyle& style);
-
-// --- the final screen ------------------------------------------------------
-
-// The 25 rows of cells as UTF-8 text with SGR colours, rows separated by
-// CR LF, colours reset at the end of every row, then the cursor moved back
-// up to row `row`, column `col` (1-based) of the rows written; a row past
-// the last (26) leaves the cursor at the start of the line below them.
-std::string ansi_screen(const Cell (&cells)[SCREEN_ROWS][SCREEN_COLS], int colours, bool blink, int row, int col);
 
 // --- cursor ----------------------------------------------------------------
 

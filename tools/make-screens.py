@@ -222,7 +222,7 @@ HARE = spans([
 
 
 
-def menu_screen():
+def menu_screen(items=7):
     s = Screen("b")
     s.box(1, 1, 25, 80, "double")
     s.put(1, 31, "╡ Velmarsh Software ╞", "f")
@@ -230,8 +230,8 @@ def menu_screen():
     s.center(2, "G R E Y H O U N D     H A N D I C A P P E R", "T", 2, 79)
     s.center(3, "Rates every dog in the race on one formula set", "t", 2, 79)
     s.divider(4, 1, 80)
-    # rows 5 and 6: the menu title and hint; rows 8-14: the items
-    s.box(7, 18, 15, 62, "single")
+    # rows 5 and 6: the menu title and hint; rows 8 on: the items, one a row
+    s.box(7, 18, 8 + items, 62, "single")
     # left panel: the racing blankets of the eight boxes
     s.fill(7, 4, 16, 15, " ", "p")
     s.box(7, 4, 16, 15, "single", "g")
@@ -258,10 +258,20 @@ def menu_screen():
     return s
 
 
-def check_menu(s, name):
+def check_menu(s, name, items=7):
     require_plain(s, name, 5, 2, 6, 79, "b", "menu title and hint")
-    require_plain(s, name, 8, 19, 14, 61, "b", "menu items")
+    require_plain(s, name, 8, 19, 7 + items, 61, "b", "menu items")
     require_plain(s, name, 17, 2, 18, 79, "b", "status lines")
+
+
+# The handicapping menu's eight items: the box one row deeper, its bottom
+# on the row of the BOX and ODDS boxes' bottoms.
+def eight_item_menu_screen():
+    return menu_screen(8)
+
+
+def check_eight_item_menu(s, name):
+    check_menu(s, name, 8)
 
 
 def whyreg_screen():
@@ -492,6 +502,8 @@ def check_dog_form(s, name):
 SCREENS = [
     ("grlibmm", "menu background, monochrome", menu_screen, check_menu, MONO),
     ("grlibmc", "menu background, colour", menu_screen, check_menu, COLOUR),
+    ("grlibhm", "eight-item menu background, monochrome", eight_item_menu_screen, check_eight_item_menu, MONO),
+    ("grlibhc", "eight-item menu background, colour", eight_item_menu_screen, check_eight_item_menu, COLOUR),
     ("whyreg", "closing screen", whyreg_screen, check_whyreg, SHARED),
     ("BACKGRD", "catalog viewer background", backgrd_screen, check_backgrd, SHARED),
     ("ABOUTEM", "enhanced edition, monochrome", about_enhanced, check_about, MONO),

@@ -9,6 +9,7 @@ struct MenuState {
     std::string menu_title;
     std::string menu_hint;
     int16_t menu_choice = 0;  // highlighted, then chosen item; 4 after the rankings (update mode)
+    bool esc_leaves = false;  // ESC chooses the last item (the way back); the two first menus beep
 };
 
 extern MenuState menu;

@@ -3,6 +3,7 @@
 #include "prompts.h"
 
 #include "../platform/keyboard.h"
+#include "../runtime/numtext.h"
 #include "../platform/screen.h"
 #include "display.h"
 #include "picklist.h"
@@ -136,4 +137,64 @@ std::string short_notice_text(const std::string& message, std::size_t width) {
     }
     if (out.size() > width) out = out.substr(0, width - 3) + "...";
     return out;
+}
+
+namespace {
+
+bool name_character(uint8_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+constexpr std::size_t NAME_LENGTH = 8;
+
+}  // namespace
+
+const char* const name_rule_text = "A name is 1-8 letters or digits.";
+
+std::string ask_file_name(const NameWindow& look, const std::string& proposal,
+                          const std::function<std::string(const std::string&)>& refusal) {
+    const int16_t inner = static_cast<int16_t>(look.width - 2);
+    int16_t row = look.row, col = look.col;
+    OPENWIND(look.number, look.title, row, col, look.width, 9, 112, 122);
+    PRINTW(look.prompt, 1, 1);
+    PRINTW(" 1-8 Letters and Digits. BACKSPACE", 3, 1);
+    PRINTW(" Corrects. ENTER Saves, ESC Cancels.", 4, 1);
+    std::string name = upper(proposal);
+    bool proposed = true;  // the first letter or digit typed replaces what is shown
+    auto say = [&](const std::string& why) { PRINTW(fixed_text(" " + why, static_cast<std::size_t>(inner - 1)), 6, 1); };
+    for (;;) {
+        PRINTW("     " + fixed_text(name + look.extension, 13) + " ", 2, 1);
+        // The cursor where the next character goes, as in the forms.
+        locate(wm.origin_row + 2, wm.origin_col + 6 + static_cast<int>(name.size()));
+        show_cursor(true);
+        const Key k = read_key();
+        show_cursor(false);
+        if (k.ch == key::ESC) {
+            name.clear();
+            break;
+        }
+        if (k.ch == key::ENTER) {
+            const std::string why = name.empty() ? name_rule_text : refusal ? refusal(name) : "";
+            if (why.empty()) break;
+            WINDBEEP();
+            say(why);
+            proposed = true;
+            continue;
+        }
+        if (k.ch == key::BACKSPACE) {
+            if (!name.empty()) name.pop_back();
+        } else if (k.ch != 0 && name_character(k.ch)) {
+            if (proposed) name.clear();
+            if (name.size() < NAME_LENGTH) name += static_cast<char>(k.ch);
+        } else {
+            WINDBEEP();
+            say(name_rule_text);
+            continue;
+        }
+        say("");
+        proposed = false;
+        name = upper(name);
+    }
+    CLOSWIND(look.number, 1);
+    return name;
 }

@@ -1,6 +1,7 @@
 // The main program's prompt and message helpers.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,3 +30,20 @@ std::string short_notice_text(const std::string& message, std::size_t width);
 bool GETYN();
 bool ASKYN(std::string_view prompt, int16_t& row);
 bool ASKYN(std::string_view prompt, int16_t&& row);
+
+// A window asking for a file name of 1-8 letters and digits (shown in
+// capitals, the extension after it): the proposal first, replaced by the
+// first letter or digit typed; BACKSPACE takes back a character, another
+// key is refused with a beep and the rule on the window's row 6. ENTER
+// gives the name unless `refusal` gives a reason (shown on row 6, the
+// name kept for correcting); ESC gives "". The window is closed after.
+struct NameWindow {
+    int16_t number;          // the window's number
+    std::string title;       // its title, "@" first
+    int16_t row, col, width; // its place (9 rows high)
+    std::string prompt;      // row 1: what the name is for
+    std::string extension;   // shown after the name, e.g. ".RA2"
+};
+extern const char* const name_rule_text;  // "A name is 1-8 letters or digits."
+std::string ask_file_name(const NameWindow& look, const std::string& proposal,
+                          const std::function<std::string(const std::string&)>& refusal = {});

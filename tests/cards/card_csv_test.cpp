@@ -93,6 +93,18 @@ std::string form_message(const FormField& f, const std::string& value) {
     return error_flag ? message_text : std::string();
 }
 
+// The card's columns: the race's, the dog's in the order of its table, the
+// result's.  Cards written before keep being read.
+TEST(CardHeader, TheColumnsOfTheFormat) {
+    const std::vector<std::string> expected = {
+        "track",      "date",        "race_no",     "comments",   "name",       "sex",        "weight",
+        "time1",      "time2",       "time3",       "time4",      "high_class", "race_class", "box",
+        "inside",     "outside",     "turn1",       "turn2",      "turn3",      "turn4",      "beaten_fav",
+        "top_kennel", "last_raced",  "shipper",     "custom_yn1", "custom_yn2", "custom_yn3", "custom_num1",
+        "custom_num2", "custom_num3", "finish",     "price",      "scratched"};
+    EXPECT_EQ(card_columns, expected);
+}
+
 TEST_F(RaceFlow, CardValuesMeetTheFormsOwnRulesAndMessages) {
     std::vector<RuleCase> cases = {
         {"track", "", "You Must Enter a Track Name."},

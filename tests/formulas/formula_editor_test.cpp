@@ -229,31 +229,44 @@ TEST_F(FormulaEditor, ValuesOutsideTheirRangesAreRefused) {
 namespace {
 
 // Only 1-8 letters or digits make a name, and never SHARWARE, the start-up's
-// own file; each refusal keeps the name form up with the reason on row 25.
+// own file: another key is refused as it is typed, SHARWARE at ENTER; each
+// refusal gives its reason in the name window, which stays up.
 TEST_F(FormulaEditor, NamesThatCannotBeSavedAreRefused) {
-    const std::string NAME_RULE = "A name is 1 to 8 letters or digits. Please re-enter.";
-    const std::string START_UP_FILE = "SHARWARE.DML is the start-up's own file. Please choose another name.";
-    struct Case {
-        std::string typed, message;
-    } cases[] = {
-        {"SHARWARE", START_UP_FILE}, {"sharware", START_UP_FILE},  // the field takes capitals
-        {"BAD-NAME", NAME_RULE},     {"TWO WORD", NAME_RULE},     {" LEADING", NAME_RULE},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
+    const std::string NAME_RULE = "A name is 1-8 letters or digits.";
+    const std::string START_UP_FILE = "SHARWARE.DML is the start-up's own file.";
+    for (const char* typed : {"SHARWARE", "sharware"}) {  // the window shows capitals
+        SCOPED_TRACE(typed);
         SetUp();
-        save_as(c.typed);
+        save_as(typed);
         run_editor();
         EXPECT_EQ(saved, "(keys ran out)");
-        EXPECT_EQ(message_row(last()), c.message);
+        EXPECT_TRUE(last().shows(START_UP_FILE));
         EXPECT_TRUE(last().shows("SAVE THE FORMULA SET"));
         EXPECT_FALSE(file_exists("SHARWARE.DML"));
     }
+    // A key that is no letter or digit is refused when typed, the rest kept.
+    struct Case {
+        std::string typed, file;
+    } cases[] = {{"BAD-NAME", "BADNAME.DML"}, {"TWO WORD", "TWOWORD.DML"}, {" LEADING", "LEADING.DML"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SetUp();
+        script_key(ESC);
+        script_type("Y");
+        script_type(c.typed);
+        run_editor();
+        EXPECT_EQ(saved, "(keys ran out)");
+        EXPECT_GE(wait_showing(NAME_RULE), 0);
+        SetUp();
+        save_as(c.typed);
+        run_editor();
+        EXPECT_EQ(saved, c.file);
+    }
 
-    // After a refusal another name saves.
+    // After a refusal another name saves: its first letter replaces the refused one.
     SetUp();
     save_as("SHARWARE");
-    script_type("OTHER   ");
+    script_type("OTHER");
     script_key(ENTER);
     run_editor();
     EXPECT_EQ(saved, "OTHER.DML");
@@ -264,9 +277,8 @@ TEST_F(FormulaEditor, NamesThatCannotBeSavedAreRefused) {
 TEST_F(FormulaEditor, AnExistingFileIsReplacedOnlyWhenConfirmed) {
     write_file("OLD.DML", "keep me\r\n");
     save_as("OLD");
-    script_type("N");         // not replaced: the name form again, the name kept
-    script_type("        ");  // a blank name: back to the pages
-    script_key(ENTER);
+    script_type("N");  // not replaced: the name window again, the name kept
+    script_key(ESC);   // ESC in the name window: back to the pages
     script_key(ESC);
     script_type("N");
     run_editor();

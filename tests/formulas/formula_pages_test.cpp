@@ -121,6 +121,19 @@ TEST(FormulaPages, FieldsAndTextsFitTheirPageWithoutOverlapping) {
     }
 }
 
+// The box numbers of page 2 stand over the units digits of the points.
+TEST(FormulaPages, ColumnHeadingsStandOverTheUnitsDigits) {
+    FormulaSet set;
+    const FormulaPage boxes = formula_pages(set)[1];
+    std::vector<int> heads, units;
+    for (const PageText& t : boxes.texts)
+        if (t.role == 'h' && t.row == 4) heads.push_back(t.col);
+    for (const PageField& f : boxes.fields)
+        if (f.row == 5) units.push_back(f.col + f.len - 1);
+    ASSERT_EQ(heads.size(), 8u);
+    EXPECT_EQ(heads, units);
+}
+
 // A number field can show both ends of its range: the integer positions of
 // its picture hold the digits and the sign of the bounds.
 TEST(FormulaPages, EveryRangeFitsItsField) {

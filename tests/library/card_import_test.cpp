@@ -219,6 +219,22 @@ TEST_F(RaceFlow, EveryRefusedRowIsListed) {
     EXPECT_TRUE(list.shows("Line 7, Column box: The maximum value allowed in this field is  8"));
 }
 
+// The notices after a choice are drawn with the card list gone, never over
+// its frame.
+TEST_F(RaceFlow, TheCardListIsClosedBeforeTheNotices) {
+    library_reset();
+    for (const char* name : {"P.CSV", "Q.CSV", "R.CSV", "S.CSV", "T.CSV", "U.CSV"}) write_file(name, "not a card\n");
+    write_file("CARD.CSV", CARD);  // first in the list
+    script_key(ENTER);
+    script_key(' ');
+    EXPECT_EQ(IMPORTCARD(), Step::RankView);
+    ASSERT_GE(wait_showing("Race Cards (*.CSV)"), 0);
+    const Snapshot& shown = waits.back();
+    EXPECT_TRUE(shown.shows("2 Races and 3 Dogs Imported from CARD.CSV."));
+    EXPECT_FALSE(shown.shows("Race Cards (*.CSV)"));
+    EXPECT_FALSE(shown.shows(" U.CSV"));
+}
+
 TEST_F(RaceFlow, AFolderWithoutCardsSaysSo) {
     script_key(' ');
     EXPECT_EQ(IMPORTCARD(), Step::RaceLibrary);

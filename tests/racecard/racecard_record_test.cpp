@@ -7,12 +7,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/card.h"
 #include "engine/folder_record.h"
+#include "market/market_card.h"
+#include "market/market_report.h"
+#include "tools/market_races.h"
 #include "engine/formula.h"
 #include "engine/ranking.h"
 #include "platform/dosfile.h"
@@ -158,6 +162,19 @@ TEST(RacecardResults, FairColumnsUseTheFittedBetaOfTheFolderFromThirtyRaces) {
     EXPECT_EQ(lines_of(racecard("--fair sub/one").out), at_29);
 }
 
+namespace {
+
+// The report's lines without those of the record against the market (from
+// priced_races to the bins).
+std::vector<std::string> without_market(std::vector<std::string> lines) {
+    auto from = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("priced_races: ", 0) == 0; });
+    auto to = std::find_if(from, lines.end(), [](const std::string& l) { return l.rfind("bin,", 0) == 0; });
+    lines.erase(from, to);
+    return lines;
+}
+
+}  // namespace
+
 TEST(RacecardReport, ReportsTheFolderAndNamesTheDamagedFilesOnStandardError) {
     ScratchFolder here;
     ::mkdir("races", 0777);
@@ -172,7 +189,8 @@ TEST(RacecardReport, ReportsTheFolderAndNamesTheDamagedFilesOnStandardError) {
 
     const CardRun r = racecard("--report --stored races");
     EXPECT_EQ(r.status, 0);
-    const std::vector<std::string> lines = lines_of(r.out);
+    // The formula's own record, less the record against the market.
+    const std::vector<std::string> lines = without_market(lines_of(r.out));
     ASSERT_EQ(lines.size(), 18u) << r.out;
     const std::vector<std::string> head(lines.begin(), lines.begin() + 7);
     EXPECT_EQ(head, (std::vector<std::string>{"races: 3", "skipped: 2", "top_pick_wins: 1", "top_pick_win_rate: 0.3333",
@@ -188,9 +206,9 @@ TEST(RacecardReport, ReportsTheFolderAndNamesTheDamagedFilesOnStandardError) {
     std::vector<std::string> expected = record_lines(folder_record("races", set, true).report);
     EXPECT_EQ(lines, expected);
     expected = record_lines(folder_record("races", set, false).report);
-    EXPECT_EQ(lines_of(racecard("--report races/").out), expected);
+    EXPECT_EQ(without_market(lines_of(racecard("--report races/").out)), expected);
     write_text_lines("races/SET.DML", WRITEDEF());
-    EXPECT_EQ(lines_of(racecard("--report --formula races/SET.DML races").out), expected);
+    EXPECT_EQ(without_market(lines_of(racecard("--report --formula races/SET.DML races").out)), expected);
 }
 
 TEST(RacecardReport, EmptyFolderAndErrors) {
@@ -201,7 +219,9 @@ TEST(RacecardReport, EmptyFolderAndErrors) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out,
-              "races: 0\nskipped: 1\ntop_pick_wins: 0\nroi_bets: 0\nbin,dogs,expected,actual\n"
+              "races: 0\nskipped: 1\ntop_pick_wins: 0\nroi_bets: 0\npriced_races: 0\nunpriced_races: 0\n"
+              "place_races: 0\nplace_dead_heats: 0\nharville_source: default\nharville_l2: 0.81\nharville_l3: 0.65\n"
+              "bin,dogs,expected,actual\n"
               "0.0-0.1,0,0.00,0\n0.1-0.2,0,0.00,0\n0.2-0.3,0,0.00,0\n0.3-0.4,0,0.00,0\n0.4-0.5,0,0.00,0\n"
               "0.5-1.0,0,0.00,0\n");
 
@@ -226,4 +246,142 @@ TEST(RacecardReport, EmptyFolderAndErrors) {
             EXPECT_EQ(e.err.find('\n'), e.err.size() - 1) << e.err;
         }
     }
+}
+
+namespace {
+
+// A folder of `count` races drawn from a known blend (tools/market_races.h)
+// on the demonstration race's dogs, two a day from 01/01/24 on, with their
+// ratings stored.
+void market_folder(const std::string& folder, int count) {
+    ::mkdir(folder.c_str(), 0777);
+    const std::vector<RaceOutcome> drawn = market_races::generated_races({}, count, 31, 2);
+    for (int i = 0; i < count; ++i) {
+        RaceData r = demo_race();
+        r.dogs.resize(drawn[static_cast<std::size_t>(i)].runners.size());
+        r.has_result = true;
+        char date[16];
+        std::snprintf(date, sizeof date, "%02d/%02d/24", 1 + i / 2 / 28, 1 + i / 2 % 28);
+        r.race_date = date;
+        for (std::size_t k = 0; k < r.dogs.size(); ++k) {
+            const RunnerOutcome& o = drawn[static_cast<std::size_t>(i)].runners[k];
+            r.dogs[k].rating1 = static_cast<float>(o.rating);
+            r.dogs[k].result = DogResult{static_cast<int16_t>(o.finish), o.price, false};
+        }
+        char name[32];
+        std::snprintf(name, sizeof name, "/M%03d.RA2", i);
+        save(folder + name, r);
+    }
+}
+
+std::vector<std::string> market_report(const std::string& folder, const market::ReportOptions& options = {}) {
+    const FolderRecord record = folder_record(folder, default_formula_set(), true);
+    return market::report_lines(record.races, static_cast<int>(record.damaged.size()), options);
+}
+
+}  // namespace
+
+TEST(RacecardMarket, TheReportAgainstTheMarketSplitAndStakes) {
+    ScratchFolder here;
+    market_folder("m", 80);  // 40 days of January and February 2024
+    const std::vector<std::string> lines = lines_of(racecard("--report --stored m").out);
+    EXPECT_EQ(lines, market_report("m"));
+    const auto at = [&](const std::vector<std::string>& l, const std::string& key) {
+        for (const std::string& line : l)
+            if (line.rfind(key + ": ", 0) == 0) return line.substr(key.size() + 2);
+        return std::string("none");
+    };
+    EXPECT_EQ(at(lines, "priced_races"), "80");
+    EXPECT_EQ(at(lines, "harville_source"), "fitted");
+    EXPECT_NE(at(lines, "blend_gamma"), "none");
+
+    // Fitted on January (56 races: days 1-28 twice), reported on February.
+    const CardRun split = racecard("--report --stored --split 2024-02-01 m");
+    EXPECT_EQ(split.status, 0) << split.err;
+    const std::vector<std::string> s = lines_of(split.out);
+    EXPECT_EQ(s[0], "split: 2024-02-01 (coefficients fitted on the 56 race files before it; "
+                    "figures over the 24 race files from it on)");
+    EXPECT_EQ(at(s, "races"), "24");
+    EXPECT_EQ(at(s, "priced_races"), "24");
+    market::ReportOptions options;
+    options.split_day = market::split_day_of("2024-02-01");
+    options.split_date = "2024-02-01";
+    EXPECT_EQ(s, market_report("m", options));
+
+    // The stakes with the working folder's settings, before the bins.
+    write_file("stakes.cfg", "bank: 1000\nfraction: 0.5\ncap: 0.1\n");
+    const std::vector<std::string> st = lines_of(racecard("--report --stored --stakes m").out);
+    EXPECT_EQ(at(st, "stakes_bank"), "1000");
+    EXPECT_EQ(at(st, "stakes_fraction"), "0.5");
+    EXPECT_EQ(at(st, "stakes_races"), "80");
+    const auto bins = std::find(st.begin(), st.end(), "bin,dogs,expected,actual");
+    ASSERT_NE(bins, st.end());
+    EXPECT_EQ((bins - 1)->rfind("stakes_log_growth: ", 0), 0u);
+
+    struct Case {
+        const char* args;
+        const char* error;
+    } cases[] = {
+        {"--report --split 2024-02-30 m", "racecard: --split: 2024-02-30 is not a date YYYY-MM-DD of 1980-2079\n"},
+        {"--report --split 24-02-01 m", "racecard: --split: 24-02-01 is not a date YYYY-MM-DD of 1980-2079\n"},
+        {"--split 2024-02-01 m/M000.RA2", nullptr},
+        {"--stakes m/M000.RA2", nullptr},
+        {"--exotics --fair m/M000.RA2", nullptr},
+        {"--report --exotics m", nullptr},
+    };
+    for (const Case& c : cases) {
+        const CardRun e = racecard(c.args);
+        EXPECT_EQ(e.status, 1) << c.args;
+        EXPECT_EQ(e.out, "") << c.args;
+        if (c.error) EXPECT_EQ(e.err, c.error) << c.args;
+        else EXPECT_EQ(e.err.rfind("racecard: usage: ", 0), 0u) << c.args << ": " << e.err;
+    }
+    write_file("stakes.cfg", "bank: 100\nstake: 2\n");
+    const CardRun bad = racecard("--report --stored --stakes m");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err, "racecard: stakes.cfg: line 2: not bank, fraction or cap\n");
+}
+
+TEST(RacecardMarket, TheFairCardGainsTheBlendAndTheExotics) {
+    ScratchFolder here;
+    market_folder("m", 40);
+    // A race with a dog without a price (in the folder, it counts for the
+    // rating-only line and the places, not for the blend).
+    RaceData race = *parse_race(read_file("m/M005.RA2"), "M005.RA2").race;
+    RaceData unpriced = race;
+    unpriced.dogs[3].result.price = 0;
+    save("m/NOPRICE.RA2", unpriced);
+    const FormulaSet set = default_formula_set();
+    const FolderRecord record = folder_record("m", set, true);
+    const market::MarketFits fits = market::fit_market(record.races, folder_line_beta(record));
+    ASSERT_TRUE(market::blend_in_use(fits.blend));
+
+    const std::vector<std::string> fair = lines_of(racecard("--fair --stored m/M005.RA2").out);
+    ASSERT_GE(fair.size(), 3u);
+    EXPECT_EQ(fair[1], std::string(rank_header) + fair_header + blend_header);
+    // Each ranked line: the fair columns of the rating-only line, then the
+    // board's chance, the blend and its fair price.
+    const RankedRace ranked = rank_race(scored_race(race, set, true));
+    RaceData in_order = race;
+    in_order.dogs = ranked.dogs;
+    const std::vector<double> q = market::implied_chances(race_outcome(in_order));
+    const std::vector<double> p = market::blend_probabilities(race_outcome(in_order), fits.blend.beta, fits.blend.gamma);
+    char tail[64];
+    std::snprintf(tail, sizeof tail, "  %6.3f  %6.3f  %6.2f", q[0], p[0], 1 / p[0]);
+    EXPECT_EQ(fair[2], padded(ranked.lines[0]) + fair_columns(fair_probabilities(race_outcome(in_order), fits.rating_beta)[0]) + tail);
+
+    // The race with a dog without a price: the card as without a blend.
+    const RaceData priced_less = scored_race(unpriced, set, true);
+    std::string expected;
+    for (const std::string& l : card_lines(priced_less, CardOptions{true, fits.rating_beta})) expected += l + "\n";
+    EXPECT_EQ(racecard("--fair --stored m/NOPRICE.RA2").out, expected);  // the dogs' names are ASCII
+
+    // --exotics: the lines of the places, forecasts and tricasts.
+    const std::vector<std::string> x = lines_of(racecard("--exotics --stored m/M005.RA2").out);
+    std::vector<std::string> want = exotics_lines(scored_race(*parse_race(read_file("m/M005.RA2"), "M").race, set, true),
+                                                  fits);
+    EXPECT_EQ(x, want);
+    EXPECT_EQ(x[0].rfind("Forecasts and Tricasts for ", 0), 0u);
+    EXPECT_EQ(x[1].rfind("Blend: beta ", 0), 0u);
+    EXPECT_EQ(x[2].rfind("Places: l2 ", 0), 0u);
 }

@@ -51,6 +51,7 @@ void expect_same_as_the_full_reader(const std::string& text, const std::string& 
     EXPECT_EQ(full.error, quick.error) << what;
     if (!full) return;
     EXPECT_EQ(full.race->has_result, quick.race->has_result) << what;
+    EXPECT_EQ(full.race->race_date, quick.race->race_date) << what;  // the record orders races by it
     ASSERT_EQ(full.race->dogs.size(), quick.race->dogs.size()) << what;
     for (std::size_t k = 0; k < full.race->dogs.size(); ++k) {
         EXPECT_EQ(full.race->dogs[k].rating1, quick.race->dogs[k].rating1) << what << " dog " << k + 1;

@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <algorithm>
-#include <random>
 #include <string>
 
 TEST(NumberText, SignPositionAndSignificantDigits) {
@@ -31,23 +30,58 @@ TEST(NumberText, NumericValueOfText) {
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(num_value(c.text), c.value) << c.text;
 }
 
-// Plain decimals are read without strtod; the value must be strtod's to the
-// last bit, also where the digits no longer fit a double exactly.
-TEST(NumberText, PlainDecimalsReadExactlyAsStrtodReadsThem) {
-    std::mt19937 rng(1979);
-    for (int i = 0; i < 200000; ++i) {
-        std::string t = (rng() % 3 == 0) ? "-" : (rng() % 5 == 0) ? "+" : "";
-        int before = static_cast<int>(rng() % 19), after = static_cast<int>(rng() % 24);
-        if (rng() % 4 == 0) t += "000";
-        for (int k = 0; k < before; ++k) t += static_cast<char>('0' + rng() % 10);
-        if (after || before == 0) {
-            t += '.';
-            for (int k = 0; k < std::max(after, 1); ++k) t += static_cast<char>('0' + rng() % 10);
-        }
-        const double expected = std::strtod(t.c_str(), nullptr);
+// The edges of reading a number: signed zeros, halves and ties in the last
+// bit, more digits than a double holds, the largest and smallest values and
+// beyond them, the D exponent; the value must be strtod's to the last bit.
+TEST(NumberText, EdgesReadAsStrtodReadsThem) {
+    const char* cases[] = {
+        "0", "-0", "+0.0", "-.0", ".5", "0.5", "1.5", "2.5", "-2.5", "0.1", "0.3", "00012", "  -12.5x", "1.5.5",
+        "123456789012345678901234567890", "9007199254740993", "9007199254740995", "0.000000000000000000000000000001",
+        "1.7976931348623157e308", "1.7976931348623158e308", "1.7976931348623159e308", "1e309", "-1e309",
+        "2.2250738585072011e-308", "4.9e-324", "2.4703282292062328e-324", "2e-324", "1e-400", "-1e-400",
+        "1D3", "1d-2", "1E", "1E+", "2e+0", "1e99999999999999999999", "1e-99999999999999999999", "7e-1x",
+    };
+    for (const char* t : cases) {
+        std::string c(t);
+        for (auto& ch : c)
+            if (ch == 'D' || ch == 'd') ch = 'e';
+        // strtod reads "1.5.5" as 1.5 and "1E" as 1, as the run-time does.
+        const double expected = std::strtod(c.c_str(), nullptr);
         const double got = num_value(t);
-        ASSERT_EQ(std::signbit(got), std::signbit(expected)) << t;
-        ASSERT_EQ(got, expected) << t;
+        EXPECT_EQ(std::signbit(got), std::signbit(expected)) << t;
+        EXPECT_EQ(got, expected) << t;
+    }
+}
+
+// The edges of writing a number, against printf's %.7G under the same
+// rules (sign position, no leading zero, two exponent digits).
+TEST(NumberText, EdgesWrittenAsPrintfWritesThem) {
+    auto by_printf = [](double value) {
+        const float v = static_cast<float>(value);
+        if (v == 0.0f) return std::string(" 0");
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.7G", std::fabs(static_cast<double>(v)));
+        std::string s = buf, expo;
+        if (auto e = s.find('E'); e != std::string::npos) expo = s.substr(e + 1), s.resize(e);
+        if (s.size() > 1 && s[0] == '0' && s[1] == '.') s.erase(0, 1);
+        return (v < 0 ? "-" : " ") + s + (expo.empty() ? "" : "E" + expo);
+    };
+    struct Case {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.0, " 0"},           {-0.0, " 0"},          {0.5, " .5"},
+        {-0.5, "-.5"},         {2.5, " 2.5"},         {1234567.5, " 1234568"},     // a tie at the seventh digit: even
+        {1234568.5, " 1234568"}, {123456.75, " 123456.8"}, {9999999.0, " 9999999"},
+        {9999999.5, " 1E+07"}, {0.0001, " .0001"},   {0.00001, " 1E-05"},
+        {3.4028234663852886e38, " 3.402823E+38"},     {-3.4028234663852886e38, "-3.402823E+38"},
+        {1.401298464324817e-45, " 1.401298E-45"},     {1.17549435e-38, " 1.175494E-38"},
+        {0.1, " .1"},          {1.0 / 3, " .3333333"}, {-2.0 / 3, "-.6666667"},
+        {16777216.0, " 1.677722E+07"}, {100.0, " 100"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(num_text(c.value), c.text) << c.value;
+        EXPECT_EQ(num_text(c.value), by_printf(c.value)) << c.value;
     }
 }
 
@@ -63,8 +97,7 @@ TEST(NumberText, RoundHalfToEvenAndClampTo16Bits) {
     EXPECT_EQ(clamp16(-70000), -32768);
 }
 
-// Rounding is worked out without the maths library: it must agree with
-// nearbyint (halves to even) everywhere, signs of zero included.
+// Rounding agrees with nearbyint (halves to even), signs of zero included.
 TEST(NumberText, RoundHalfToEvenAgreesWithNearbyint) {
     const double cases[] = {0.5,       1.5,     2.5,      -0.5,    -1.5,   -2.5,    0.49999999999999994, -0.3,
                             -0.0,      0.0,     32767.5,  -32768.5, 1e15 + 0.5, 4503599627370495.5, 4503599627370497.0,
@@ -75,12 +108,6 @@ TEST(NumberText, RoundHalfToEvenAgreesWithNearbyint) {
     }
     EXPECT_TRUE(std::isnan(round_half_even(std::nan(""))));
     EXPECT_EQ(round_half_even(INFINITY), INFINITY);
-    std::mt19937_64 rng(5);
-    std::uniform_real_distribution<double> wide(-1e6, 1e6);
-    for (int i = 0; i < 100000; ++i) {
-        const double v = (i % 2) ? wide(rng) : std::floor(wide(rng)) + 0.5;
-        ASSERT_EQ(round_half_even(v), std::nearbyint(v)) << v;
-    }
 }
 
 TEST(NumberText, FixedWidthAndTrims) {

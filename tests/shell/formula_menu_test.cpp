@@ -3,6 +3,7 @@
 #include "shell/formula_menu.h"
 
 #include "engine/folder_record.h"
+#include "market/market_record.h"
 #include "engine/rating.h"
 #include "formulas/formula_compare.h"
 #include "formulas/formula_editor.h"
@@ -61,10 +62,10 @@ struct FormulaMenuTest : ShellTest {
     void SetUp() override {
         ShellTest::SetUp();
         copy_data_file("Y930823E.RA2");
-        formula_editor = EDITFORMULA;
+        seams.edit_formula = nullptr;
     }
     void TearDown() override {
-        formula_editor = EDITFORMULA;
+        seams.edit_formula = nullptr;
         ShellTest::TearDown();
     }
     // From the main menu to the formula sets menu.
@@ -112,11 +113,15 @@ TEST_F(FormulaMenuTest, ThePickListShowsEachFileAndRefusesADamagedOne) {
         .type("2")
         .check([] {
             EXPECT_TRUE(on_screen("Choose the Active Formula Set"));
-            EXPECT_EQ(rtrim(text_at(6, 3, 76)), "BAD.DML       * DAMAGED: line 14: a number is due, found \"fifty\"");
-            EXPECT_EQ(rtrim(text_at(7, 3, 76)), "EARLY.DML     05-16-202409:30:00  EARLY SPEED");
-            EXPECT_EQ(rtrim(text_at(8, 3, 76)), "PLAIN.DML     10-05-199323:36:48  (no custom variables)");
+            // The built-in set first, then the files.
+            EXPECT_EQ(rtrim(text_at(6, 3, 76)),
+                      "(built-in)    10-05-199323:36:48  the program's own set");
+            EXPECT_EQ(rtrim(text_at(7, 3, 76)), "BAD.DML       * DAMAGED: line 14: a number is due, found \"fifty\"");
+            EXPECT_EQ(rtrim(text_at(8, 3, 76)), "EARLY.DML     05-16-202409:30:00  EARLY SPEED");
+            EXPECT_EQ(rtrim(text_at(9, 3, 76)), "PLAIN.DML     10-05-199323:36:48  (no custom variables)");
             EXPECT_FALSE(on_screen("SHARWARE"));
         })
+        .ext(scan::DOWN)
         .key(ENTER)
         .check([] {
             EXPECT_TRUE(on_screen("DAMAGED FORMULA FILE"));
@@ -134,11 +139,48 @@ TEST_F(FormulaMenuTest, ThePickListShowsEachFileAndRefusesADamagedOne) {
     EXPECT_TRUE(feed.items.empty());
 }
 
-TEST_F(FormulaMenuTest, AnEmptyFolderHasNothingToChoose) {
-    to_menu().type("2").check([] { EXPECT_TRUE(on_screen("No Formula Sets (*.DML) in This Folder. Hit Any Key.")); });
-    feed.type(" ").check([] { EXPECT_TRUE(formula_menu_up()); });
+// An empty folder lists the built-in set alone; choosing it when it is
+// active already changes nothing.
+TEST_F(FormulaMenuTest, AnEmptyFolderListsTheBuiltInSetAlone) {
+    to_menu().type("2").check([] {
+        EXPECT_TRUE(on_screen("Choose the Active Formula Set"));
+        EXPECT_EQ(rtrim(text_at(6, 3, 76)),
+                  "(built-in)    10-05-199323:36:48  the program's own set");
+        EXPECT_EQ(text_at(7, 3, 1), "\xC4");  // the list's bottom frame
+    });
+    feed.key(ENTER).check([] { EXPECT_TRUE(on_screen("The Built-in Set is the Active Formula Set. Hit Any Key.")); });
+    feed.type(" ").check([] {
+        EXPECT_TRUE(formula_menu_up());
+        EXPECT_TRUE(on_screen("Active Set: SHARWARE.DML"));
+    });
     run();
     EXPECT_TRUE(feed.items.empty());
+    EXPECT_FALSE(file_exists("formula.cfg"));
+}
+
+// Back to the built-in set from a chosen one: active at once, the dogs
+// marked, and formula.cfg gone so the next start keeps it.
+TEST_F(FormulaMenuTest, TheBuiltInSetCanBeChosenAgain) {
+    save("EARLY.DML", early_speed_set());
+    write_file("formula.cfg", "EARLY.DML\r\n");
+    feed.check([] { EXPECT_EQ(formula_file, "EARLY.DML"); });
+    to_menu().type("2").key(ENTER).check([] {
+        EXPECT_TRUE(on_screen("The Built-in Set is the Active Formula Set. Hit Any Key."));
+    });
+    feed.type(" ").check([] {
+        EXPECT_TRUE(formula_menu_up());
+        EXPECT_TRUE(on_screen("Active Set: SHARWARE.DML"));
+        EXPECT_TRUE(formula == default_formula_set());
+        EXPECT_FALSE(file_exists("formula.cfg"));
+    });
+    run();
+    EXPECT_TRUE(feed.items.empty());
+    feed = Feed{};
+    feed.check([] {
+        EXPECT_EQ(formula_file, "SHARWARE.DML");
+        EXPECT_TRUE(formula == default_formula_set());
+    });
+    rerun();
 }
 
 // Choose, restart: the set is active again, and the dog form's captions and
@@ -184,7 +226,7 @@ TEST_F(FormulaMenuTest, TheChosenSetIsRememberedAndActiveAfterARestart) {
 }
 
 TEST_F(FormulaMenuTest, AnEditedAndSavedSetBecomesActiveAndStaysSoAfterARestart) {
-    formula_editor = stand_in_editor;
+    seams.edit_formula = stand_in_editor;
     const FormulaSet mine = edited(default_formula_set());
     to_menu().type("1").check([] { EXPECT_TRUE(on_screen("Make MINE.DML the Active Formula Set? (Y/N)")); });
     feed.type("Y").check([] { EXPECT_TRUE(on_screen("MINE.DML is the Active Formula Set. Hit Any Key.")); });
@@ -208,7 +250,7 @@ TEST_F(FormulaMenuTest, ASavedSetLeftInactiveOrAnEditorNotSavingChangesNothing) 
         std::string keys;
     } cases[] = {{stand_in_editor, "1N"}, {editor_not_saving, "1"}};
     for (const auto& c : cases) {
-        formula_editor = c.editor;
+        seams.edit_formula = c.editor;
         feed = Feed{};
         to_menu().type(c.keys).check([] {
             EXPECT_TRUE(formula_menu_up());
@@ -263,7 +305,7 @@ TEST_F(FormulaMenuTest, ChoosingAnotherSetMarksTheDogsAndReRatingClearsTheMarks)
         return n;
     };
     feed.type("14 ").check([&] { EXPECT_EQ(marks(), 0); });
-    feed.type("72").key(ENTER).type(" ").check([&] {
+    feed.type("72").ext(scan::DOWN).key(ENTER).type(" ").check([&] {
         EXPECT_EQ(marks(), 8);
         for (int i = 1; i <= race.dog_count; ++i) EXPECT_EQ(rank_line[i].substr(40, 2), "x ") << rank_line[i];
     });
@@ -293,7 +335,7 @@ TEST_F(FormulaMenuTest, ALongFileNameIsCutOnTheScreensNeverFatal) {
     const std::string name = "a-formula-set-with-a-name-far-longer-than-eight-letters.dml";
     save(name, early_speed_set());
     to_menu().type("2").check([] { EXPECT_TRUE(on_screen("a-formula-se  05-16-202409:30:00  EARLY SPEED")); });
-    feed.key(ENTER).check([&] {
+    feed.ext(scan::DOWN).key(ENTER).check([&] {
         EXPECT_TRUE(on_screen("FORMULA SETS"));
         EXPECT_TRUE(on_screen(name.substr(0, 40)));
     });
@@ -331,20 +373,63 @@ TEST_F(FormulaMenuTest, CompareShowsBothRecordsSideBySide) {
     write_file("BROKEN.RA2", "not a race\r\n");
     std::vector<std::string> expected;
     to_menu().type("4").check([] { EXPECT_TRUE(on_screen("Compare a Set with the Active Set")); });
-    feed.key(ENTER).check([&] {
+    feed.ext(scan::DOWN).key(ENTER).check([&] {
         const FolderRecord a = folder_record(".", default_formula_set(), false);
         const FolderRecord b = folder_record(".", box8, false);
         EXPECT_EQ(a.files, 6);  // the demo race (no result), four with one, one damaged
         EXPECT_EQ(a.report.races, 4);
         EXPECT_EQ(a.report.top_pick_wins, 1);
         EXPECT_EQ(b.report.top_pick_wins, 3);
-        expected = comparison_lines({"SHARWARE.DML", a.report}, {"BOX8.DML", b.report});
+        expected = comparison_lines({"SHARWARE.DML", a.report, {}}, {"BOX8.DML", b.report, {}});
         for (const std::string& l : expected) EXPECT_TRUE(on_screen(l)) << l;
-        EXPECT_TRUE(on_screen("Race files: 6   damaged (not read): 1"));
+        EXPECT_TRUE(on_screen("Race files: 6   damaged (not read): 1   priced: 4"));
+        // The record against the market of each set: all four races are priced.
+        auto market = [](const FolderRecord& r) {
+            const market::MarketFits fits = market::fit_market(r.races, folder_line_beta(r));
+            return market::market_lines(fits, market::market_figures(r.races, fits));
+        };
+        for (const std::string& l :
+             comparison_lines({"SHARWARE.DML", a.report, market(a)}, {"BOX8.DML", b.report, market(b)}))
+            EXPECT_TRUE(on_screen(l)) << l;
+        EXPECT_TRUE(on_screen("LR vs market"));
         EXPECT_TRUE(formula == default_formula_set());  // the active set stays
     });
     feed.type(" ").check([] { EXPECT_TRUE(formula_menu_up()); });
     run();
     EXPECT_TRUE(feed.items.empty());
     EXPECT_FALSE(expected.empty());
+}
+
+// The built-in set is on either side of Compare; a set is never compared
+// with itself.
+TEST_F(FormulaMenuTest, CompareTakesTheBuiltInSetAndRefusesASetWithItself) {
+    save("EARLY.DML", early_speed_set());
+    struct Case {
+        const char* remembered;  // the active set's file, "" for the built-in set
+        int downs;               // moves down the pick list: 0 the built-in set, 1 EARLY.DML
+        const char* first;       // what the screen then shows: a refusal, or the two
+        const char* second;      // names heading the compared columns
+    } cases[] = {
+        {"", 0, "SAME SET", "The built-in set is the active set."},
+        {"EARLY.DML", 1, "SAME SET", "EARLY.DML is the active set."},
+        {"EARLY.DML", 0, "EARLY.DML       SHARWARE.DML", "Compare Two Sets"},
+        {"", 1, "SHARWARE.DML          EARLY.DML", "Compare Two Sets"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.remembered) + " " + std::to_string(c.downs));
+        if (*c.remembered)
+            write_file("formula.cfg", std::string(c.remembered) + "\r\n");
+        else
+            std::remove("formula.cfg");
+        to_menu().type("4");
+        for (int i = 0; i < c.downs; ++i) feed.ext(scan::DOWN);
+        feed.key(ENTER).check([&] {
+            EXPECT_TRUE(on_screen(c.first)) << row_text(5);
+            EXPECT_TRUE(on_screen(c.second));
+        });
+        feed.type(" ").check([] { EXPECT_TRUE(formula_menu_up()); });
+        rerun();
+        EXPECT_TRUE(feed.items.empty());
+        feed = Feed{};
+    }
 }

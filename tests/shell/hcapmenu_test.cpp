@@ -44,12 +44,48 @@ TEST_F(HcapTest, TheMenuShowsItsItemsUnderTheStatusLines) {
         EXPECT_EQ(highlighted_item(5, 26), 1);
         EXPECT_EQ(text_at(17, 31, 18), "Current Race: None");
         EXPECT_EQ(text_at(18, 31, 17), "Number of Dogs: 0");
-        EXPECT_TRUE(text_at(16, 26, 1) == " ");  // nothing below item 8's row but the background
+        EXPECT_EQ(text_at(16, 26, 1), "\xC4");  // below item 8's row only the box's bottom frame
+    });
+    feed.check([] {
+        // All eight items inside the box: its bottom on row 16, with the BOX
+        // and ODDS boxes' bottoms; row 15 is item 8's, framed on both sides.
+        EXPECT_EQ(screen_driver.last_shown, "grlibhm");
+        EXPECT_EQ(text_at(15, 18, 1), "\xB3");
+        EXPECT_EQ(text_at(15, 62, 1), "\xB3");
+        EXPECT_EQ(text_at(16, 18, 1), "\xC0");
+        EXPECT_EQ(text_at(16, 62, 1), "\xD9");
+        EXPECT_EQ(text_at(16, 4, 1), "\xC0");
+        EXPECT_EQ(text_at(16, 77, 1), "\xD9");
     });
     feed.ext(scan::UP).check([] { EXPECT_EQ(highlighted_item(8, 26), 8); });
     feed.key(ENTER).check([] { EXPECT_TRUE(main_menu_up()); });
     run();
     EXPECT_TRUE(feed.items.empty());
+}
+
+TEST_F(HcapTest, EscLeavesEachNewMenuForTheHandicappingMenuWhichKeepsItsBell) {
+    struct Case {
+        const char* item;
+        const char* title;  // the menu's title, centred on row 5
+    };
+    const Case cases[] = {{"5", "RACE LIBRARY"}, {"6", "RESULTS AND RECORD"}, {"7", "FORMULA SETS"}};
+    for (const Case& c : cases) {
+        feed.type("1").type(c.item).ext(scan::DOWN).check([&] {
+            EXPECT_NE(row_text(5).find(c.title), std::string::npos) << c.item;
+        });
+        feed.key(ESC).check([&] {
+            EXPECT_TRUE(handicap_menu_up()) << c.item;
+            EXPECT_EQ(highlighted_item(8, 26), 1) << c.item;
+            EXPECT_TRUE(speaker.log.empty()) << c.item;
+        });
+        // The handicapping menu itself, as the main menu, rings on ESC.
+        feed.key(ESC).check([&] {
+            EXPECT_TRUE(handicap_menu_up()) << c.item;
+            EXPECT_EQ(speaker.log.size(), 1u) << c.item;
+        });
+        rerun();
+        EXPECT_TRUE(feed.items.empty()) << c.item;
+    }
 }
 
 TEST_F(HcapTest, AddADogWithoutARaceIsRefusedWithATone) {

@@ -2,9 +2,13 @@
 // load; the names, the overwrite question, failing saves, damaged files,
 // deleting, printing, and the working race file taken back at the next start.
 #include "library/library.h"
+#include "library/working_race.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +16,7 @@
 #include <filesystem>
 
 #include "engine/card.h"
+#include "platform/folder.h"
 #include "platform/printer.h"
 #include "platform/safefile.h"
 #include "racefile/race_list.h"
@@ -97,7 +102,7 @@ struct LibraryTest : ShellTest {
         library_reset();
     }
     void TearDown() override {
-        race_file_writer = write_race_file;
+        seams.write_race_file = nullptr;
         printer_reset();
         ShellTest::TearDown();
     }
@@ -246,6 +251,63 @@ TEST_F(LibraryTest, TheNameProposedAndTyped) {
     EXPECT_EQ(race.race_file_name, "Not Saved");
 }
 
+// The race library's and the formula editor's name windows edit alike: the
+// same keys give the same name in both, ESC saves nothing in either.
+TEST_F(LibraryTest, BothNameWindowsEditAlike) {
+    struct Case {
+        const char* typed;  // keys typed in the name window before ENTER
+        const char* stem;   // the name saved, "" for none
+    } cases[] = {
+        {"sharware\b\b\b\b\b\b\b\bbase", "BASE"},  // BACKSPACE takes back every character
+        {"testab\b\b", "TEST"},
+        {"test\b\bx", "TEX"},
+        {"ab\b\b\bcd", "CD"},  // BACKSPACE on an empty name does nothing
+        {"ab\x1b", ""},          // ESC cancels
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        // The race: Race Library, Save This Race.
+        feed.type("1").check([&] { put_race(varied_race(2), true); });
+        feed.type("51").type(c.typed);
+        if (*c.stem) feed.key(ENTER).type(" ");
+        feed.type("6");
+        // The formula set: Formula Sets, Edit Active Set, ESC, Y.
+        feed.type("71").key(ESC).type("Y").type(c.typed);
+        if (*c.stem)
+            feed.key(ENTER).type("N");
+        else
+            feed.key(ESC).type("N");  // from the pages: ESC, and N to leave unsaved
+        feed.type("587y");
+        EXPECT_TRUE(rerun());
+        EXPECT_TRUE(feed.items.empty());
+        const std::string stem = c.stem;
+        EXPECT_EQ(race_list(".").size(), stem.empty() ? 0u : 1u);
+        if (!stem.empty()) {
+            EXPECT_TRUE(file_exists(stem + ".RA2"));
+            EXPECT_TRUE(file_exists(stem + ".DML"));
+            std::remove((stem + ".RA2").c_str());
+            std::remove((stem + ".DML").c_str());
+        }
+        EXPECT_EQ(matching_files(".", "*.DML").size(), 0u);
+    }
+}
+
+// A race of the library scored with another set: the warning advises the
+// Formula Sets menu's Re-rate This Race (the demo race keeps its own).
+TEST_F(LibraryTest, ARaceScoredWithAnotherSetAdvisesReRating) {
+    RaceData other = varied_race(3);
+    other.race_stamp = "01-01-199000:00:00";
+    write_file("OTHER.RA2", race_file_text(other));
+    to_library().type("2").key(ENTER).check([] {
+        EXPECT_TRUE(on_screen("WARNING!"));
+        EXPECT_TRUE(on_screen("Re-rate This Race on the Formula Sets menu"));
+        EXPECT_TRUE(on_screen("(Handicapping Menu, Formula Sets), or bring each dog's"));
+        EXPECT_FALSE(on_screen("file you most recently loaded."));
+    });
+    feed.type(" ").check([] { EXPECT_TRUE(on_screen("Race Loaded. Strike Any Key.")); });
+    run();
+}
+
 TEST_F(LibraryTest, AnExistingFileIsReplacedOnlyWhenThePersonAgrees) {
     const RaceData other = varied_race(3, "Derby Lane", "07/04/94", 2);
     write_file("S930823E.RA2", race_file_text(other));
@@ -280,7 +342,7 @@ TEST_F(LibraryTest, AnExistingFileIsReplacedOnlyWhenThePersonAgrees) {
 TEST_F(LibraryTest, AFailedSaveShowsItsReasonAndChangesNothing) {
     struct Case {
         const char* what;
-        RaceFileWriter writer;
+        bool (*writer)(const std::string& path, std::string_view bytes, std::string& error);
         const char* reason;
     } cases[] = {
         {"a full disk",
@@ -304,7 +366,7 @@ TEST_F(LibraryTest, AFailedSaveShowsItsReasonAndChangesNothing) {
         feed.type("1").check([&] {
             put_race(varied_race(4), true);
             race_before = race;
-            race_file_writer = c.writer;
+            seams.write_race_file = c.writer;
         });
         feed.type("51").key(ENTER).type("y").check([&] {
             EXPECT_TRUE(on_screen("Not Saved: S930823E.RA2: cannot"));
@@ -318,7 +380,7 @@ TEST_F(LibraryTest, AFailedSaveShowsItsReasonAndChangesNothing) {
         quit_from_library();
         EXPECT_TRUE(rerun());
         EXPECT_EQ(read_file("S930823E.RA2"), old_bytes);
-        race_file_writer = write_race_file;
+        seams.write_race_file = nullptr;
     }
     // The real file layer: a folder that has the name.
     std::filesystem::create_directory("T930823E.RA2");
@@ -499,10 +561,52 @@ TEST_F(LibraryTest, TheWorkingFileKeepsWhatWasTyped) {
     });
     EXPECT_FALSE(rerun());
 
-    // A working file of a copy still running (process 1) is never taken.
+    // Left by a copy that ended, its number now another process's (process
+    // 1 always runs): nobody holds the file, so it is taken back.
     std::filesystem::rename(mine, "WORK1.WRK");
+    feed.check([&] {
+        EXPECT_EQ(race_in_memory(), left);
+        EXPECT_FALSE(file_exists("WORK1.WRK"));
+        EXPECT_TRUE(file_exists(mine));
+    });
+    EXPECT_FALSE(rerun());
+
+    // A working file of a copy still running (it holds the file's lock) is
+    // never taken.
+    release_held_file();  // the copy that wrote it has ended here; another runs
+    std::filesystem::rename(mine, "WORK1.WRK");
+    const int other_copy = ::open("WORK1.WRK", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other_copy, 0);
+    ASSERT_EQ(::flock(other_copy, LOCK_EX | LOCK_NB), 0);
     feed.check([] { EXPECT_EQ(race.dog_count, 0); }).type("7y");
     EXPECT_TRUE(rerun());
     EXPECT_TRUE(file_exists("WORK1.WRK"));
+    EXPECT_FALSE(file_exists(mine));
+    ::close(other_copy);
+}
+
+// The running copy's own working file is held from its first write, and a
+// working file taken back at the start is held at once: a copy starting
+// next to it never takes either.
+TEST_F(LibraryTest, ARunningCopyHoldsItsWorkingFile) {
+    const std::string mine = working_race_name();
+    copy_data_file("Y930823E.RA2");
+    feed.type("14 ").check([&] {
+        EXPECT_TRUE(file_exists(mine));
+        EXPECT_TRUE(file_held(mine));
+    });
+    EXPECT_FALSE(run());
+    EXPECT_TRUE(file_held(mine));
+    // Left by a copy that ended, taken back: held before any change.
+    feed = Feed{};
+    release_held_file();
+    std::filesystem::rename(mine, "WORK99999999.WRK");
+    feed.check([&] {
+        EXPECT_EQ(race.dog_count, 8);
+        EXPECT_TRUE(file_held(mine));
+    });
+    EXPECT_FALSE(rerun());
+    EXPECT_TRUE(file_held(mine));
+    drop_working_race();
     EXPECT_FALSE(file_exists(mine));
 }

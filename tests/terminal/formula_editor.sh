@@ -71,7 +71,7 @@ CHECKS
     wait_for "SAVE THE FORMULA SET"
     type_text "sharware"
     keys Enter
-    wait_for "SHARWARE.DML is the start-up's own file. Please choose another name."
+    wait_for "SHARWARE.DML is the start-up's own file."
     shot "$TYPE-sharware"
     type_text "TERMSET "
     keys Enter

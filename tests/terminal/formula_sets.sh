@@ -75,9 +75,10 @@ for TYPE in tmux-256color xterm-256color; do
     keys 2
     wait_for "Choose the Active Formula Set"
     shot "$TYPE-pick-list" "Name          Stamp               Custom Variables in Use" \
+        "(built-in)    10-05-199323:36:48  the program's own set" \
         "BROKEN.DML    * DAMAGED: line 2: the file ends early" "EARLY.DML     05-16-202409:30:00  EARLY SPEED" \
         "Hit ENTER to Choose a Set. Hit ESC for the Formula Sets Menu."
-    keys Enter
+    keys Down Enter
     wait_for "DAMAGED FORMULA FILE"
     shot "$TYPE-damaged" "BROKEN.DML cannot be used:"
     keys Space
@@ -88,20 +89,29 @@ for TYPE in tmux-256color xterm-256color; do
     wait_for "Active Set: EARLY.DML"
     [ "$(tr -d '\r' <"$dir/formula.cfg")" = "EARLY.DML" ] || fail "$TYPE: formula.cfg does not hold EARLY.DML"
 
-    # Compare: the active set against itself from the pick list, each side as racecard --report gives it.
+    # Compare: the active set against itself is refused.
     keys 4
     wait_for "Compare a Set with the Active Set"
-    keys Down Enter
+    keys Down Down Enter
+    wait_for "SAME SET"
+    shot "$TYPE-same-set" "EARLY.DML is the active set."
+    keys Space
+    wait_for "Active Set: EARLY.DML"
+
+    # Compare: the active set against the built-in set, each side as racecard --report gives it.
+    keys 4
+    wait_for "Compare a Set with the Active Set"
+    keys Enter
     wait_for "Compare Two Sets"
     report=$(cd "$dir" && "$BUILD/racecard" --report --formula EARLY.DML .)
     races=$(report_value "$report" races)
     rate=$(report_value "$report" top_pick_win_rate)
     pr2=$(report_value "$report" pseudo_r2)
     [ "$races" = 2 ] || fail "$TYPE: racecard --report counts $races races, not 2"
-    shot "$TYPE-compare" "EARLY.DML          EARLY.DML" "Race files: 4   damaged (not read): 0"
+    shot "$TYPE-compare" "EARLY.DML       SHARWARE.DML" "Race files: 4   damaged (not read): 0"
     grep -qE "Races with a result +$races +$races " <<<"$LAST" || fail "$TYPE: compare: races row"
-    grep -qE "Top-pick win rate +$rate +$rate " <<<"$LAST" || fail "$TYPE: compare: win rate row ($rate)"
-    grep -qE "Pseudo-R2 +$pr2 +$pr2 " <<<"$LAST" || fail "$TYPE: compare: pseudo-R2 row ($pr2)"
+    grep -qE "Top-pick win rate +$rate " <<<"$LAST" || fail "$TYPE: compare: win rate row ($rate)"
+    grep -qE "Pseudo-R2 +$pr2 " <<<"$LAST" || fail "$TYPE: compare: pseudo-R2 row ($pr2)"
     keys Space
     wait_for "Active Set: EARLY.DML"
 

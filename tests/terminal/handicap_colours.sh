@@ -85,8 +85,8 @@ menu_and_prompt() {
 11 55 ' │' $PR_FG $PR_BG blink
 12 27 '└────────────────────────────┘' $PR_FG $PR_BG blink
 # the shadow: two columns on the right below the top row, the row below
-11 57 @2 $SH_FG $SH_BG steady
-12 57 @2 $SH_FG $SH_BG steady
+11 57 @2 $SH_BLANK_FG $SH_BG steady
+12 57 @2 $SH_BLANK_FG $SH_BG steady
 13 29 @30 $SH_FG $SH_BG steady
 # and nothing beyond it
 10 57 @2 = =
@@ -229,7 +229,7 @@ start_shell "$WORK"
 
 # A colour monitor: white on blue, prompts blue on light grey, a dark grey
 # shadow, the list bright white on blue with a blue on light grey bar.
-FG=15 BG=1 HI_FG=1 HI_BG=7 PR_FG=1 PR_BG=7 SH_FG=8 SH_BG=0
+FG=15 BG=1 HI_FG=1 HI_BG=7 PR_FG=1 PR_BG=7 SH_FG=8 SH_BG=0 SH_BLANK_FG=8
 SC_FG=15 SC_BG=1 LI_FG=15 LI_BG=1 BAR_FG=1 BAR_BG=7
 start_handicap C
 menu_and_prompt colour
@@ -240,7 +240,7 @@ quit_handicap
 # A monochrome monitor: white on black, prompts black on light grey, a
 # light grey shadow, the list bright white on black with a black on light
 # grey bar.
-FG=15 BG=0 HI_FG=0 HI_BG=7 PR_FG=0 PR_BG=7 SH_FG=7 SH_BG=0
+FG=15 BG=0 HI_FG=0 HI_BG=7 PR_FG=0 PR_BG=7 SH_FG=7 SH_BG=0 SH_BLANK_FG=7
 SC_FG=15 SC_BG=0 LI_FG=15 LI_BG=0 BAR_FG=0 BAR_BG=7
 start_handicap M
 menu_and_prompt mono
@@ -250,6 +250,9 @@ quit_handicap
 # A colour monitor on a terminal of 8 colours: the same colours, the
 # bright ones in bold.
 FG=15 BG=1 HI_FG=1 HI_BG=7 PR_FG=1 PR_BG=7 SH_FG=8 SH_BG=0
+# The shadow's right columns are blanks: bold (the brightness of their dark
+# grey) has nothing to show on them, so only their background counts.
+SH_BLANK_FG=-
 start_handicap C TERM=screen
 menu_and_prompt eight
 # The terminal really had 8 colours: bold, and no colour numbers of the bright half.

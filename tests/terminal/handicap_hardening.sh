@@ -53,7 +53,7 @@ quit_handicap() {
 start_shell "$WORK"
 
 # --- 1. signals whose default action ends the program ----------------------------
-for sig in USR1 USR2 ALRM PIPE VTALRM PROF; do
+for sig in USR1 USR2 ALRM PIPE VTALRM PROF RTMIN RTMAX-14 RTMAX; do
     fresh_folder
     start_handicap
     kill -s "$sig" "$PID"

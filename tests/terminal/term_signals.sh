@@ -2,7 +2,8 @@
 # Every way out restores the terminal: a fatal error (one line on standard
 # error, status 1), SIGTERM and SIGHUP (the program ends), crash signals
 # (the terminal restored, then the signal takes its course), and every other
-# signal whose default action ends a process; SIGTSTP gives
+# signal whose default action ends a process, the real-time ones
+# (SIGRTMIN..SIGRTMAX) among them; SIGTSTP gives
 # the terminal back to the shell and the program redraws when continued.
 source "$(dirname "$0")/term_lib.bash"
 
@@ -55,6 +56,20 @@ for sig in TERM HUP USR1 USR2 ALRM PIPE VTALRM PROF PWR IO STKFLT; do
   [ "$PROBE_RC" = "$want" ] || fail "SIG$sig: status $PROBE_RC, not $want"
   expect_prompt
   pane | grep -q "keys: q quit" || fail "SIG$sig: the last screen did not stay visible"
+  stty_now "$WORK/stty.after"
+  expect_same_stty "$WORK/stty.before" "$WORK/stty.after"
+done
+
+# --- real-time signals: the first, one between, the last ----------------------
+for num in 34 50 64; do
+  run clear
+  start_probe
+  wait_probe_screen
+  kill -"$num" "$PROBE_PID"
+  wait_probe_end
+  [ "$PROBE_RC" = $((128 + num)) ] || fail "signal $num: status $PROBE_RC, not $((128 + num))"
+  expect_prompt
+  pane | grep -q "keys: q quit" || fail "signal $num: the last screen did not stay visible"
   stty_now "$WORK/stty.after"
   expect_same_stty "$WORK/stty.before" "$WORK/stty.after"
 done

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 
 #include "runtime/cp437.h"
 
@@ -46,62 +45,6 @@ TEST(TermColours, AttributeStyles) {
                              << ": got fg " << s.fg << " bg " << s.bg << " bold " << s.bold << " blink " << s.blink
                              << " reverse " << s.reverse;
     }
-}
-
-TEST(TermColours, EveryCombinationHasItsOwnPairWithinTheTerminalsPairs) {
-    struct Case {
-        int colours, backgrounds, pairs;
-    } cases[] = {{8, 8, 64}, {16, 8, 128}, {16, 16, 256}};
-    for (const auto& c : cases) {
-        std::set<int> seen;
-        for (int bg = 0; bg < c.backgrounds; ++bg)
-            for (int fg = 0; fg < c.colours; ++fg) {
-                int p = colour_pair(fg, bg, c.colours);
-                EXPECT_GE(p, 0);
-                EXPECT_LT(p, c.pairs) << fg << " on " << bg;
-                EXPECT_TRUE(seen.insert(p).second) << "pair " << p << " used twice";
-            }
-        EXPECT_EQ(colour_pair(7, 0, c.colours), 0) << "white on black is pair 0";
-    }
-    EXPECT_EQ(colour_pairs_used(8, true), 64);
-    EXPECT_EQ(colour_pairs_used(16, true), 128);
-    EXPECT_EQ(colour_pairs_used(16, false), 256);
-    EXPECT_EQ(colour_pairs_used(0, true), 0);
-}
-
-TEST(TermColours, SgrSequences) {
-    EXPECT_EQ(sgr_of({11, 4, false, false, false}), "\x1b[0;93;44m");
-    EXPECT_EQ(sgr_of({0, 7, false, false, false}), "\x1b[0;30;47m");
-    EXPECT_EQ(sgr_of({3, 1, true, true, false}), "\x1b[0;33;41;1;5m");
-    EXPECT_EQ(sgr_of({11, 9, false, false, false}), "\x1b[0;93;101m");
-    EXPECT_EQ(sgr_of({-1, -1, false, false, true}), "\x1b[0;7m");
-}
-
-// --- the final screen --------------------------------------------------------
-
-TEST(TermFinalScreen, RowsInColourWithTheCursorPlaced) {
-    Cell cells[SCREEN_ROWS][SCREEN_COLS];
-    cells[0][0] = Cell{0xC9, 0x1E};
-    cells[0][1] = Cell{0xAF, 0x1E};
-    cells[24][79] = Cell{'Z', 0x70};
-    std::string out = ansi_screen(cells, 16, true, 24, 1);
-
-    std::string row1 = "\r\x1b[0;93;44m\xE2\x95\x94\xC2\xBB\x1b[0;37;40m" + std::string(78, ' ') + "\x1b[0m\r\n";
-    ASSERT_EQ(out.substr(0, row1.size()), row1);
-    std::string row25 = "\x1b[0;37;40m" + std::string(79, ' ') + "\x1b[0;30;47mZ\x1b[0m";
-    std::string tail = row25 + "\r\x1b[1A";
-    ASSERT_GE(out.size(), tail.size());
-    EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << "cursor up to row 24, column 1";
-    std::size_t crlf = 0;
-    for (std::size_t p = out.find("\r\n"); p != std::string::npos; p = out.find("\r\n", p + 1)) ++crlf;
-    EXPECT_EQ(crlf, 24u) << "25 rows, separated by CR LF";
-
-    auto ends = [](const std::string& s, std::size_t n) { return s.substr(s.size() - n); };
-    EXPECT_EQ(ends(ansi_screen(cells, 16, true, 25, 81), 11), "Z\x1b[0m\r\x1b[79C")
-        << "column 81 shows at 80 on the last row";
-    EXPECT_EQ(ends(ansi_screen(cells, 16, true, 26, 1), 7), "Z\x1b[0m\r\n") << "below the screen";
-    std::string plain = ansi_screen(cells, 0, true, 1, 1);
-    EXPECT_NE(plain.find("\x1b[0;7mZ"), std::string::npos) << "no colours: reversed";
 }
 
 // --- cursor and notice ---------------------------------------------------------

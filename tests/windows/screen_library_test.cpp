@@ -24,17 +24,17 @@ namespace {
 // Every screen command of the handicapper, as it sends it; the form
 // screens are sent as "~X:S=" + the form's screen name.
 const std::vector<std::string> menu_commands = {
-    "~x:s=grlibmm/", "~x:s=grlibmc/", "~x:s=whyreg/",  "~x:s=BACKGRD/",
+    "~x:s=grlibmm/", "~x:s=grlibmc/", "~x:s=grlibhm/", "~x:s=grlibhc/", "~x:s=whyreg/",  "~x:s=BACKGRD/",
     "~x:s=ABOUTEM/", "~x:s=ABOUTEC/", "~x:s=ABOUTCM/", "~x:s=ABOUTCC/",
 };
 
 // Monochrome images, and the two images shown on either monitor type.
-const std::vector<std::string> mono_names = {"grlibmm",  "ABOUTEM", "ABOUTCM", "RCDATEM",
+const std::vector<std::string> mono_names = {"grlibmm",  "grlibhm", "ABOUTEM", "ABOUTCM", "RCDATEM",
                                              "DGDATAM3", "whyreg",  "BACKGRD"};
 
 // Monochrome and colour variants of one screen.
 const std::vector<std::pair<std::string, std::string>> variant_pairs = {
-    {"grlibmm", "grlibmc"}, {"ABOUTEM", "ABOUTEC"},   {"ABOUTCM", "ABOUTCC"},
+    {"grlibmm", "grlibmc"}, {"grlibhm", "grlibhc"}, {"ABOUTEM", "ABOUTEC"},   {"ABOUTCM", "ABOUTCC"},
     {"RCDATEM", "RCDATEC"}, {"DGDATAM3", "DGDATAC3"},
 };
 
@@ -283,6 +283,15 @@ TEST_F(ScreensTest, MenuImagesLeaveTheMenuAndStatusRowsBlank) {
         EXPECT_EQ(join(not_plain(img, 8, 19, 14, 61, body)), "") << name << " menu items";
         EXPECT_EQ(join(not_plain(img, 17, 2, 18, 79, body)), "") << name << " status lines";
     }
+    // The eight-item menu: one more item row, the box's bottom on row 16.
+    for (const auto& [name, body] : {std::pair<std::string, uint8_t>{"grlibhm", MONO_BODY}, {"grlibhc", COLOUR_BODY}}) {
+        ScreenImage img = image(name);
+        EXPECT_EQ(join(not_plain(img, 5, 2, 6, 79, body)), "") << name << " title and hint";
+        EXPECT_EQ(join(not_plain(img, 8, 19, 15, 61, body)), "") << name << " menu items";
+        EXPECT_EQ(join(not_plain(img, 17, 2, 18, 79, body)), "") << name << " status lines";
+    }
+    // The seven-item menu's box closes below item 7's row.
+    EXPECT_EQ(text_of(image("grlibmm"), 15, 18, 45), text_of(image("grlibhm"), 16, 18, 45));
 }
 
 TEST_F(ScreensTest, HintAndCursorRowsOfTheOtherScreensAreBlank) {

@@ -1,0 +1,117 @@
+#include "market_card.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "../engine/ranking.h"
+#include "../market/blend.h"
+#include "../market/market_report.h"
+#include "../runtime/numtext.h"
+
+namespace {
+
+RaceData with_dogs(const RaceData& race, const std::vector<DogRecord>& dogs) {
+    RaceData r = race;
+    r.dogs = dogs;
+    return r;
+}
+
+std::string figure(const char* pattern, double v) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, pattern, v);
+    return buf;
+}
+
+}  // namespace
+
+std::string price_text(double chance, int width) {
+    const double price = fair_price(chance);
+    std::string s = price > 0 && price < 1e6 ? figure("%.2f", price) : "-";
+    if (static_cast<int>(s.size()) > width) s = "-";
+    return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
+}
+
+bool card_has_blend(const RaceData& race, const market::MarketFits& fits) {
+    return market::blend_in_use(fits.blend) && market::fully_priced(race_outcome(race));
+}
+
+std::vector<std::string> market_card_lines(const RaceData& race, const market::MarketFits& fits) {
+    std::vector<std::string> lines = card_lines(race, CardOptions{true, fits.rating_beta});
+    if (!card_has_blend(race, fits)) return lines;
+    const RankedRace ranked = rank_race(race);
+    const RaceOutcome outcome = race_outcome(with_dogs(race, ranked.dogs));
+    const std::vector<double> q = market::implied_chances(outcome);
+    const std::vector<double> p = market::blend_probabilities(outcome, fits.blend.beta, fits.blend.gamma);
+    const std::size_t start = std::string_view(rank_header).size() + std::string_view(fair_header).size();
+    lines[1] += blend_header;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        if (p[i] == no_probability) continue;
+        std::string& line = lines[i + 2];
+        if (line.size() < start) line.resize(start, ' ');
+        line += figure("  %6.3f", q[i]) + figure("  %6.3f", p[i]) + "  " + price_text(p[i], 6);
+    }
+    return lines;
+}
+
+RaceExotics race_exotics(const RaceData& race, const market::MarketFits& fits, int count) {
+    RaceExotics out;
+    out.ranked = rank_race(race).dogs;
+    const RaceOutcome outcome = race_outcome(with_dogs(race, out.ranked));
+    out.blend = market::blend_in_use(fits.blend) && market::fully_priced(outcome);
+    out.win = market::win_line(outcome, fits);
+    out.discounts = market::discounts_in_use(fits.harville);
+    out.places = market::place_chances(out.win, out.discounts);
+    out.forecasts = market::likeliest_forecasts(out.win, out.discounts.l2, count);
+    out.tricasts = market::likeliest_tricasts(out.win, out.discounts, count);
+    return out;
+}
+
+std::string exotic_label(const RaceExotics& exotics, const market::Exotic& bet) {
+    std::string s;
+    for (int k : bet.order) s += (s.empty() ? "" : "-") + std::to_string(exotics.ranked[static_cast<std::size_t>(k)].box);
+    return s;
+}
+
+std::string win_line_source(const market::MarketFits& fits, bool blend, const std::string& pm) {
+    if (blend) return market::blend_source(fits, pm);
+    const std::string head = "Rating only, beta " + market::significant_figure(fits.rating_beta, 3) + " per point";
+    const market::BlendFit& b = fits.blend;
+    if (market::blend_in_use(b)) return head + ": a dog of this race has no price.";
+    if (b.races < market::min_blend_races)
+        return head + ": " + std::to_string(b.races) + " priced races here, " +
+               std::to_string(market::min_blend_races) + " needed for a blend.";
+    return head + ": the blend's fit of " + std::to_string(b.races) + " priced races fails.";
+}
+
+std::string places_source(const market::MarketFits& fits, const std::string& pm) {
+    return "Places: " + market::discount_source(fits, pm);
+}
+
+std::vector<std::string> exotics_lines(const RaceData& race, const market::MarketFits& fits) {
+    const RaceExotics x = race_exotics(race, fits);
+    std::vector<std::string> lines{"Forecasts and Tricasts for " + rtrim(race.track_name) + " " +
+                                       rtrim(race.race_date) + " No." + num_text(race.race_no),
+                                   win_line_source(fits, x.blend), places_source(fits), "",
+                                   "BOX DOG                           WIN   TOP2   TOP3"};
+    for (std::size_t i = 0; i < x.ranked.size(); ++i) {
+        const DogRecord& d = x.ranked[i];
+        char head[48];
+        std::snprintf(head, sizeof head, "%3d %-28.28s", d.box, rtrim(d.dog_name).c_str());
+        if (x.win[i] == no_probability)
+            lines.push_back(head + std::string("  SCRATCHED"));
+        else
+            lines.push_back(head + figure("  %5.3f", x.win[i]) + figure("  %5.3f", x.places.top_two[i]) +
+                            figure("  %5.3f", x.places.top_three[i]));
+    }
+    for (const auto* list : {&x.forecasts, &x.tricasts}) {
+        lines.emplace_back();
+        lines.push_back(list == &x.forecasts ? "FORECAST  CHANCE     FAIR" : "TRICAST   CHANCE     FAIR");
+        for (const market::Exotic& e : *list) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%-8s  %6.4f  %7s", exotic_label(x, e).c_str(), e.chance,
+                          price_text(e.chance, 7).c_str());
+            lines.push_back(text);
+        }
+    }
+    return lines;
+}

@@ -1,0 +1,50 @@
+// A race's card against the market: the blended columns of the fair card,
+// and the race's places, forecasts and tricasts with their fair prices, on
+// the lines fitted over its folder's races (market/).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "../engine/card.h"
+#include "../market/harville.h"
+#include "../market/market_record.h"
+
+// The header of the blended columns, appended after fair_header.
+inline constexpr const char* blend_header = "   BOARD   BLEND   BFAIR";
+
+// Whether the card of this scored race shows the blended columns: the blend
+// is in use for the folder and every dog not scratched has a price.
+bool card_has_blend(const RaceData& race, const market::MarketFits& fits);
+
+// card_lines with the fair columns on the folder's line; with a blend each
+// dog not scratched also gets its board chance, blended chance and blended
+// fair price ("  %6.3f  %6.3f  %6.2f", "-" for a price over 999,999).
+// Without a blend the lines are exactly card_lines(race, {true, rating_beta}).
+std::vector<std::string> market_card_lines(const RaceData& race, const market::MarketFits& fits);
+
+// A race's places and exotic bets.  Indexes are places in `ranked`.
+struct RaceExotics {
+    std::vector<DogRecord> ranked;  // the race's dogs in ranked order
+    bool blend = false;             // the win line is the blend (else the rating-only line)
+    std::vector<double> win;        // the win line, no_probability for a scratched dog
+    market::Discounts discounts;
+    market::PlaceChances places;
+    std::vector<market::Exotic> forecasts, tricasts;  // the likeliest, likeliest first
+};
+RaceExotics race_exotics(const RaceData& race, const market::MarketFits& fits, int count = 10);
+
+// "1-8" or "1-8-3": the boxes of an exotic bet in order.
+std::string exotic_label(const RaceExotics& exotics, const market::Exotic& bet);
+
+// Where the win line and the places come from, one line each.
+std::string win_line_source(const market::MarketFits& fits, bool blend, const std::string& plus_minus = "+-");
+std::string places_source(const market::MarketFits& fits, const std::string& plus_minus = "+-");
+
+// The lines of `racecard --exotics`: the title, the two sources, each dog's
+// win, top-two and top-three chance, then the forecasts and the tricasts
+// with chance and fair price.
+std::vector<std::string> exotics_lines(const RaceData& race, const market::MarketFits& fits);
+
+// A fair price as the screens and cards print it in `width` columns with 2
+// decimals, "-" when there is none or it does not fit.
+std::string price_text(double chance, int width);

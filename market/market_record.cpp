@@ -1,0 +1,110 @@
+#include "market_record.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace market {
+
+std::string fixed_figure(double v, int decimals) {
+    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    std::string s = buf;
+    if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+    return s;
+}
+
+std::string significant_figure(double v, int digits) {
+    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+    std::string s = buf;
+    if (s == "-0") s = "0";
+    return s;
+}
+
+MarketFits fit_market(const std::vector<RaceOutcome>& races, double rating_beta) {
+    MarketFits fits;
+    fits.rating_beta = rating_beta;
+    fits.blend = fit_blend(races);
+    fits.power = fit_market_power(races);
+    fits.harville = fit_discounts(placed_fields(races, fits));
+    return fits;
+}
+
+std::vector<double> win_line(const RaceOutcome& race, const MarketFits& fits) {
+    if (blend_in_use(fits.blend) && fully_priced(race))
+        return blend_probabilities(race, fits.blend.beta, fits.blend.gamma);
+    return fair_probabilities(race, fits.rating_beta);
+}
+
+std::vector<PlacedField> placed_fields(const std::vector<RaceOutcome>& races, const MarketFits& fits) {
+    std::vector<PlacedField> fields;
+    for (const RaceOutcome& race : races) {
+        PlacedField f;
+        if (first_three_of(race, f.placed) != FirstThree::known) continue;
+        f.p = win_line(race, fits);
+        fields.push_back(std::move(f));
+    }
+    return fields;
+}
+
+MarketFigures market_figures(const std::vector<RaceOutcome>& races, const MarketFits& fits) {
+    MarketFigures out;
+    for (const RaceOutcome& race : races) {
+        std::array<int, 3> placed;
+        out.place_dead_heats += first_three_of(race, placed) == FirstThree::dead_heat;
+        if (!counted(race)) continue;
+        if (fully_priced(race))
+            ++out.priced_races;
+        else
+            ++out.unpriced_races;
+    }
+    const BlendFit& b = fits.blend;
+    out.null_log_likelihood = priced_null_log_likelihood(races);
+    out.market_log_likelihood = market_log_likelihood(races, 1);
+    out.blend_log_likelihood = blend_log_likelihood(races, b.beta, b.gamma);
+    out.power_log_likelihood = market_log_likelihood(races, fits.power.g);
+    out.brier = blend_brier(races, b.beta, b.gamma);
+    const std::vector<PlacedField> fields = placed_fields(races, fits);
+    for (const PlacedField& f : fields) out.place_races += usable_field(f);
+    out.place_log_likelihood = place_log_likelihood(fields, discounts_in_use(fits.harville));
+    out.plain_place_log_likelihood = place_log_likelihood(fields, Discounts{1, 1});
+    return out;
+}
+
+std::vector<std::string> market_lines(const MarketFits& fits, const MarketFigures& f) {
+    std::vector<std::string> out;
+    auto put = [&out](const char* key, const std::string& value) { out.push_back(std::string(key) + ": " + value); };
+    put("priced_races", std::to_string(f.priced_races));
+    put("unpriced_races", std::to_string(f.unpriced_races));
+    if (f.priced_races > 0) {
+        const BlendFit& b = fits.blend;
+        put("market_log_likelihood", fixed_figure(f.market_log_likelihood, 1));
+        put("market_pseudo_r2", fixed_figure(1 - f.market_log_likelihood / f.null_log_likelihood, 4));
+        put("blend_beta", significant_figure(b.beta, 6));
+        put("blend_beta_se", significant_figure(b.beta_se, 3));
+        put("blend_gamma", significant_figure(b.gamma, 6));
+        put("blend_gamma_se", significant_figure(b.gamma_se, 3));
+        put("blend_log_likelihood", fixed_figure(f.blend_log_likelihood, 1));
+        put("blend_pseudo_r2", fixed_figure(1 - f.blend_log_likelihood / f.null_log_likelihood, 4));
+        put("lr_formula_vs_market", fixed_figure(2 * (f.blend_log_likelihood - f.power_log_likelihood), 2));
+        put("brier", fixed_figure(f.brier, 4));
+    }
+    put("place_races", std::to_string(f.place_races));
+    put("place_dead_heats", std::to_string(f.place_dead_heats));
+    const bool fitted = discounts_fitted(fits.harville);
+    const Discounts d = discounts_in_use(fits.harville);
+    put("harville_source", fitted ? "fitted" : "default");
+    put("harville_l2", significant_figure(d.l2, 4));
+    if (fitted) put("harville_l2_se", significant_figure(fits.harville.l2_se, 3));
+    put("harville_l3", significant_figure(d.l3, 4));
+    if (fitted) put("harville_l3_se", significant_figure(fits.harville.l3_se, 3));
+    if (f.place_races > 0) {
+        put("place_log_likelihood", fixed_figure(f.place_log_likelihood, 1));
+        put("place_log_likelihood_plain", fixed_figure(f.plain_place_log_likelihood, 1));
+    }
+    return out;
+}
+
+}  // namespace market
