@@ -5,7 +5,7 @@ BUILD      ?= build
 BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build build-asan deps format bench bench-card bench-record bench-market bench-terminal pictures clean
+.PHONY: run test build build-asan deps format bench bench-card bench-record bench-history bench-market bench-terminal pictures clean
 
 run: deps build
 	cd $(BUILD)/run && ./handicap
@@ -40,6 +40,11 @@ bench-card: build
 # The formula's record over 20,000 generated race files (racecard --report --stored).
 bench-record: build
 	$(BUILD)/tools/bench_record
+
+# The run history: import, races built and the dog-name pick list on a
+# generated history of about 1,000,000 runs.
+bench-history: build
+	$(BUILD)/tools/bench_history
 
 # The record against the market over 20,000 generated race files with
 # prices and first-three results, and the coefficients it recovers.

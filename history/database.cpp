@@ -210,6 +210,9 @@ Opened open_history(const std::string& path, OpenMode mode) {
         out.error = refused(path, std::string("damaged (") + sqlite3_errmsg(db->handle) + ")");
         return out;
     }
+    // Reads go through a memory map of the file and a page cache of 64 MB:
+    // a race's forms touch a few hundred rows scattered over the file.
+    exec(*db, "PRAGMA mmap_size = 1073741824; PRAGMA cache_size = -65536");
     out.db = std::move(db);
     return out;
 }

@@ -3,8 +3,11 @@
 #pragma once
 #include <sqlite3.h>
 
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "history.h"
 
@@ -25,6 +28,9 @@ struct Database {
     bool writable = false;
     // The derivation's statements, prepared on first use.
     Statement runs_of_dog, dog_by_key, track_by_key, top_trainers;
+    // The top trainers of a track on a day (the races of a meeting share
+    // them); emptied by an import.
+    std::map<std::pair<int64_t, int32_t>, std::vector<int64_t>> top_trainers_of;
     ~Database() { sqlite3_close_v2(handle); }
 };
 

@@ -34,6 +34,7 @@ int64_t id_by_key(Database& db, Statement& slot, const char* sql, std::string_vi
 std::vector<int64_t> top_trainers(Database& db, int64_t track_id, int32_t day) {
     std::vector<int64_t> top;
     if (track_id == 0) return top;
+    if (auto it = db.top_trainers_of.find({track_id, day}); it != db.top_trainers_of.end()) return it->second;
     sqlite3_stmt* s = prepared(db, db.top_trainers,
                                "SELECT w.trainer_id FROM"
                                " (SELECT trainer_id, count(*) AS wins FROM runs"
@@ -44,6 +45,7 @@ std::vector<int64_t> top_trainers(Database& db, int64_t track_id, int32_t day) {
     sqlite3_bind_int(s, 2, day - 365);
     sqlite3_bind_int(s, 3, day - 1);
     while (sqlite3_step(s) == SQLITE_ROW) top.push_back(sqlite3_column_int64(s, 0));
+    db.top_trainers_of.emplace(std::pair(track_id, day), top);
     return top;
 }
 

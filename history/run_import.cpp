@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <tuple>
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
@@ -100,7 +101,6 @@ struct Writer {
     Statement find_track, add_track, find_dog, add_dog, find_trainer, add_trainer, find_race, add_race,
         add_run, add_source, find_source;
     std::unordered_map<std::string, int64_t> tracks, dogs, trainers, races;
-    std::unordered_set<int64_t> touched;
 
     int64_t id_of(Statement& find, const char* find_sql, Statement& add, const char* add_sql,
                   std::unordered_map<std::string, int64_t>& cache, std::string_view name) {
@@ -174,25 +174,75 @@ struct Writer {
             if (!r.grade.empty()) bind_text(s, 8, r.grade);
             step_done(s);
             id = sqlite3_last_insert_rowid(db.handle);
+            created.insert(id);
+            if (number == 0) unnumbered.push_back(id);
         }
         races.emplace(std::move(key), id);
         return id;
     }
 
-    // Adds the run; false when the history held it already.
-    bool run(const RunRow& r, int64_t source_id, int line) {
+    // A run waiting for the rest of its race, with the facts of the race
+    // worked out when the race is written.
+    struct Pending {
+        RunRow row;
+        int64_t dog_id = 0;
+        int line = 0;
+        bool favourite = false;
+        int sectional_rank = 0;
+    };
+    int64_t source_id = 0;
+    int64_t pending_race = 0;
+    std::vector<Pending> pending;
+    std::unordered_set<int64_t> created, written;  // races made by this import; races written so far
+    std::vector<int64_t> unnumbered;                // races made by this import not numbered by their key
+    int64_t added = 0, held = 0, non_runners = 0;
+
+    // Queues the run; its race is written when the next row is of another
+    // race, or at the end of the file.
+    void run(const RunRow& r, int line) {
         const int64_t track_id = track(trimmed(r.track));
         const int64_t race_id = race(r, track_id);
-        const int64_t dog_id = dog(trimmed(r.dog));
+        if (race_id != pending_race) flush();
+        pending_race = race_id;
+        pending.push_back(Pending{r, dog(trimmed(r.dog)), line});
+    }
+
+    // The favourites and the ranks by first sectional among the runners.
+    template <class Runner, class Get>
+    static void race_facts(std::vector<Runner>& runners, Get get) {
+        bool marks = false;
+        double shortest = 0;
+        for (Runner& x : runners) {
+            const auto [ran, price, mark, sectional] = get(x);
+            if (!ran) continue;
+            marks = marks || mark;
+            if (price > 0 && (shortest == 0 || price < shortest)) shortest = price;
+        }
+        for (Runner& x : runners) {
+            const auto [ran, price, mark, sectional] = get(x);
+            x.favourite = ran && (mark || (!marks && price > 0 && price == shortest));
+            x.sectional_rank = 0;
+            if (!ran || sectional <= 0) continue;
+            int faster = 0;
+            for (Runner& y : runners) {
+                const auto [ran2, price2, mark2, sectional2] = get(y);
+                if (ran2 && sectional2 > 0 && sectional2 < sectional) ++faster;
+            }
+            x.sectional_rank = 1 + faster;
+        }
+    }
+
+    void insert(const Pending& p) {
+        const RunRow& r = p.row;
         sqlite3_stmt* s = prepared(
             db, add_run,
             "INSERT OR IGNORE INTO runs(race_id, dog_id, day, track_id, box, ran, finish, time, sectional, bends,"
-            " comment, price, fav_mark, weight_kg, sex, trainer_id, source_id, source_line)"
-            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)");
-        sqlite3_bind_int64(s, 1, race_id);
-        sqlite3_bind_int64(s, 2, dog_id);
+            " comment, price, fav_mark, weight_kg, sex, trainer_id, source_id, source_line, sectional_rank, favourite)"
+            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20)");
+        sqlite3_bind_int64(s, 1, pending_race);
+        sqlite3_bind_int64(s, 2, p.dog_id);
         sqlite3_bind_int(s, 3, r.day);
-        sqlite3_bind_int64(s, 4, track_id);
+        sqlite3_bind_int64(s, 4, track(trimmed(r.track)));
         if (r.box) sqlite3_bind_int(s, 5, r.box);
         sqlite3_bind_int(s, 6, r.finish.ran);
         if (r.finish.position) sqlite3_bind_int(s, 7, r.finish.position);
@@ -200,45 +250,93 @@ struct Writer {
         if (r.sectional > 0) sqlite3_bind_double(s, 9, r.sectional);
         if (r.bends) bind_text(s, 10, *r.bends);
         if (!r.comment.empty()) bind_text(s, 11, r.comment);
-        if (r.price) {
-            sqlite3_bind_double(s, 12, r.price->odds);
-            sqlite3_bind_int(s, 13, r.price->fav_mark);
-        } else {
-            sqlite3_bind_int(s, 13, 0);
-        }
+        if (r.price) sqlite3_bind_double(s, 12, r.price->odds);
+        sqlite3_bind_int(s, 13, r.price && r.price->fav_mark);
         if (r.weight > 0) sqlite3_bind_double(s, 14, r.weight);
         if (r.sex) bind_text(s, 15, std::string(1, r.sex));
         if (!r.trainer.empty()) sqlite3_bind_int64(s, 16, trainer(r.trainer));
         sqlite3_bind_int64(s, 17, source_id);
-        sqlite3_bind_int(s, 18, line);
+        sqlite3_bind_int(s, 18, p.line);
+        if (p.sectional_rank) sqlite3_bind_int(s, 19, p.sectional_rank);
+        sqlite3_bind_int(s, 20, p.favourite);
         step_done(s);
-        if (sqlite3_changes(db.handle) == 0) return false;
-        touched.insert(race_id);
-        return true;
+        if (sqlite3_changes(db.handle) == 0) {
+            ++held;
+        } else {
+            ++added;
+            if (!r.finish.ran) ++non_runners;
+        }
     }
 
-    // The facts of each race that gained runs: the shortest-priced or
-    // marked favourites, the ranks by first sectional, the race numbers of
-    // meetings whose races are not numbered.
-    void finish_races() {
+    // Writes the queued runs of a race.  A race this import made and has not
+    // written before gets its facts from the queue; any other race has them
+    // worked out again from every runner the history holds.
+    void flush() {
+        if (pending.empty()) return;
+        if (created.count(pending_race) && !written.count(pending_race)) {
+            // A dog twice in the queue is one runner: the first row.
+            std::unordered_set<int64_t> seen;
+            std::vector<Pending> runners;
+            std::vector<std::size_t> again;
+            for (std::size_t k = 0; k < pending.size(); ++k) {
+                if (seen.insert(pending[k].dog_id).second) runners.push_back(pending[k]);
+                else again.push_back(k);
+            }
+            race_facts(runners, [](const Pending& p) {
+                return std::tuple(p.row.finish.ran, p.row.price ? p.row.price->odds : 0.0,
+                                  p.row.price && p.row.price->fav_mark, p.row.sectional);
+            });
+            for (const Pending& p : runners) insert(p);
+            for (std::size_t k : again) insert(pending[k]);
+        } else {
+            const int64_t before = added;
+            for (const Pending& p : pending) insert(p);
+            if (added != before) refresh(pending_race);
+        }
+        written.insert(pending_race);
+        pending.clear();
+    }
+
+    Statement race_runners, set_facts;
+    void refresh(int64_t race_id) {
+        struct Held {
+            int64_t id;
+            bool ran, mark;
+            double price, sectional;
+            bool favourite = false;
+            int sectional_rank = 0;
+        };
+        std::vector<Held> runners;
+        sqlite3_stmt* s = prepared(db, race_runners,
+                                   "SELECT id, ran, fav_mark, price, sectional FROM runs WHERE race_id = ?1");
+        sqlite3_bind_int64(s, 1, race_id);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            runners.push_back(Held{sqlite3_column_int64(s, 0), sqlite3_column_int(s, 1) != 0,
+                                   sqlite3_column_int(s, 2) != 0, sqlite3_column_double(s, 3),
+                                   sqlite3_column_double(s, 4)});
+        race_facts(runners, [](const Held& h) { return std::tuple(h.ran, h.price, h.mark, h.sectional); });
+        for (const Held& h : runners) {
+            s = prepared(db, set_facts, "UPDATE runs SET favourite = ?1, sectional_rank = ?2 WHERE id = ?3");
+            sqlite3_bind_int(s, 1, h.favourite);
+            if (h.sectional_rank) sqlite3_bind_int(s, 2, h.sectional_rank);
+            sqlite3_bind_int64(s, 3, h.id);
+            step_done(s);
+        }
+    }
+
+    // The race numbers of the meetings whose races this import made without
+    // a number in their key: their places among the meeting's keys.
+    void number_races() {
+        if (unnumbered.empty()) return;
         std::string e = exec(db, "CREATE TEMP TABLE IF NOT EXISTS touched(id INTEGER PRIMARY KEY); DELETE FROM touched");
         if (!e.empty()) throw std::runtime_error(e);
         Statement add;
-        sqlite3_stmt* s = prepared(db, add, "INSERT INTO touched(id) VALUES (?1)");
-        for (int64_t id : touched) {
-            sqlite3_reset(s);
+        for (int64_t id : unnumbered) {
+            sqlite3_stmt* s = prepared(db, add, "INSERT OR IGNORE INTO touched(id) VALUES (?1)");
             sqlite3_bind_int64(s, 1, id);
             step_done(s);
         }
         e = exec(db, R"sql(
-UPDATE runs SET favourite = (runs.fav_mark = 1 OR (m.marks = 0 AND runs.price IS NOT NULL AND runs.price = m.shortest))
-FROM (SELECT race_id, sum(fav_mark) AS marks, min(price) AS shortest FROM runs
-      WHERE ran = 1 AND race_id IN (SELECT id FROM touched) GROUP BY race_id) AS m
-WHERE runs.race_id = m.race_id AND runs.ran = 1;
-UPDATE runs SET sectional_rank = k.rank
-FROM (SELECT id, rank() OVER (PARTITION BY race_id ORDER BY sectional) AS rank FROM runs
-      WHERE ran = 1 AND sectional IS NOT NULL AND race_id IN (SELECT id FROM touched)) AS k
-WHERE runs.id = k.id;
 UPDATE races SET race_no = n.place
 FROM (SELECT id, row_number() OVER (PARTITION BY track_id, day ORDER BY length(key_lower), key_lower) AS place
       FROM races WHERE (track_id, day) IN (SELECT track_id, day FROM races WHERE id IN (SELECT id FROM touched))) AS n
@@ -368,7 +466,7 @@ struct Importer {
             refuse({name, 0, "", "no column for " + missing});
             return true;
         }
-        const int64_t source_id = writer.source(name);
+        writer.source_id = writer.source(name);
         std::size_t k = 0;
         for (const CsvRow& row : card.table.rows) {
             if (progress && (++k & 4095) == 0) {
@@ -388,13 +486,10 @@ struct Importer {
             if (!r.grade.empty() && grade_class(tables, r.grade) == 0 &&
                 unknown_grades_seen.insert(lower(r.grade)).second)
                 summary.unknown_grades.push_back(std::string(r.grade));
-            if (writer.run(r, source_id, row.line)) {
-                ++summary.added;
-                if (!r.finish.ran) ++summary.non_runners;
-            } else {
-                ++summary.held;
-            }
+            writer.run(r, row.line);
         }
+        // The rows' texts live as long as the file's.
+        writer.flush();
         return true;
     }
 };
@@ -412,7 +507,7 @@ ImportSummary import_all(Database& db, std::span<const RunsText> texts, std::spa
         struct stat st;
         if (::stat(p.c_str(), &st) == 0) total += static_cast<std::size_t>(st.st_size);
     }
-    exec(db, "PRAGMA cache_size = -65536");
+    db.top_trainers_of.clear();
     std::string e = exec(db, "BEGIN IMMEDIATE");
     if (!e.empty()) {
         imp.summary.error = db.name + ": " +
@@ -439,7 +534,7 @@ ImportSummary import_all(Database& db, std::span<const RunsText> texts, std::spa
             done += text.size();
         }
         if (go_on) {
-            imp.writer.finish_races();
+            imp.writer.number_races();
             e = exec(db, "COMMIT");
             if (!e.empty()) throw std::runtime_error(e);
         }
@@ -455,6 +550,9 @@ ImportSummary import_all(Database& db, std::span<const RunsText> texts, std::spa
         stopped.stopped = true;
         return stopped;
     }
+    imp.summary.added = imp.writer.added;
+    imp.summary.held = imp.writer.held;
+    imp.summary.non_runners = imp.writer.non_runners;
     if (progress) progress(1.0);
     return imp.summary;
 }
