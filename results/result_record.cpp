@@ -71,7 +71,7 @@ std::vector<std::string> record_chart(const RecordReport& report, int width) {
     return lines;
 }
 
-void RECORDSCREEN(const RecordReport& report, std::string_view set_file, std::string_view set_stamp,
+void record_screen(const RecordReport& report, std::string_view set_file, std::string_view set_stamp,
                   std::string_view remark) {
     const int16_t colour = display.color_mode != 0 ? 31 : 15;
     set_colour(display.prompt_bg, display.prompt_fg, 0);

@@ -20,5 +20,5 @@ std::vector<std::string> record_chart(const RecordReport& report, int width);
 // The screen for the formula set of this file and stamp (named on row 1 as
 // "EARLY.DML of 12-25-2026 15:32:59"), with a remark below the picture (e.g.
 // the damaged files skipped; cut to the window); ESC goes back.
-void RECORDSCREEN(const RecordReport& report, std::string_view set_file, std::string_view set_stamp,
+void record_screen(const RecordReport& report, std::string_view set_file, std::string_view set_stamp,
                   std::string_view remark = "");

@@ -13,7 +13,7 @@
 #include "startup.h"
 
 int handicap_main() {
-    STARTUP();
+    start_up();
     Step s = Step::MainMenu;
     while (s != Step::Quit) {
         switch (s) {
@@ -30,19 +30,19 @@ int handicap_main() {
                 s = NEWDOG();
                 break;
             case Step::UpdateDog:
-                s = UPDATEDOG();
+                s = update_dog();
                 break;
             case Step::RankView:
                 s = RANKVIEW();
                 break;
             case Step::RaceLibrary:
-                s = LIBMENU();
+                s = run_library_menu();
                 break;
             case Step::ResultsMenu:
-                s = RESULTMENU();
+                s = run_results_menu();
                 break;
             case Step::FormulaMenu:
-                s = FORMMENU();
+                s = run_formula_menu();
                 break;
             case Step::Quit:
                 break;
