@@ -7,6 +7,7 @@
 #include "../engine/ranking.h"
 #include "../engine/rating.h"
 #include "../library/working_race.h"
+#include "../market/market_record.h"
 #include "../model/records.h"
 #include "../platform/dosfile.h"
 #include "../platform/fatal.h"
@@ -319,6 +320,10 @@ void compare_formulas() {
         return;
     }
     const FolderRecord record = folder_record(".", *other.set, false);
-    show_compare({formula_file, active.report}, {file, record.report}, active.files,
+    auto market = [](const FolderRecord& r) {
+        const market::MarketFits fits = market::fit_market(r.races, folder_line_beta(r));
+        return market::market_lines(fits, market::market_figures(r.races, fits));
+    };
+    show_compare({formula_file, active.report, market(active)}, {file, record.report, market(record)}, active.files,
                 static_cast<int>(active.damaged.size()));
 }

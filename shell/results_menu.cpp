@@ -4,6 +4,7 @@
 #include "../engine/folder_record.h"
 #include "../engine/formula.h"
 #include "../market/market_record.h"
+#include "../market/market_report.h"
 #include "../market/stake_settings_file.h"
 #include "../model/records.h"
 #include "../platform/speaker.h"
@@ -79,7 +80,10 @@ Step run_results_menu() {
                 continue;
             case RECORD: {
                 const FolderRecord record = current_folder_record();
-                record_screen(record.report, formula_file, formula.formula_stamp, record_remark(record));
+                const market::MarketFits fits = folder_market_fits(record);
+                record_screen(record.report, formula_file, formula.formula_stamp, record_remark(record),
+                             {market::market_lines(fits, market::market_figures(record.races, fits)),
+                              market::blend_source(fits, std::string(1, '\xF1'))});
             }
                 continue;
             case EXOTIC_BETS:

@@ -3,6 +3,7 @@
 #include "shell/formula_menu.h"
 
 #include "engine/folder_record.h"
+#include "market/market_record.h"
 #include "engine/rating.h"
 #include "formulas/formula_compare.h"
 #include "formulas/formula_editor.h"
@@ -379,9 +380,18 @@ TEST_F(FormulaMenuTest, CompareShowsBothRecordsSideBySide) {
         EXPECT_EQ(a.report.races, 4);
         EXPECT_EQ(a.report.top_pick_wins, 1);
         EXPECT_EQ(b.report.top_pick_wins, 3);
-        expected = comparison_lines({"SHARWARE.DML", a.report}, {"BOX8.DML", b.report});
+        expected = comparison_lines({"SHARWARE.DML", a.report, {}}, {"BOX8.DML", b.report, {}});
         for (const std::string& l : expected) EXPECT_TRUE(on_screen(l)) << l;
-        EXPECT_TRUE(on_screen("Race files: 6   damaged (not read): 1"));
+        EXPECT_TRUE(on_screen("Race files: 6   damaged (not read): 1   priced: 4"));
+        // The record against the market of each set: all four races are priced.
+        auto market = [](const FolderRecord& r) {
+            const market::MarketFits fits = market::fit_market(r.races, folder_line_beta(r));
+            return market::market_lines(fits, market::market_figures(r.races, fits));
+        };
+        for (const std::string& l :
+             comparison_lines({"SHARWARE.DML", a.report, market(a)}, {"BOX8.DML", b.report, market(b)}))
+            EXPECT_TRUE(on_screen(l)) << l;
+        EXPECT_TRUE(on_screen("LR vs market"));
         EXPECT_TRUE(formula == default_formula_set());  // the active set stays
     });
     feed.type(" ").check([] { EXPECT_TRUE(formula_menu_up()); });

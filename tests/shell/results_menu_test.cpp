@@ -12,6 +12,7 @@
 #include "engine/formula.h"
 #include "library/library.h"
 #include "market/market_record.h"
+#include "market/market_report.h"
 #include "market/stake_settings_file.h"
 #include "platform/safefile.h"
 #include "racefile/racefile.h"
@@ -675,6 +676,41 @@ TEST_F(ResultsTest, TheStakeSettingsAreEditedAndSaved) {
         // Opened again: the saved values; ESC without a change asks nothing.
         .type("5")
         .check([] { EXPECT_EQ(text_at(7, 52, 11), "     250.00"); })
+        .key(ESC)
+        .check([] { EXPECT_TRUE(results_menu_up()); })
+        .type("6");
+    run();
+    EXPECT_TRUE(feed.items.empty());
+}
+
+// The record screen's second page: the record against the market of the
+// folder's priced races; PgUp the first page again, ESC back to the menu.
+TEST_F(ResultsTest, TheRecordAgainstTheMarketOnTheSecondPage) {
+    priced_folder();
+    feed.type("163")
+        .check([] {
+            EXPECT_TRUE(on_screen("THE FORMULA'S RECORD"));
+            EXPECT_TRUE(on_screen("PgDn: the record against the market"));
+        })
+        .ext(scan::PGDN)
+        .check([] {
+            EXPECT_TRUE(on_screen("THE RECORD AGAINST THE MARKET"));
+            const FolderRecord record = folder_record(".", formula, false);
+            const market::MarketFits fits = market::fit_market(record.races, folder_line_beta(record));
+            const std::vector<std::string> lines =
+                market_figures_lines(market::market_lines(fits, market::market_figures(record.races, fits)));
+            for (const std::string& l : lines)
+                if (!l.empty()) {
+                    EXPECT_TRUE(on_screen(l)) << l;
+                }
+            EXPECT_NE(lines[0].find("Priced races         40  Unpriced              0"), std::string::npos) << lines[0];
+            EXPECT_TRUE(on_screen("Blend: beta ")) << row_text(15);
+        })
+        .ext(scan::PGUP)
+        .check([] {
+            EXPECT_FALSE(on_screen("THE RECORD AGAINST THE MARKET"));
+            EXPECT_TRUE(on_screen("Wins per probability bin"));
+        })
         .key(ESC)
         .check([] { EXPECT_TRUE(results_menu_up()); })
         .type("6");
