@@ -26,6 +26,8 @@ std::string drive_letter = "C";
 
 static const char* const config_file = "cap.cfg";
 
+const long stale_temporary_age = 5 * 60;
+
 void READCFG() {
     FEXISTS(config_file);
     // The default made on a first start is made again whenever it is
@@ -64,6 +66,9 @@ void start_up() {
     {
         // Copies started together in one folder take turns with SHARWARE.DML.
         FolderLock turn(".");
+        // What a crash between a write and its rename left is cleared away;
+        // a temporary file younger than that may be another copy's write.
+        remove_stale_temporaries(".", stale_temporary_age);
         load_default_formula();
     }
     load_remembered_formula();

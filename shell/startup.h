@@ -18,3 +18,7 @@ void start_up();
 // and the menus.  Tests start each case here; the stand-ins a test puts in
 // `seams` stay for a program started again within the case.
 void program_reset();
+
+// How old (seconds) a temporary file of the writers must be for the start to
+// remove it as a crash's leftover.
+extern const long stale_temporary_age;
