@@ -11,7 +11,7 @@
 // 1-8 letters or digits, not SHARWARE), with a new stamp.  Returns the
 // file name saved, "" when the set was not saved; `set` then holds the
 // saved set (its new stamp included) or is left as it was.
-std::string EDITFORMULA(FormulaSet& set);
+std::string run_formula_editor(FormulaSet& set);
 
 // The save of the editor on its own: the name window ("Name (1-8 letters
 // or digits)"), the question before an existing NAME.DML is replaced, the

@@ -76,7 +76,7 @@ void refuse(const std::string& reason) {
 
 }  // namespace
 
-void FITSET() {
+void fit_set_to_history() {
     history::TablesRead tables = history::load_tables();
     if (!tables.error.empty()) return refuse(tables.error);
     history::Opened opened = history::open_history("HISTORY.DB", history::OpenMode::read);

@@ -70,8 +70,8 @@ bool activate_file(const std::string& file);
 
 
 // The actions of the formula sets menu; each comes back to it.
-void EDITACTIVE();   // edit a copy of the active set; a saved set may become active
-void CHOOSEFORM();   // pick a file (or the built-in set), make it active and remember it
-void RERATE();       // score every dog of the race again with the active set
-void FITSET();       // a set fitted to the run history, its report, saved on Y (formula_fit.cpp)
-void COMPAREFORM();  // the record of the active and another set side by side over the folder's races
+void edit_active_formula();   // edit a copy of the active set; a saved set may become active
+void choose_formula();   // pick a file (or the built-in set), make it active and remember it
+void rerate_race();       // score every dog of the race again with the active set
+void fit_set_to_history();  // a set fitted to the run history, its report, saved on Y (formula_fit.cpp)
+void compare_formulas();  // the record of the active and another set side by side over the folder's races

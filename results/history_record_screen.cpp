@@ -21,7 +21,7 @@ void refuse(const std::string& reason) {
 
 }  // namespace
 
-void HISTORYRECORD() {
+void history_record_screen() {
     history::TablesRead tables = history::load_tables();
     if (!tables.error.empty()) return refuse(tables.error);
     history::Opened opened = history::open_history("HISTORY.DB", history::OpenMode::read);
@@ -41,7 +41,7 @@ void HISTORYRECORD() {
                                "; " + std::to_string(record.no_form_dogs) + " runners had no earlier run.";
     // The record against the market on the second page, as for the folder.
     const market::MarketFits fits = market::fit_market(record.races, record.report.bin_beta);
-    RECORDSCREEN(record.report, formula_file, formula.formula_stamp, remark,
+    record_screen(record.report, formula_file, formula.formula_stamp, remark,
                  {market::market_lines(fits, market::market_figures(record.races, fits)),
                   market::blend_source(fits, std::string(1, '\xF1'))},
                  "the Run History");

@@ -4,4 +4,4 @@
 // stops it; then the record screen.
 #pragma once
 
-void HISTORYRECORD();
+void history_record_screen();

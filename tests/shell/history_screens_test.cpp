@@ -76,7 +76,7 @@ TEST_F(HistoryScreens, TheRecordOverTheHistoryIsTheCommandsRecord) {
 TEST_F(HistoryScreens, EscapeOnTheProgressBarStops) {
     make_history(3000);
     script.typeahead = true;
-    for (void (*screen)() : {HISTORYRECORD, FITSET}) {
+    for (void (*screen)() : {history_record_screen, fit_set_to_history}) {
         script.reads = 0;
         script_key(ESC);
         screen();
