@@ -183,7 +183,7 @@ std::string card_value_message(std::string_view column, std::string_view text) {
 
 CardRead read_card(std::string_view text, std::string_view file, const FormulaSet& set) {
     std::vector<CardRace> races;
-    CardRead out = read_card_races(text, file, set, [&races](CardRace&& race, std::size_t, std::size_t) {
+    CardRead out = read_card_races(std::string(text), file, set, [&races](CardRace&& race, std::size_t, std::size_t) {
         races.push_back(std::move(race));
         return true;
     });
@@ -191,11 +191,10 @@ CardRead read_card(std::string_view text, std::string_view file, const FormulaSe
     return out;
 }
 
-CardRead read_card_races(std::string_view text, std::string_view file, const FormulaSet& set,
-                         const CardRaceSink& take) {
+CardRead read_card_races(std::string text, std::string_view file, const FormulaSet& set, const CardRaceSink& take) {
     CardRead out;
     const std::string file_name(file);
-    const CsvCard card = csv_read_card(text);
+    const CsvCard card = csv_read_card_taking(std::move(text));
     if (card.error) {
         out.error = CardRefusal{file_name, card.error->line, "", card.error->reason};
         return out;
@@ -365,7 +364,7 @@ std::string card_csv_text(const RaceData& race, double beta) {
         }
         if (race.has_result) {
             row.push_back(std::to_string(d.result.finish));
-            row.push_back(price_text(d.result.price));
+            row.push_back(result_price_text(d.result.price));
             row.push_back(d.result.scratched ? "Y" : "N");
         }
         row.push_back(std::to_string(i + 1));

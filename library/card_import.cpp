@@ -172,7 +172,7 @@ void refused_list(const std::string& card_name, const std::vector<CardRefusal>& 
 
 }  // namespace
 
-Step IMPORTCARD() {
+Step import_race_card() {
     const std::vector<std::string> cards = matching_files(".", "*.CSV");
     if (cards.empty()) {
         fault_notice("There Are No Race Cards (*.CSV) in This Folder.");
@@ -194,7 +194,7 @@ Step IMPORTCARD() {
     ReplaceQuestion ask;
     bool asked = false, declined = false;
     const CardSave saved = save_card_races(
-        text, shown_name, formula, ".", [&ask](const RacePath& p, const CardRace& r) { return ask(p, r); },
+        std::move(text), shown_name, formula, ".", [&ask](const RacePath& p, const CardRace& r) { return ask(p, r); },
         [&](std::size_t done, std::size_t all) {
             if (!asked) {
                 asked = true;

@@ -1,5 +1,7 @@
 #include "handicap.h"
 
+#include "../platform/folder.h"
+
 #include "../library/library.h"
 #include "../library/working_race.h"
 #include "../raceform/entry.h"
@@ -13,7 +15,10 @@
 #include "startup.h"
 
 int handicap_main() {
-    STARTUP();
+    {
+        FolderListingScope one_listing;  // each folder read at most once while starting
+        start_up();
+    }
     Step s = Step::MainMenu;
     while (s != Step::Quit) {
         switch (s) {
@@ -30,19 +35,19 @@ int handicap_main() {
                 s = NEWDOG();
                 break;
             case Step::UpdateDog:
-                s = UPDATEDOG();
+                s = update_dog();
                 break;
             case Step::RankView:
                 s = RANKVIEW();
                 break;
             case Step::RaceLibrary:
-                s = LIBMENU();
+                s = run_library_menu();
                 break;
             case Step::ResultsMenu:
-                s = RESULTMENU();
+                s = run_results_menu();
                 break;
             case Step::FormulaMenu:
-                s = FORMMENU();
+                s = run_formula_menu();
                 break;
             case Step::Quit:
                 break;

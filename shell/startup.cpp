@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "../engine/folder_record.h"
 #include "../engine/formula.h"
 #include "../forms/editor.h"
 #include "../forms/fields.h"
@@ -44,7 +45,7 @@ void READCFG() {
     cls();
 }
 
-void STARTUP() {
+void start_up() {
     SCRCMD("~x:l=grlib/");
 
     // The fixed tables (day counts, odds, the rankings texts, the blank row)
@@ -80,6 +81,7 @@ void STARTUP() {
 
 void program_reset() {
     session_reset();
+    forget_folder_records();  // the races the record keeps for the session
     driver_reset();
     windows_reset();
     editor_reset();
