@@ -218,7 +218,15 @@ bool scan_results(std::string_view text, RaceData& r) {
             }
         }
     }
-    if (!in.next(line) || line != result_mark) return true;  // no results block; the rest is passed over
+    // No results block: only blank lines may follow. Anything but the mark
+    // as the writer writes it goes to the full reader, which judges it.
+    if (!in.next(line)) return true;
+    if (line != result_mark) {
+        do
+            if (!blank_line(line)) return false;
+        while (in.next(line));
+        return true;
+    }
     r.has_result = true;
     for (DogRecord& dog : r.dogs)
         if (!in.next(line) || !result_line(line, dog.result)) return false;
