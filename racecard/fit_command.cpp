@@ -12,6 +12,7 @@
 #include "../platform/dosfile.h"
 #include "../platform/fatal.h"
 #include "../runtime/numtext.h"
+#include "racecard_report.h"
 
 namespace {
 
@@ -78,7 +79,8 @@ history::Tables tables() {
 }
 
 FormulaSet formula_set(const Options& o) {
-    return o.formula.empty() ? default_formula_set() : read_formula_file(resolve_in(".", o.formula));
+    // The working folder's active set (its formula.cfg) unless one is named.
+    return o.formula.empty() ? active_formula_of(".") : read_formula_file(resolve_in(".", o.formula));
 }
 
 history::DatabasePtr opened(const Options& o) {

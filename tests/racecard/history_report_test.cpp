@@ -196,3 +196,18 @@ TEST_F(HistoryCommands, TheFitReportsBothSetsAndSavesTheFittedOne) {
     // The saved set is a set like any: racecard scores with it.
     EXPECT_EQ(racecard("--history-report --formula LEARNT.DML").status, 0);
 }
+
+TEST_F(HistoryCommands, WithoutFormulaTheFoldersActiveSetIsUsed) {
+    FormulaSet other = default_formula_set();
+    other.box_add[1] = -60;
+    std::string error;
+    ASSERT_TRUE(write_formula_file("OTHER.DML", other, "OTHER.DML", error)) << error;
+    const CardRun named = racecard("--history-report --formula OTHER.DML");
+    const CardRun fitted = racecard("--fit --formula OTHER.DML");
+    ASSERT_EQ(named.status, 0);
+    EXPECT_NE(named.out, racecard("--history-report").out);
+    EXPECT_NE(fitted.out, racecard("--fit").out);
+    write_file("formula.cfg", "OTHER.DML\r\n");
+    EXPECT_EQ(racecard("--history-report").out, named.out);
+    EXPECT_EQ(racecard("--fit").out, fitted.out);
+}
