@@ -193,6 +193,7 @@ DerivedDog derive_dog(const RaceContext& race, const Entry& entry, std::span<con
     const Form f = form_of(race, entry, runs);
     DerivedDog out;
     out.no_form = runs.empty();
+    out.dog.no_form = out.no_form;
     // Every field of the dog form, as the dog-field table lists them; a
     // field the history says nothing of gets a new dog's value.
     for (const DogField& field : dog_fields) {

@@ -3,6 +3,7 @@
 #include "../library/library.h"
 #include "../library/working_race.h"
 #include "../raceform/entry.h"
+#include "../raceform/history_race.h"
 #include "../raceform/rankings.h"
 #include "../windows/steps.h"
 #include "formula_menu.h"
@@ -43,6 +44,12 @@ int handicap_main() {
                 break;
             case Step::FormulaMenu:
                 s = FORMMENU();
+                break;
+            case Step::HistoryRace:
+                s = HISTRACE();
+                break;
+            case Step::HistoryDog:
+                s = HISTDOG();
                 break;
             case Step::Quit:
                 break;

@@ -1,6 +1,7 @@
 #include "library_menu.h"
 
 #include "../library/card_import.h"
+#include "../library/history_import.h"
 #include "../library/library.h"
 #include "../windows/menu_state.h"
 #include "mainmenu.h"
@@ -8,7 +9,7 @@
 Step LIBMENU() {
     for (;;) {
         set_submenu({"Save This Race", "Load a Saved Race", "Print the Rankings", "Delete a Saved Race",
-                  "Import a Race Card", "Handicapping Menu"},
+                  "Import a Race Card", "Import Run History", "Build a Race from History", "Handicapping Menu"},
                  "RACE LIBRARY");
         SHOWSTAT();
         RUNMENU();
@@ -27,6 +28,11 @@ Step LIBMENU() {
                 break;
             case 5:
                 return IMPORTCARD();
+            case 6:
+                IMPORTHIST();
+                break;
+            case 7:
+                return Step::HistoryRace;
             default:
                 return Step::HandicapMenu;
         }
