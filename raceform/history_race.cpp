@@ -1,4 +1,4 @@
-// "Build a Race from History": the race form as for a new race, then the
+// "Build a Race from History": after the race form of a new race, the
 // race's distance and grade, then each dog's box and name (a list of the
 // history's dogs whose names start with what is typed), each dog's form
 // filled from its earlier runs and shown in the dog form to be changed or
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../history/history.h"
-#include "../library/library.h"
+#include "../platform/dosfile.h"
 #include "../model/records.h"
 #include "../platform/keyboard.h"
 #include "../platform/screen.h"
@@ -111,7 +111,7 @@ bool distance_and_grade(Building& b) {
     OPENWIND(12, "@Race from History", 8, 12, width, 10, 112, 122);
     PRINTW(" Distance in Metres:", 1, 1);
     PRINTW(" Grade:", 3, 1);
-    PRINTW(" Hit ENTER to Go On. Hit ESC to Leave.", 6, 1);
+    PRINTW(" Hit ENTER to Go On. ESC: the Dogs Typed as Usual.", 6, 1);
     for (;;) {
         std::optional<std::string> d = typed_line(1, 23, 4, b.distance ? std::to_string(b.distance) : "", true);
         if (!d) break;
@@ -157,37 +157,31 @@ Step finish() {
 }  // namespace
 
 Step HISTRACE() {
+    if (!dos_exists("HISTORY.DB")) return Step::NewDog;
+    if (!ASKYN("Build This Race from the Run History? (Y/N)", 15)) return Step::NewDog;
     Building b;
     history::TablesRead t = history::load_tables();
     if (!t.error.empty()) {
         notice_line(t.error);
-        return Step::RaceLibrary;
+        return Step::NewDog;
     }
     b.tables = std::move(t.tables);
-    history::Opened o = history::open_history("HISTORY.DB", history::OpenMode::read);
+    history::Opened o = history::open_history(dos_path("HISTORY.DB"), history::OpenMode::read);
     if (!o.db) {
         notice_line(o.error);
-        return Step::RaceLibrary;
+        return Step::NewDog;
     }
     b.db = std::move(o.db);
-    if (race.demo_loaded == 1 || race.dog_count > 0) {
-        overwrite_warning(" Building a Race from History Will Overwrite ", " Do you want to Build the Race Now? (Y/N)");
-        const bool yes = GETYN();
-        CLOSWIND(8, 1);
-        if (!yes) return Step::RaceLibrary;
-    }
-    const Step s = NEWRACE();
-    if (s != Step::NewDog) return s;
     const std::string date = race.race_date;
     if (!date_entered(date)) {
-        notice_line("A Race from History Needs Its Date.");
-        return Step::HandicapMenu;
+        notice_line("A Race from the Run History Needs Its Date.");
+        return Step::NewDog;
     }
     b.track = trim(race.track_name);
     b.day = history::day_of(windowed_year(std::stoi(date.substr(6, 2))), std::stoi(date.substr(0, 2)),
                             std::stoi(date.substr(3, 2)))
                 .value_or(0);
-    if (!distance_and_grade(b)) return Step::HandicapMenu;
+    if (!distance_and_grade(b)) return Step::NewDog;
     building = std::move(b);
     return Step::HistoryDog;
 }

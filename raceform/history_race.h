@@ -3,7 +3,10 @@
 #pragma once
 #include "../windows/steps.h"
 
-// The race form, then the race's distance and grade; the first dog next.
+// After a new race's header is accepted and its handicapping begun: when
+// the folder holds a run history, the question whether to build the race
+// from it, then its distance and grade and the first dog; else (or N) the
+// dog form as for any new race (Step::NewDog).
 Step HISTRACE();
 // The next dog's box and name, its form filled from the history, then the
 // dog form as for a new dog; ESC at the box ends the race in the rankings.

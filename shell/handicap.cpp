@@ -25,7 +25,9 @@ int handicap_main() {
                 s = HCAPMENU();
                 break;
             case Step::NewRace:
+                // A race begun may be built from the run history.
                 s = NEWRACE();
+                if (s == Step::NewDog) s = HISTRACE();
                 break;
             case Step::NewDog:
                 s = NEWDOG();
@@ -44,9 +46,6 @@ int handicap_main() {
                 break;
             case Step::FormulaMenu:
                 s = FORMMENU();
-                break;
-            case Step::HistoryRace:
-                s = HISTRACE();
                 break;
             case Step::HistoryDog:
                 s = HISTDOG();

@@ -9,7 +9,7 @@
 Step LIBMENU() {
     for (;;) {
         set_submenu({"Save This Race", "Load a Saved Race", "Print the Rankings", "Delete a Saved Race",
-                  "Import a Race Card", "Import Run History", "Build a Race from History", "Handicapping Menu"},
+                  "Import a Race Card", "Import Run History", "Handicapping Menu"},
                  "RACE LIBRARY");
         SHOWSTAT();
         RUNMENU();
@@ -31,8 +31,6 @@ Step LIBMENU() {
             case 6:
                 IMPORTHIST();
                 break;
-            case 7:
-                return Step::HistoryRace;
             default:
                 return Step::HandicapMenu;
         }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The run history through the real handicapper in a terminal: Race Library,
 # "Import Run History" (the file picked from the folder's *.CSV files, the
-# summary with the refused row), then "Build a Race from History": the race
-# form, the distance and grade, a dog picked from the names that start with
+# summary with the refused row), then a new race built from the history:
+# the race form, the question, the distance and grade, a dog picked from the names that start with
 # what is typed, its form filled from its runs (a sprint time under the
 # form's least, kept unchanged when asked), a dog with no earlier run, and
 # the rankings with the no-form mark; the ranked line is racecard
@@ -31,7 +31,7 @@ keys 1
 wait_for "HANDICAPPING MENU"
 keys 5
 wait_for "RACE LIBRARY"
-shot library-menu "6  Import Run History" "7  Build a Race from History" "8  Handicapping Menu"
+shot library-menu "6  Import Run History" "7  Handicapping Menu"
 keys 6
 wait_for "Run Files (*.CSV)"
 shot run-files "Import Run History" " RUNS.CSV" "Hit ENTER to Import the Runs. Hit ESC for the Race Library."
@@ -44,6 +44,8 @@ wait_for "RACE LIBRARY"
 [ -s "$DIR/HISTORY.DB" ] || fail "no HISTORY.DB written"
 
 keys 7
+wait_for "HANDICAPPING MENU"
+keys 1
 wait_for "Race Date:"
 type_text "ROMFORD"
 keys Enter
@@ -51,6 +53,7 @@ type_text "030120"
 keys Escape
 answer "Is This Information Correct? (Y/N)" Y
 answer "Begin Handicapping This Race? (Y/N)" Y
+answer "Build This Race from the Run History? (Y/N)" Y
 wait_for "Distance in Metres:"
 shot distance-grade "Race from History" "Grade:"
 type_text "280"
