@@ -10,8 +10,6 @@
 #include "../runtime/excerpt.h"
 #include "../runtime/numtext.h"
 
-FormulaSet formula;
-std::string formula_file;
 
 namespace {
 

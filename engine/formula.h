@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "../model/formula_set.h"
+#include "../model/session.h"
 
-extern FormulaSet formula;
-extern std::string formula_file;
+inline FormulaSet& formula = session.in_force.formula;
+inline std::string& formula_file = session.in_force.formula_file;
 
 // The 257 lines of the built-in default formula set (without line ends).
 std::vector<std::string> WRITEDEF();

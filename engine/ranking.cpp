@@ -12,8 +12,6 @@ const char* const odds_table[21] = {"",     " 7-5", " 9-5", " 2-1", " 5-2", " 3-
                                     "10-1", "10-1", "10-1", "10-1", "10-1", "10-1", "10-1"};
 const char* const rank_header = "   DOG                            RATING  SX WT  CL   LAY   ODDS BF KN SH";
 
-std::string rank_line[31];
-std::string dog_odds[31];
 
 // Adjacent swaps of strictly smaller ratings: the order of equal (and of
 // incomparable) ratings stays as entered.

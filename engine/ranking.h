@@ -9,6 +9,7 @@
 
 #include "../model/dog.h"
 #include "../model/race.h"
+#include "../model/session.h"
 
 extern const char* const odds_table[21];  // [1..20]
 extern const char* const rank_header;     // the rankings header line
@@ -52,8 +53,8 @@ RankedRace rank_race(const RaceData& race);
 
 // --- the race in memory ----------------------------------------------------
 
-extern std::string rank_line[31];  // [1..30]
-extern std::string dog_odds[31];   // [1..]
+inline std::string (&rank_line)[TABLE_SIZE] = session.rankings.rank_line;  // [1..30]
+inline std::string (&dog_odds)[TABLE_SIZE] = session.rankings.dog_odds;    // [1..]
 
 void SORTDOGS();                // dog_table[1..dog_count] into ranked order (scratched dogs last)
 void SETODDS();                 // dog_odds of the ranked dog table (scratched_odds for a scratched dog)

@@ -13,9 +13,11 @@ namespace {
 constexpr std::size_t LABEL_WIDTH = 20, VALUE_WIDTH = 19;
 
 // The figures of a report by the keys of its report lines.
-std::map<std::string, std::string> figures(const RecordReport& report) {
+std::map<std::string, std::string> figures(const ComparedSet& set) {
     std::map<std::string, std::string> out;
-    for (const std::string& line : record_lines(report)) {
+    std::vector<std::string> lines = record_lines(set.report);
+    lines.insert(lines.end(), set.market.begin(), set.market.end());
+    for (const std::string& line : lines) {
         std::size_t colon = line.find(": ");
         if (colon != std::string::npos) out[line.substr(0, colon)] = line.substr(colon + 2);
     }
@@ -30,7 +32,7 @@ std::string cell(const std::string& text) {
 }  // namespace
 
 std::vector<std::string> comparison_lines(const ComparedSet& a, const ComparedSet& b) {
-    const auto fa = figures(a.report), fb = figures(b.report);
+    const auto fa = figures(a), fb = figures(b);
     const struct {
         const char* label;
         const char* key;
@@ -40,10 +42,14 @@ std::vector<std::string> comparison_lines(const ComparedSet& a, const ComparedSe
         {"Chance win rate", "chance_win_rate"}, {"Bets with a price", "roi_bets"},
         {"Top-pick ROI", "top_pick_roi"},       {"Beta", "beta"},
         {"Beta std. error", "beta_se"},         {"Pseudo-R2", "pseudo_r2"},
+        {"Blend beta", "blend_beta"},           {"Blend pseudo-R2", "blend_pseudo_r2"},
+        {"LR vs market", "lr_formula_vs_market"}, {"Brier (blend)", "brier"},
     };
+    const std::size_t shown = a.market.empty() && b.market.empty() ? std::size(rows) - 4 : std::size(rows);
     std::vector<std::string> out;
     out.push_back(fixed_text("", LABEL_WIDTH) + cell(a.name) + cell(b.name));
-    for (const auto& r : rows) {
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto& r = rows[i];
         auto value = [&](const std::map<std::string, std::string>& f) {
             auto it = f.find(r.key);
             return it == f.end() ? std::string("-") : it->second;
@@ -59,11 +65,19 @@ void SHOWCOMPARE(const ComparedSet& a, const ComparedSet& b, int files, int dama
     cls();
     CENTER(2, "The Formula's Record of Two Sets on the Folder's Races");
     std::vector<std::string> lines = comparison_lines(a, b);
-    OPENWIND(3, "@Compare Two Sets", 4, 10, 62, static_cast<int16_t>(lines.size() + 7), list_colour, 122);
+    // With the market's rows the window starts a row higher to keep its size.
+    const bool market = !a.market.empty() || !b.market.empty();
+    OPENWIND(3, "@Compare Two Sets", market ? 3 : 4, 10, 62, static_cast<int16_t>(lines.size() + (market ? 6 : 7)),
+             list_colour, 122);
     int16_t row = 1;
     for (const std::string& l : lines) PRINTW(l, row++, 2);
     ++row;
-    PRINTW("Race files: " + std::to_string(files) + "   damaged (not read): " + std::to_string(damaged), row++, 2);
+    std::string footer = "Race files: " + std::to_string(files) + "   damaged (not read): " + std::to_string(damaged);
+    if (market) {
+        for (const std::string& l : a.market)
+            if (l.rfind("priced_races: ", 0) == 0) footer += "   priced: " + l.substr(14);
+    }
+    PRINTW(footer, row++, 2);
     CENTER(24, "Hit Any Key for the Formula Sets Menu.");
     WAITKEY();
 }

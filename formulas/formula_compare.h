@@ -10,11 +10,14 @@
 struct ComparedSet {
     std::string name;
     RecordReport report;
+    std::vector<std::string> market;  // the record against the market (market::market_lines); may be none
 };
 
 // The lines of the comparison table, 60 characters wide: a heading with the
 // two names, then one row per figure, each value as `racecard --report`
-// writes it, "-" where the figure is undefined (no counted race, no bet).
+// writes it, "-" where the figure is undefined (no counted race, no bet);
+// with market lines also the blend's beta and pseudo-R2, the likelihood
+// ratio against the market and the Brier score.
 std::vector<std::string> comparison_lines(const ComparedSet& a, const ComparedSet& b);
 
 // The comparison on one screen: the table, what the folder held (race files,

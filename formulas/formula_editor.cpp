@@ -28,9 +28,9 @@ constexpr int16_t PAGE_FORM_NO = 3;
 constexpr int HELP_ROW = 18, HELP_COL = 4, HELP_WIDTH = 74, HELP_ROWS = 3;
 constexpr int16_t NAME_WINDOW = 12, NOTICE_WINDOW = 13;
 
-// The session of one EDITFORMULA: the set being edited, its pages, the page
+// What one EDITFORMULA works on: the set being edited, its pages, the page
 // shown, its field table and the field texts as first shown.
-struct Session {
+struct Editing {
     FormulaSet work;
     std::vector<FormulaPage> pages;
     std::size_t page = 0;
@@ -40,10 +40,10 @@ struct Session {
     bool save = false;               // ESC was answered Y
 };
 
-Session session;
+Editing editing;
 
 const FormulaPage& current_page() {
-    return session.pages[session.page];
+    return editing.pages[editing.page];
 }
 
 // Colours of the page parts, as the specified forms' images use them.
@@ -101,7 +101,7 @@ void draw_page() {
     put(1, 4, "╡ FORMULA SET ╞", frame);
     put(1, 20, " " + p.title + " ", role_attr('h'));
     const std::string page_no =
-        " Page " + std::to_string(session.page + 1) + " of " + std::to_string(session.pages.size()) + " ";
+        " Page " + std::to_string(editing.page + 1) + " of " + std::to_string(editing.pages.size()) + " ";
     put(1, 76 - static_cast<int>(page_no.size()), page_no, role_attr('h'));
     for (int r = 2; r <= 23; ++r) {
         put(r, 1, "║", frame);
@@ -135,11 +135,11 @@ void show_help(int16_t field_no) {
 }
 
 void page_setup() {
-    session.records.clear();
-    for (const PageField& f : current_page().fields) session.records.push_back(field_record(f));
-    session.record_ptrs.clear();
-    for (const std::string& r : session.records) session.record_ptrs.push_back(r.c_str());
-    use_field_table(session.record_ptrs, "");
+    editing.records.clear();
+    for (const PageField& f : current_page().fields) editing.records.push_back(field_record(f));
+    editing.record_ptrs.clear();
+    for (const std::string& r : editing.records) editing.record_ptrs.push_back(r.c_str());
+    use_field_table(editing.record_ptrs, "");
     form.exit_scans = {static_cast<char>(scan::PGUP), static_cast<char>(scan::PGDN)};
 }
 
@@ -152,8 +152,8 @@ void page_load() {
 // not changed keeps its exact value, decimals the field cannot show
 // included), the current names, and the first field's help.
 void page_extras() {
-    session.shown.assign(1, std::string());
-    for (int16_t k = 1; k <= form.field_count; ++k) session.shown.push_back(form.field_value[k]);
+    editing.shown.assign(1, std::string());
+    for (int16_t k = 1; k <= form.field_count; ++k) editing.shown.push_back(form.field_value[k]);
     draw_live_texts();
     show_help(1);
 }
@@ -161,7 +161,7 @@ void page_extras() {
 void page_store() {
     const auto& fields = current_page().fields;
     for (std::size_t k = 1; k <= fields.size(); ++k)
-        if (form.field_value[k] != session.shown[k]) store_field(fields[k - 1], form.field_value[k]);
+        if (form.field_value[k] != editing.shown[k]) store_field(fields[k - 1], form.field_value[k]);
 }
 
 void page_after_field() {
@@ -177,7 +177,7 @@ void refuse_hidden_out_of_range() {
     for (std::size_t k = 1; k <= fields.size(); ++k) {
         const PageField& f = fields[k - 1];
         if (f.kind != ValueKind::Whole && f.kind != ValueKind::Real) continue;
-        if (form.field_value[k] != session.shown[k]) continue;
+        if (form.field_value[k] != editing.shown[k]) continue;
         const double v = f.whole ? *f.whole : *f.real;
         if (v >= f.minimum && v <= f.maximum) continue;
         const std::string shown = form.field_value[k];
@@ -199,7 +199,7 @@ void refuse_hidden_out_of_range() {
 // goes back to the field; Y goes on to the check, so only a set whose every
 // value is in its range is saved.
 void page_before_check() {
-    session.save = false;
+    editing.save = false;
     if (editor.exit_key.ch == key::ESC) {
         show_cursor(false);
         if (!ASKYN("Save this formula set? (Y/N)", 12)) {
@@ -209,7 +209,7 @@ void page_before_check() {
                 editor.exit_flag = 0;
             return;
         }
-        session.save = true;
+        editing.save = true;
     }
     refuse_hidden_out_of_range();
 }
@@ -271,24 +271,24 @@ std::string formula_stamp_text(std::time_t when) {
 }
 
 std::string EDITFORMULA(FormulaSet& set) {
-    session = Session{};
-    session.work = set;
-    session.pages = formula_pages(session.work);
-    const std::size_t last = session.pages.size() - 1;
+    editing = Editing{};
+    editing.work = set;
+    editing.pages = formula_pages(editing.work);
+    const std::size_t last = editing.pages.size() - 1;
     for (;;) {
         forget_loaded_form();
         SHOWFORM(page_form);
         show_cursor(false);
         const Key ended = editor.exit_key;
         if (ended.ch == 0 && ended.scan == scan::PGDN) {
-            if (session.page < last) ++session.page;
+            if (editing.page < last) ++editing.page;
             continue;
         }
         if (ended.ch == 0 && ended.scan == scan::PGUP) {
-            if (session.page > 0) --session.page;
+            if (editing.page > 0) --editing.page;
             continue;
         }
-        if (!session.save) break;  // ESC and N
+        if (!editing.save) break;  // ESC and N
         std::string proposal = proposed_name();
         for (;;) {
             const std::string name = ask_name(proposal);
@@ -296,7 +296,7 @@ std::string EDITFORMULA(FormulaSet& set) {
             proposal = name;
             const std::string file = name + ".DML";
             if (dos_exists(file) && !ASKYN(file + " is already in this folder. Replace it? (Y/N)", 12)) continue;
-            FormulaSet saved = session.work;
+            FormulaSet saved = editing.work;
             saved.formula_stamp = formula_stamp_text(std::time(nullptr));
             const std::string description = fixed_text(file, 27);
             std::string error;

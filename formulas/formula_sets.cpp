@@ -7,6 +7,7 @@
 #include "../engine/ranking.h"
 #include "../engine/rating.h"
 #include "../library/working_race.h"
+#include "../market/market_record.h"
 #include "../model/records.h"
 #include "../platform/dosfile.h"
 #include "../platform/fatal.h"
@@ -26,7 +27,6 @@ const char* const formula_settings_file = "formula.cfg";
 const char* const startup_formula_file = "SHARWARE.DML";
 const char* const built_in_set_name = "(built-in)";
 
-std::string (*formula_editor)(FormulaSet& set) = EDITFORMULA;
 
 namespace {
 
@@ -246,7 +246,8 @@ std::optional<FormulaEntry> pick_formula_file(std::string_view title) {
 
 void EDITACTIVE() {
     FormulaSet copy = formula;
-    const std::string saved = formula_editor(copy);
+    // EDITFORMULA, or the stand-in a test puts in seams.edit_formula.
+    const std::string saved = seams.edit_formula ? seams.edit_formula(copy) : EDITFORMULA(copy);
     if (saved.empty()) return;
     if (ASKYN("Make " + saved + " the Active Formula Set? (Y/N)", 12)) activate_file(saved);
 }
@@ -319,6 +320,10 @@ void COMPAREFORM() {
         return;
     }
     const FolderRecord record = folder_record(".", *other.set, false);
-    SHOWCOMPARE({formula_file, active.report}, {file, record.report}, active.files,
+    auto market = [](const FolderRecord& r) {
+        const market::MarketFits fits = market::fit_market(r.races, folder_line_beta(r));
+        return market::market_lines(fits, market::market_figures(r.races, fits));
+    };
+    SHOWCOMPARE({formula_file, active.report, market(active)}, {file, record.report, market(record)}, active.files,
                 static_cast<int>(active.damaged.size()));
 }

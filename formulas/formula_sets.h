@@ -61,8 +61,6 @@ void load_remembered_formula();
 // shows its reason and the list again.
 std::optional<FormulaEntry> pick_formula_file(std::string_view title);
 
-// The editor the menu calls; EDITFORMULA unless a test puts its own.
-extern std::string (*formula_editor)(FormulaSet& set);
 
 // The actions of the formula sets menu; each comes back to it.
 void EDITACTIVE();   // edit a copy of the active set; a saved set may become active

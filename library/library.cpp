@@ -29,17 +29,12 @@ bool write_race_file(const std::string& path, std::string_view bytes, std::strin
     return write_file_atomic(path, bytes, error);
 }
 
-RaceFileWriter race_file_writer = write_race_file;
-
-namespace {
-
-// The race in memory as the last save or load left it.
-RaceData saved_race;
-
-}  // namespace
+bool save_race_bytes(const std::string& path, std::string_view bytes, std::string& error) {
+    return seams.write_race_file ? seams.write_race_file(path, bytes, error) : write_race_file(path, bytes, error);
+}
 
 void library_reset() {
-    saved_race = RaceData{};
+    session.library.saved_race = RaceData{};
 }
 
 RaceData race_to_save() {
@@ -51,15 +46,15 @@ RaceData race_to_save() {
 }
 
 void remember_saved_race() {
-    saved_race = race_in_memory();
+    session.library.saved_race = race_in_memory();
 }
 
 void forget_saved_race() {
-    saved_race = RaceData{};
+    session.library.saved_race = RaceData{};
 }
 
 bool race_unsaved() {
-    return race.dog_count > 0 && race_in_memory() != saved_race;
+    return race.dog_count > 0 && race_in_memory() != session.library.saved_race;
 }
 
 std::string race_caption(const RaceData& r) {

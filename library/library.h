@@ -15,13 +15,12 @@ extern const char* const keep_race_advice;
 // then the advice to keep the race, then the question.
 void overwrite_warning(const char* first, const char* last);
 
-// How the library writes a race file: write_race_file unless a test puts a
-// failing one in.
-using RaceFileWriter = bool (*)(const std::string& path, std::string_view bytes, std::string& error);
-extern RaceFileWriter race_file_writer;
-
 // A race file written atomically and flushed to the disk (write_file_atomic).
 bool write_race_file(const std::string& path, std::string_view bytes, std::string& error);
+
+// How the flows write a race file: write_race_file, or the stand-in a test
+// puts in seams.write_race_file.
+bool save_race_bytes(const std::string& path, std::string_view bytes, std::string& error);
 
 // Nothing saved yet (program start, tests).
 void library_reset();

@@ -64,7 +64,7 @@ void SAVERACE() {
 
     const RaceData value = race_to_save();
     std::string error;
-    if (!race_file_writer(path, race_file_text(value), error)) {
+    if (!save_race_bytes(path, race_file_text(value), error)) {
         library_notice("Not Saved: " + error);
         return;
     }

@@ -9,25 +9,19 @@
 #include "../windows/prompts.h"
 #include "library.h"
 
-std::string working_race_error;
-
-namespace {
-
-bool failure_shown = false;
-
-}  // namespace
 
 void working_race_reset() {
-    failure_shown = false;
+    release_held_file();
+    session.library.working_failure_shown = false;
     working_race_error.clear();
 }
 
 void keep_working_race() {
     std::string error;
-    if (write_file_atomic(working_race_name(), race_file_text(race_to_save()), error)) return;
+    if (write_held_file(working_race_name(), race_file_text(race_to_save()), error)) return;
     working_race_error = error;
-    if (failure_shown) return;
-    failure_shown = true;
+    if (session.library.working_failure_shown) return;
+    session.library.working_failure_shown = true;
     library_notice("The race is not kept in a working file: " + error);
 }
 
@@ -47,15 +41,18 @@ bool working_file_pid(const std::string& name, int& pid) {
 
 bool restore_working_race() {
     FolderLock turn(".");
+    release_held_file();  // a start holds nothing of an earlier run
     const std::string mine = working_race_name();
-    // This copy's own name counts as left over: no copy with this number runs but this one.
+    // A working file is left over when no running copy holds its lock,
+    // whatever process now has the number in its name; this copy's own
+    // name counts as left over too.
     std::string best, best_bytes;
     RaceData best_race;
     long long best_time = -1;
     for (const std::string& name : folder_file_names(".")) {
         int pid = 0;
         if (!working_file_pid(name, pid)) continue;
-        if (name != mine && process_running(pid)) continue;
+        if (name != mine && file_held(name)) continue;
         std::string bytes, error;
         if (!read_file_bounded(name, FILE_READ_LIMIT, bytes, error)) continue;
         ParsedRace parsed = parse_race(bytes, name);
@@ -70,12 +67,14 @@ bool restore_working_race() {
     if (best.empty()) return false;
     std::string error;
     if (best != mine && !rename_file(best, mine, error)) return false;
+    hold_file(mine);
     load_race_value(best_race, "Not Saved");
     forget_saved_race();
     return true;
 }
 
 void drop_working_race() {
+    release_held_file();
     std::string error;
     remove_file(working_race_name(), error);
 }

@@ -1,16 +1,20 @@
 // The working race file: after every change the race in memory is written,
 // atomically, to this copy's working file (WORK<pid>.WRK), so that a quit
 // by a closed terminal, a signal or a crash loses nothing; the next start
-// takes back a working file left by a copy that no longer runs.
+// takes back a working file left by a copy that no longer runs.  A running
+// copy holds a lock on its working file (write_held_file); a file nobody
+// holds is left over, whatever process has the number in its name now.
 #pragma once
 #include <string>
+
+#include "../model/session.h"
 
 // The race in memory into the working file.  A failure is shown once per
 // run with its reason; the last one is kept here.
 void keep_working_race();
-extern std::string working_race_error;
+inline std::string& working_race_error = session.library.working_race_error;
 
-// Program start: the failure not yet shown.
+// Program start: the failure not yet shown, no working file held.
 void working_race_reset();
 
 // At start-up, under the folder lock: the newest working file of a copy

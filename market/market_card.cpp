@@ -73,10 +73,14 @@ std::string exotic_label(const RaceExotics& exotics, const market::Exotic& bet) 
 }
 
 std::string win_line_source(const market::MarketFits& fits, bool blend, const std::string& pm) {
-    const std::string beta = "beta " + market::significant_figure(fits.rating_beta, 3) + " per rating point";
     if (blend) return market::blend_source(fits, pm);
-    if (market::blend_in_use(fits.blend)) return "Rating only (a dog of the race has no price): " + beta + ".";
-    return market::blend_source(fits, pm) + " Line: " + beta + ".";
+    const std::string head = "Rating only, beta " + market::significant_figure(fits.rating_beta, 3) + " per point";
+    const market::BlendFit& b = fits.blend;
+    if (market::blend_in_use(b)) return head + ": a dog of this race has no price.";
+    if (b.races < market::min_blend_races)
+        return head + ": " + std::to_string(b.races) + " priced races here, " +
+               std::to_string(market::min_blend_races) + " needed for a blend.";
+    return head + ": the blend's fit of " + std::to_string(b.races) + " priced races fails.";
 }
 
 std::string places_source(const market::MarketFits& fits, const std::string& pm) {

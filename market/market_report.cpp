@@ -56,7 +56,7 @@ std::string blend_source(const MarketFits& fits, const std::string& pm) {
     const BlendFit& b = fits.blend;
     if (blend_in_use(b))
         return "Blend: beta " + significant_figure(b.beta, 3) + " " + pm + " " + significant_figure(b.beta_se, 2) +
-               " per rating point, gamma " + significant_figure(b.gamma, 3) + " " + pm + " " +
+               ", gamma " + significant_figure(b.gamma, 3) + " " + pm + " " +
                significant_figure(b.gamma_se, 2) + " (" + std::to_string(b.races) + " priced races)";
     if (b.races < min_blend_races)
         return "Rating only: " + std::to_string(b.races) + (b.races == 1 ? " priced race" : " priced races") +
@@ -72,9 +72,8 @@ std::string discount_source(const MarketFits& fits, const std::string& pm) {
                significant_figure(h.l3, 3) + " " + pm + " " + significant_figure(h.l3_se, 2) + " fitted over " +
                std::to_string(h.races) + " races";
     const Discounts d;
-    return "l2 " + significant_figure(d.l2, 3) + ", l3 " + significant_figure(d.l3, 3) + ": the defaults (" +
-           std::to_string(h.races) + " races with a first three here, " + std::to_string(min_place_races) +
-           " needed)";
+    return "l2 " + significant_figure(d.l2, 3) + ", l3 " + significant_figure(d.l3, 3) + ", the defaults (" +
+           std::to_string(h.races) + " races with a first three, " + std::to_string(min_place_races) + " needed)";
 }
 
 std::optional<int32_t> split_day_of(const std::string& date) {

@@ -40,14 +40,13 @@ FolderFigures folder_figures(const std::vector<RaceOutcome>& races, int unread_f
 std::vector<std::string> report_lines(const std::vector<RaceOutcome>& races, int unread_files,
                                       const ReportOptions& options);
 
-// "Blend: beta 0.0301 +- 0.0012 per rating point, gamma 0.853 +- 0.021 (1204
-// priced races)" when the blend is in use, else why not: "Rating only: 12
+// "Blend: beta 0.0301 +- 0.0012, gamma 0.853 +- 0.021 (1204 priced races)" when the blend is in use, else why not: "Rating only: 12
 // priced races here, 30 needed for a blend." (or the fit's fault).  The sign
 // +- is given (a CP437 character on the screens).
 std::string blend_source(const MarketFits& fits, const std::string& plus_minus = "+-");
 
 // "l2 0.754 +- 0.021, l3 0.61 +- 0.03 fitted over 1204 races" or "l2 0.81, l3
-// 0.65: the defaults (12 races with a first three here, 30 needed)".
+// 0.65, the defaults (12 races with a first three, 30 needed)".
 std::string discount_source(const MarketFits& fits, const std::string& plus_minus = "+-");
 
 // A day number from "YYYY-MM-DD" (a real date of 1980-2079), else none.

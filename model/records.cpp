@@ -1,13 +1,7 @@
 #include "records.h"
 
-Race race;
-DogRecord dog_table[TABLE_SIZE];
-WorkingDog work_dog;
-
 void records_reset() {
-    race = Race{};
-    for (auto& d : dog_table) d = DogRecord{};
-    work_dog = WorkingDog{};
+    session.memory = RaceMemory{};
     days_reset();
 }
 

@@ -6,10 +6,12 @@
 #include "days.h"
 #include "dog.h"
 #include "race.h"
+#include "session.h"
 
-extern Race race;
-extern DogRecord dog_table[TABLE_SIZE];
-extern WorkingDog work_dog;
+// The parts of the session (model/session.h) the flows name.
+inline Race& race = session.memory.race;
+inline DogRecord (&dog_table)[TABLE_SIZE] = session.memory.dog_table;
+inline WorkingDog& work_dog = session.memory.work_dog;
 
 // Program-start state of the race, the dog table, the working dog and days_before.
 void records_reset();

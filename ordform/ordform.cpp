@@ -94,42 +94,52 @@ void ORDFRF() {
 
 namespace {
 
-// The order checks, each true when it passes; a failing one has shown its
-// message and sent the cursor to its field.
-bool disks_checked() {
+// The order checks, each true when it passes; a failing one shows its
+// message and sends the cursor to its field, unless `quiet` (it has just
+// been shown).
+enum Check : int16_t { DISKS = 1, PAYMENT = 2, CARD_NUMBER = 3, EXPIRY = 4 };
+
+void failed(bool quiet, std::string_view first, std::string_view second, int16_t field) {
+    if (quiet)
+        editor.cur_field = field;
+    else
+        check_failed(first, second, field);
+}
+
+bool disks_checked(bool quiet = false) {
     if (marked(form.field_value[F_DISK_525]) && marked(form.field_value[F_DISK_35])) {
-        check_failed("Check only One Disk Type.", "Strike Any Key To Continue.", F_DISK_525);
+        failed(quiet, "Check only One Disk Type.", "Strike Any Key To Continue.", F_DISK_525);
         return false;
     }
     return true;
 }
 
-bool payment_checked() {
+bool payment_checked(bool quiet = false) {
     int count = 0;
     for (int16_t k = F_CHECK; k <= F_MC; ++k)
         if (marked(form.field_value[k])) ++count;
     if (count > 1) {
-        check_failed("Check Only One Payment Type.", "Strike Any Key To Continue.", F_CHECK);
+        failed(quiet, "Check Only One Payment Type.", "Strike Any Key To Continue.", F_CHECK);
         return false;
     }
     order_state.card_due = marked(form.field_value[F_VISA]) || marked(form.field_value[F_MC]) ? 1 : 0;
     return true;
 }
 
-bool card_number_checked() {
+bool card_number_checked(bool quiet = false) {
     if (order_state.card_due != 1) return true;
     const std::string number = trim(form.field_value[F_CARD_NO]);
     if (number.empty() || (number[0] != '4' && number[0] != '5')) {
-        check_failed("Not a Valid VISA/MC Number", "Strike Any Key to Continue", F_VISA);
+        failed(quiet, "Not a Valid VISA/MC Number", "Strike Any Key to Continue", F_VISA);
         return false;
     }
     return true;
 }
 
-bool expiry_checked() {
+bool expiry_checked(bool quiet = false) {
     if (order_state.card_due != 1) return true;
     if (!expiry_valid(form.field_value[F_CARD_EXP])) {
-        check_failed("Invalid Expiration Date", "Press Any Key to Continue", F_VISA);
+        failed(quiet, "Invalid Expiration Date", "Press Any Key to Continue", F_VISA);
         return false;
     }
     return true;
@@ -139,19 +149,29 @@ bool expiry_checked() {
 
 void ORDCHECK() {
     const int16_t p = editor.prev_field;
+    order_state.failed_on_leaving = 0;
+    bool passed = true;
+    Check check = DISKS;
     if (p == F_DISK_35)
-        disks_checked();
+        passed = disks_checked();
     else if (p == F_MC)
-        payment_checked();
+        check = PAYMENT, passed = payment_checked();
     else if (p == F_CARD_NO)
-        card_number_checked();
+        check = CARD_NUMBER, passed = card_number_checked();
     else if (p == F_CARD_EXP)
-        expiry_checked();
+        check = EXPIRY, passed = expiry_checked();
+    if (!passed) order_state.failed_on_leaving = check;
 }
 
 void ORDFINAL() {
     ORDWAIT();
-    if (disks_checked() && payment_checked() && card_number_checked() && expiry_checked()) return;
+    // A check that failed as the last field was left (ESC there) has shown
+    // its message: it fails again here without showing it twice.
+    const int16_t shown = order_state.failed_on_leaving;
+    order_state.failed_on_leaving = 0;
+    if (disks_checked(shown == DISKS) && payment_checked(shown == PAYMENT) &&
+        card_number_checked(shown == CARD_NUMBER) && expiry_checked(shown == EXPIRY))
+        return;
     CLRSTAT();
     editor.exit_flag = 0;  // back to the form at the field of the check
 }

@@ -42,6 +42,7 @@ struct OrderState {
     std::string payment_text;
     int16_t card_shown = 0;  // 1 when the card line is printed
     float yes_answer = 0, no_answer = 0;
+    int16_t failed_on_leaving = 0;  // the check (1 disks .. 4 expiry) that failed as its field was left
 };
 extern OrderState order_state;
 

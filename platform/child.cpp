@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,8 +34,13 @@ ChildResult spawn_and_wait(const std::string& path, const std::vector<std::strin
     sigset_t all, before;
     sigfillset(&all);
     ::sigprocmask(SIG_BLOCK, &all, &before);
+    const pid_t parent = ::getpid();
     pid_t pid = ::fork();
     if (pid == 0) {
+        // The child ends with this program: a hang-up when it goes (kept
+        // across exec), and none started when it has gone already.
+        ::prctl(PR_SET_PDEATHSIG, SIGHUP);
+        if (::getppid() != parent) ::_exit(129);
         ::sigprocmask(SIG_SETMASK, &before, nullptr);
         ::close(fds[0]);
         std::vector<std::string> a{path};

@@ -23,5 +23,6 @@ extern std::function<ChildResult(const std::string& path, const std::vector<std:
 // Run program (a file name in the folder of the running executable).
 ChildResult run_child(const std::string& program, const std::vector<std::string>& args = {});
 
-// The real runner: fork, exec, wait.
+// The real runner: fork, exec, wait. The child gets SIGHUP when this
+// program ends first (killed, even with SIGKILL), so it never outlives it.
 ChildResult spawn_and_wait(const std::string& path, const std::vector<std::string>& args);

@@ -35,5 +35,3 @@ long long file_change_time(const std::string& path);
 // The number of this process.
 int own_process_id();
 
-// Whether a process of that number runs (another user's process counts).
-bool process_running(int pid);

@@ -1,5 +1,6 @@
 #include "safefile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -340,4 +341,97 @@ FolderLock::~FolderLock() {
 
 std::string working_race_name() {
     return "WORK" + std::to_string(::getpid()) + ".WRK";
+}
+
+namespace {
+
+int held_fd = -1;  // the open file whose lock this copy holds
+
+// The file at path opened for its lock, never through a link; -1 when it cannot be.
+int open_for_lock(const std::string& path) {
+    return ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+}
+
+void hold(int fd) {
+    if (held_fd >= 0) ::close(held_fd);
+    held_fd = fd;
+}
+
+}  // namespace
+
+bool write_held_file(const std::string& path, std::string_view bytes, std::string& error) {
+    WriteSignalsIgnored quiet;
+    std::string tmp;
+    if (!write_temporary(path, bytes, true, tmp, error)) return false;
+    // The new file locked while only this copy knows it, then put in place.
+    int fd = open_for_lock(tmp);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (!rename_temporary(tmp, path, error)) {
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    flush_folder(folder_of(path));
+    if (fd >= 0) hold(fd);
+    return true;
+}
+
+bool hold_file(const std::string& path) {
+    const int fd = open_for_lock(path);
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    hold(fd);
+    return true;
+}
+
+void release_held_file() {
+    hold(-1);
+}
+
+bool file_held(const std::string& path) {
+    const int fd = open_for_lock(path);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+namespace {
+
+// A name the temporary files of write_temporary have: "." NAME "." 1-6 digits ".tmp".
+bool temporary_name(const std::string& name) {
+    const std::string suffix = ".tmp";
+    if (name.size() < 8 || name[0] != '.' || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    const std::size_t end = name.size() - suffix.size();
+    std::size_t dot = name.rfind('.', end - 1);
+    if (dot == std::string::npos || dot < 2 || end - dot - 1 < 1 || end - dot - 1 > 6) return false;
+    for (std::size_t i = dot + 1; i < end; ++i)
+        if (name[i] < '0' || name[i] > '9') return false;
+    return true;
+}
+
+}  // namespace
+
+int remove_stale_temporaries(const std::string& folder, long max_age_seconds) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    const time_t now = ::time(nullptr);
+    int removed = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (!temporary_name(name)) continue;
+        const std::string path = folder == "." ? name : folder + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (now - st.st_mtime < max_age_seconds) continue;
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }

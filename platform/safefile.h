@@ -107,5 +107,26 @@ struct FolderLock {
 
 // The name of this copy's working race file in the current folder: distinct
 // for every copy running at the same time (it carries the process id), so
-// two copies never share one.  Write it with write_file_atomic.
+// two copies never share one.  Write it with write_held_file.
 std::string working_race_name();
+
+// The temporary files of the writers above (".NAME.DIGITS.tmp") that a
+// crash between write and rename left in a folder: those older than
+// max_age_seconds are removed (regular files only, never through a link).
+// The number removed.  Run it under the folder lock.
+int remove_stale_temporaries(const std::string& folder, long max_age_seconds);
+
+// A file this copy holds for as long as it runs (its working file): written
+// as write_file_atomic writes, with an exclusive lock (flock) taken on the
+// new file before it is renamed into place, so the name is never without
+// its lock; the lock of the file it replaces goes with it. One file is held
+// at a time.
+bool write_held_file(const std::string& path, std::string_view bytes, std::string& error);
+// Hold the file at path (one already there) as write_held_file does; false
+// when it cannot be opened or another running program holds it.
+bool hold_file(const std::string& path);
+// Let go of the held file (its lock; the file stays).
+void release_held_file();
+// True when a running program (this one through another opening, too)
+// holds a lock on the file at path: its copy is alive, whatever its number.
+bool file_held(const std::string& path);

@@ -8,6 +8,6 @@
 #include "../windows/steps.h"
 
 extern const char* const dog_menu_text[4];  // [1..3]
-extern int16_t rank_sel;                    // last chosen position; 0 after ESC
+inline int16_t& rank_sel = session.rankings.rank_sel;  // last chosen position; 0 after ESC
 
 Step RANKVIEW();

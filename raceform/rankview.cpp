@@ -16,7 +16,6 @@
 #include "rankings.h"
 
 const char* const dog_menu_text[4] = {"", "View/Update Entry", "Delete Entry", "Return to Menu"};
-int16_t rank_sel = 0;
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "../engine/fair_odds.h"
+#include "../market/kelly.h"
+#include "../market/market_record.h"
 #include "../model/dog.h"
 
 extern const char* const fair_screen_header;  // the window's title bar: the column names
@@ -19,5 +21,35 @@ std::vector<std::string> fair_lines(const std::vector<DogRecord>& ranked, double
 // rating point: the default (12 counted races in this folder, 30 needed)."
 std::string beta_text(const RecordReport& report);
 
-// The screen over the race in memory (with dogs); a key goes back.
-void FAIRODDS(const RecordReport& folder_report);
+// A percentage as "%+N.1f" without a minus sign on a value that rounds to 0.
+std::string signed_percent(double share, int width);
+
+// The layout of a race with a price for every dog not scratched: the board's
+// and the blended chance beside the rating-only one, and each dog's stake.
+extern const char* const market_screen_header;
+
+struct MarketFairLines {
+    std::vector<std::string> lines;  // one per ranked dog, under market_screen_header
+    bool blend = false;              // the edges, overlays and stakes are on the blend
+    int bets = 0;
+    double staked = 0;
+};
+
+// Box, name, rating 1, chance and fair price on the rating-only line, the
+// board's chance, the blended chance and fair price ("-" without a blend),
+// the price, the edge (price x chance - 1 on the blend when in use, else on
+// the rating-only line) with "*" above 0 (an overlay), and the stake of the
+// Kelly rule (blank for none).  A scratched dog shows SCRATCHED.
+MarketFairLines market_fair_lines(const std::vector<DogRecord>& ranked, const market::MarketFits& fits,
+                                  const market::StakeSettings& settings);
+
+// What row 22 says of the stakes: "No bet: no dog has value at these
+// prices." or "Stakes: 2 bets, 7.50 of a bank of 100.00 (Kelly x 0.25,
+// cap 5%)."
+std::string stakes_text(const MarketFairLines& lines, const market::StakeSettings& settings);
+
+// The screen over the race in memory (with dogs); a key goes back.  A race
+// with a price for every dog not scratched gets the market layout, any other
+// the rating-only one.
+void FAIRODDS(const RecordReport& folder_report, const market::MarketFits& fits,
+              const market::StakeSettings& settings);

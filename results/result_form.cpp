@@ -159,7 +159,7 @@ void offer_to_save() {
     if (!ASKYN("Save the result to " + file + "? (Y/N)", 12)) return;
     const RaceData value = race_to_save();
     std::string error;
-    if (!race_file_writer(path, race_file_text(value), error)) {
+    if (!save_race_bytes(path, race_file_text(value), error)) {
         library_notice("Not Saved: " + error + ". The result stays with the race in memory");
         return;
     }

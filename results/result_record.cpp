@@ -55,6 +55,37 @@ std::vector<std::string> record_figures(const RecordReport& report) {
     };
 }
 
+std::vector<std::string> market_figures_lines(const std::vector<std::string>& market_lines) {
+    std::map<std::string, std::string> v;
+    for (const std::string& line : market_lines) {
+        const std::size_t colon = line.find(": ");
+        if (colon != std::string::npos) v[line.substr(0, colon)] = line.substr(colon + 2);
+    }
+    auto get = [&v](const char* key) { return v.count(key) ? v[key] : std::string("-"); };
+    auto with_se = [&](const char* key, const char* se) {
+        std::string text = get(key);
+        if (v.count(se)) text += std::string(" ") + PLUS_MINUS + " " + v[se];
+        return text;
+    };
+    const bool fitted = get("harville_source") == "fitted";
+    return {
+        cell("Priced races", get("priced_races")) + "  " + cell("Unpriced", get("unpriced_races")) + "  " +
+            cell("Brier", get("brier")),
+        cell("Market log-lik", get("market_log_likelihood")) + "  " + cell("Market R2", get("market_pseudo_r2")) +
+            "  " + cell("LR vs market", get("lr_formula_vs_market")),
+        cell("Blend log-lik", get("blend_log_likelihood")) + "  " + cell("Blend R2", get("blend_pseudo_r2")),
+        "Blend beta (per rating point)  " + with_se("blend_beta", "blend_beta_se"),
+        "Blend gamma (on ln q)          " + with_se("blend_gamma", "blend_gamma_se"),
+        "",
+        cell("Place races", get("place_races")) + "  " + cell("Dead heats", get("place_dead_heats")) + "  " +
+            cell("Discounts", fitted ? "fitted" : "default"),
+        "Second place l2                " + with_se("harville_l2", "harville_l2_se"),
+        "Third place l3                 " + with_se("harville_l3", "harville_l3_se"),
+        cell("Place log-lik", get("place_log_likelihood")) + "  " +
+            cell("At l2=l3=1", get("place_log_likelihood_plain")),
+    };
+}
+
 std::vector<std::string> record_chart(const RecordReport& report, int width) {
     double top = 0;
     for (const ProbabilityBin& b : report.bins) top = std::max({top, b.expected, static_cast<double>(b.wins)});
@@ -71,8 +102,25 @@ std::vector<std::string> record_chart(const RecordReport& report, int width) {
     return lines;
 }
 
+namespace {
+
+// The second page, over the first page's window.
+void market_page(const std::vector<std::string>& market_lines, std::string_view why) {
+    const int16_t colour = display.color_mode != 0 ? 31 : 15;
+    OPENWIND(3, "@THE RECORD AGAINST THE MARKET", 2, 1, 80, 22, colour, 101);
+    const std::vector<std::string> figures = market_figures_lines(market_lines);
+    for (std::size_t i = 0; i < figures.size(); ++i) PRINTW(figures[i], static_cast<int16_t>(i + 1), 2);
+    LINEW(12, 1);
+    PRINTW(std::string(why).substr(0, 76), 13, 2);
+    PRINTW("The blend: p = exp(beta x rating + gamma x ln q) / sum, q the board's chance.", 15, 2);
+    PRINTW("LR vs market: twice the log-likelihood the rating adds to the board alone.", 16, 2);
+    PRINTW("Places: P(second) = p^l2 / sum of the rest, P(third) = p^l3 / sum.", 17, 2);
+}
+
+}  // namespace
+
 void RECORDSCREEN(const RecordReport& report, std::string_view set_file, std::string_view set_stamp,
-                  std::string_view remark) {
+                  std::string_view remark, const MarketPage& market) {
     const int16_t colour = display.color_mode != 0 ? 31 : 15;
     set_colour(display.prompt_bg, display.prompt_fg, 0);
     cls();
@@ -96,10 +144,21 @@ void RECORDSCREEN(const RecordReport& report, std::string_view set_file, std::st
         if (text.size() > 76) text = text.substr(0, 73) + "...";
         PRINTW(text, 19, 2);
     }
+    if (!market.lines.empty() && remark.empty()) PRINTW("PgDn: the record against the market", 19, 2);
     set_colour(display.prompt_bg, display.prompt_fg, 0);
     CENTER(24, "Hit ESC for the Results Menu.");
+    bool second = false;
     for (;;) {
         const Key k = read_key();
         if (k.ch == key::ESC) break;
+        if (market.lines.empty() || k.ch != 0) continue;
+        if (k.scan == scan::PGDN && !second) {
+            market_page(market.lines, market.source);
+            second = true;
+        } else if (k.scan == scan::PGUP && second) {
+            CLOSWIND(3, 1);
+            second = false;
+        }
     }
+    if (second) CLOSWIND(3, 1);
 }

@@ -17,8 +17,21 @@ std::vector<std::string> record_figures(const RecordReport& report);
 // largest figure of any bin (CP437 block characters).
 std::vector<std::string> record_chart(const RecordReport& report, int width);
 
+// The record against the market from the report's market lines
+// (market::market_lines): the priced races and the log-likelihoods, the
+// blend's coefficients with their standard errors and whether the line uses
+// it, the place rule; "-" for a figure the lines leave out.
+std::vector<std::string> market_figures_lines(const std::vector<std::string>& market_lines);
+
 // The screen for the formula set of this file and stamp (named on row 1 as
 // "EARLY.DML of 12-25-2026 15:32:59"), with a remark below the picture (e.g.
-// the damaged files skipped; cut to the window); ESC goes back.
+// the damaged files skipped; cut to the window); ESC goes back.  With market
+// lines, PgDn shows them on a second page ("THE RECORD AGAINST THE
+// MARKET") and PgUp the first again; the remark's row says so when there is
+// no remark.
+struct MarketPage {
+    std::vector<std::string> lines;  // market::market_lines; none: no second page
+    std::string source;              // where the folder's line comes from (market::blend_source)
+};
 void RECORDSCREEN(const RecordReport& report, std::string_view set_file, std::string_view set_stamp,
-                  std::string_view remark = "");
+                  std::string_view remark = "", const MarketPage& market = {});

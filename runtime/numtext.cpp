@@ -83,7 +83,13 @@ int16_t clamp16(long long value) {
 }
 
 double round_half_even(double value) {
-    return std::nearbyint(value);  // the rounding in force is to the nearest, halves to even
+    // Below 2^52 adding 2^52 leaves no bits for a fraction, so the addition
+    // itself rounds to the nearest whole number, halves to even (the
+    // default rounding); larger values, infinities and NaN are whole already.
+    const double two52 = 4503599627370496.0;
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < two52)) return value;
+    return std::copysign(magnitude + two52 - two52, value);
 }
 
 int16_t cint(double value) {

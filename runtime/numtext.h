@@ -18,7 +18,7 @@ double num_value(std::string_view text);
 // clamped to the 16-bit range instead of wrapping.
 int16_t cint(double value);
 // The nearest whole number, halves to the even one (as the run-time's CINT
-// rounds).
+// rounds); worked out here, without the maths library.
 double round_half_even(double value);
 
 // A value clamped to the 16-bit signed range.

@@ -3,18 +3,23 @@
 #include "../engine/fair_odds.h"
 #include "../engine/folder_record.h"
 #include "../engine/formula.h"
+#include "../market/market_record.h"
+#include "../market/market_report.h"
+#include "../market/stake_settings_file.h"
 #include "../model/records.h"
 #include "../platform/speaker.h"
+#include "../results/result_exotics.h"
 #include "../results/result_fair.h"
 #include "../results/result_form.h"
 #include "../results/result_record.h"
+#include "../results/stake_settings.h"
 #include "../windows/menu_state.h"
 #include "../windows/prompts.h"
 #include "mainmenu.h"
 
 namespace {
 
-constexpr int16_t ENTER_RESULT = 1, FAIR_ODDS = 2, RECORD = 3;
+constexpr int16_t ENTER_RESULT = 1, FAIR_ODDS = 2, RECORD = 3, EXOTIC_BETS = 4, STAKE_SETTINGS = 5;
 
 // The record of the active formula set over the race files of the folder.
 FolderRecord current_folder_record() {
@@ -30,6 +35,22 @@ std::string record_remark(const FolderRecord& record) {
            record.damaged.front();
 }
 
+market::MarketFits folder_market_fits(const FolderRecord& record) {
+    return market::fit_market(record.races, folder_line_beta(record));
+}
+
+// The stake settings of the working folder; a damaged stakes.cfg is named on
+// row 25 and the defaults are used.
+market::StakeSettings current_stake_settings() {
+    std::string error;
+    const market::StakeSettings s = read_stake_settings(".", error);
+    if (!error.empty()) {
+        NOTICE(short_notice_text(error + " The defaults are used. Hit Any Key.", 70), 10, 5);
+        WAITKEY();
+    }
+    return s;
+}
+
 bool race_in_memory_has_dogs() {
     if (race.dog_count > 0) return true;
     NOTICE("You Must Start or Load a Race First. Hit Any Key.", 10, 15);
@@ -42,7 +63,8 @@ bool race_in_memory_has_dogs() {
 
 Step RESULTMENU() {
     for (;;) {
-        set_submenu({"Result and Prices", "Fair Odds Line", "Formula's Record", "Handicapping Menu"},
+        set_submenu({"Result and Prices", "Fair Odds Line", "Formula's Record", "Forecast/Tricast",
+                     "Stake Settings", "Handicapping Menu"},
                  "RESULTS AND RECORD");
         SHOWSTAT();
         RUNMENU();
@@ -51,12 +73,24 @@ Step RESULTMENU() {
                 if (race_in_memory_has_dogs()) ENTERRESULT();
                 continue;
             case FAIR_ODDS:
-                if (race_in_memory_has_dogs()) FAIRODDS(current_folder_record().report);
+                if (race_in_memory_has_dogs()) {
+                    const FolderRecord record = current_folder_record();
+                    FAIRODDS(record.report, folder_market_fits(record), current_stake_settings());
+                }
                 continue;
             case RECORD: {
                 const FolderRecord record = current_folder_record();
-                RECORDSCREEN(record.report, formula_file, formula.formula_stamp, record_remark(record));
+                const market::MarketFits fits = folder_market_fits(record);
+                RECORDSCREEN(record.report, formula_file, formula.formula_stamp, record_remark(record),
+                             {market::market_lines(fits, market::market_figures(record.races, fits)),
+                              market::blend_source(fits, std::string(1, '\xF1'))});
             }
+                continue;
+            case EXOTIC_BETS:
+                if (race_in_memory_has_dogs()) EXOTICS(folder_market_fits(current_folder_record()));
+                continue;
+            case STAKE_SETTINGS:
+                STAKESETTINGS();
                 continue;
             default:
                 return Step::HandicapMenu;

@@ -1,6 +1,8 @@
 #include "startup.h"
 
 #include "../engine/formula.h"
+#include "../forms/editor.h"
+#include "../forms/fields.h"
 #include "../formulas/formula_sets.h"
 #include "../library/library.h"
 #include "../library/working_race.h"
@@ -15,6 +17,7 @@
 #include "../runtime/numtext.h"
 #include "../windows/display.h"
 #include "../windows/menu_state.h"
+#include "../windows/prompts.h"
 #include "../windows/scrdrv.h"
 #include "../windows/window.h"
 #include "catalog.h"
@@ -22,6 +25,8 @@
 std::string drive_letter = "C";
 
 static const char* const config_file = "cap.cfg";
+
+const long stale_temporary_age = 5 * 60;
 
 void READCFG() {
     FEXISTS(config_file);
@@ -56,19 +61,30 @@ void STARTUP() {
     CURDRIVE(drive);
     drive_letter = std::string(1, static_cast<char>(64 + drive));
 
-    records_reset();
-    rank_sel = 0;
+    session_reset();
 
     {
         // Copies started together in one folder take turns with SHARWARE.DML.
         FolderLock turn(".");
+        // What a crash between a write and its rename left is cleared away;
+        // a temporary file younger than that may be another copy's write.
+        remove_stale_temporaries(".", stale_temporary_age);
         load_default_formula();
     }
     load_remembered_formula();
     // A race left in a working file by a copy that no longer runs comes back, silently.
-    library_reset();
-    working_race_reset();
     restore_working_race();
 
     LOADCAT();
+}
+
+void program_reset() {
+    session_reset();
+    driver_reset();
+    windows_reset();
+    editor_reset();
+    form_reset_all();
+    menu = MenuState{};
+    display = Display{};
+    yn_answer.clear();
 }

@@ -12,3 +12,13 @@ void READCFG();
 // The whole start-up, in order: screen library, tables, display settings,
 // window manager, drive, race state, default formula set, catalog, forms.
 void STARTUP();
+
+// Everything a new program starts from: the session (model/session.h), the
+// window manager, the forms engine, the screen driver, the display settings
+// and the menus.  Tests start each case here; the stand-ins a test puts in
+// `seams` stay for a program started again within the case.
+void program_reset();
+
+// How old (seconds) a temporary file of the writers must be for the start to
+// remove it as a crash's leftover.
+extern const long stale_temporary_age;

@@ -1,6 +1,7 @@
 #include "terminal_output.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "../runtime/cp437.h"
@@ -30,11 +31,21 @@ const TermStyle PLAIN{-1, -1, false, false, false};
 
 // The bytes under way and the terminal they go to.
 struct Out {
+    Out(const TermCaps& c, TermSize z, TermShown& s, std::string start = {}) : caps(c), size(z), shown(s), bytes(start) {
+        for (int b = 0; b < 2; ++b)
+            for (int a = 0; a < 256; ++a) styles[b][a] = term_style(static_cast<uint8_t>(a), caps.colours, b != 0);
+    }
     const TermCaps& caps;
     TermSize size;
     TermShown& shown;
     std::string bytes;
+    TermStyle styles[2][256];  // of every attribute, without and with blink
     int pass[SCREEN_ROWS][SCREEN_COLS] = {};  // of the frame being drawn (plan_passes)
+    // The strings of the one-parameter capabilities, made as they are first
+    // needed in these bytes.
+    enum { SETAF, SETAB, HPA, CUF };
+    std::string made[4][SCREEN_COLS];
+    bool is_made[4][SCREEN_COLS] = {};
 };
 
 std::string with(const std::string& cap, int a) {
@@ -45,16 +56,32 @@ std::string with(const std::string& cap, int a, int b) {
     return cap.empty() ? std::string() : std::string(tiparm(cap.c_str(), a, b));
 }
 
+// A one-parameter capability with n (0 to 79) as Out made it.
+const std::string& made(Out& o, int which, int n) {
+    if (!o.is_made[which][n]) {
+        const std::string* cap[] = {&o.caps.setaf, &o.caps.setab, &o.caps.hpa, &o.caps.cuf};
+        o.made[which][n] = with(*cap[which], n);
+        o.is_made[which][n] = true;
+    }
+    return o.made[which][n];
+}
+
 bool blank(uint8_t ch) {
     return cp437_to_unicode(ch) == U' ';
 }
 
 void put_glyph(std::string& out, uint8_t ch) {
-    out += utf8_encode(cp437_to_unicode(ch));
+    // The UTF-8 bytes of every code page 437 character.
+    static const auto glyphs = [] {
+        std::array<std::string, 256> g;
+        for (int c = 0; c < 256; ++c) g[c] = utf8_encode(cp437_to_unicode(static_cast<uint8_t>(c)));
+        return g;
+    }();
+    out += glyphs[ch];
 }
 
-TermStyle style_of(const TermCaps& caps, uint8_t attr, bool blink) {
-    return term_style(attr, caps.colours, blink);
+const TermStyle& style_of(const Out& o, uint8_t attr, bool blink) {
+    return o.styles[blink][attr];
 }
 
 // Whether a cell drawn in style `in` looks as one drawn in `want`.  A blank
@@ -66,10 +93,10 @@ bool looks_alike(const TermStyle& in, const TermStyle& want, bool is_blank) {
     return in == want;
 }
 
-bool cells_alike(const TermCaps& caps, const Cell& a, const Cell& b, bool blink) {
+bool cells_alike(const Out& o, const Cell& a, const Cell& b, bool blink) {
     if (a == b) return true;
     if (!blank(a.ch) || !blank(b.ch)) return false;
-    return looks_alike(style_of(caps, a.attr, blink), style_of(caps, b.attr, blink), true);
+    return looks_alike(style_of(o, a.attr, blink), style_of(o, b.attr, blink), true);
 }
 
 // Cursor states: hidden (0), normal (1), very visible (2).  The very
@@ -106,8 +133,8 @@ void set_style(Out& o, const TermStyle& s) {
     cur.blink = s.blink;
     cur.reverse = s.reverse;
     if (o.caps.colours) {
-        if (s.fg != cur.fg) o.bytes += with(o.caps.setaf, s.fg);
-        if (s.bg != cur.bg) o.bytes += with(o.caps.setab, s.bg);
+        if (s.fg != cur.fg) o.bytes += s.fg < 16 ? made(o, Out::SETAF, s.fg) : with(o.caps.setaf, s.fg);
+        if (s.bg != cur.bg) o.bytes += s.bg < 16 ? made(o, Out::SETAB, s.bg) : with(o.caps.setab, s.bg);
         cur.fg = s.fg;
         cur.bg = s.bg;
     }
@@ -124,14 +151,14 @@ TermStyle blank_style(const TermShown& shown, const TermStyle& want) {
 }
 
 // The shortest way the terminal knows to the cursor at row y, column x.
-std::string move_string(const Out& o, int y, int x) {
+std::string move_string(Out& o, int y, int x) {
     const TermShown& s = o.shown;
     std::string best = with(o.caps.cup, y, x);
-    if (s.at_known && !s.wrap_pending && s.y == y) {
-        std::string h = with(o.caps.hpa, x);
+    if (s.at_known && !s.wrap_pending && s.y == y && x < SCREEN_COLS) {
+        const std::string& h = made(o, Out::HPA, x);
         if (!h.empty() && h.size() < best.size()) best = h;
         if (x > s.x) {
-            std::string r = with(o.caps.cuf, x - s.x);
+            const std::string& r = made(o, Out::CUF, x - s.x);
             if (!r.empty() && r.size() < best.size()) best = r;
         }
     }
@@ -141,10 +168,10 @@ std::string move_string(const Out& o, int y, int x) {
 // The cursor to row y, column x.  A character due at the start of a row
 // after the last column was written goes there by the terminal's automatic
 // margin.
-void move_to(Out& o, int y, int x, bool for_text = true) {
+void move_to(Out& o, int y, int x, bool for_text = true, const std::string* way = nullptr) {
     TermShown& s = o.shown;
     if (s.at_known && s.y == y && s.x == x && (for_text || !s.wrap_pending)) return;
-    o.bytes += move_string(o, y, x);
+    o.bytes += way ? *way : move_string(o, y, x);
     s.at_known = true;
     s.wrap_pending = false;
     s.y = y;
@@ -153,7 +180,7 @@ void move_to(Out& o, int y, int x, bool for_text = true) {
 
 // Whether a cell shows as it must already.
 bool shows(const Out& o, const Cell (&cells)[SCREEN_ROWS][SCREEN_COLS], int r, int c, bool blink) {
-    return o.shown.known[r][c] && cells_alike(o.caps, cells[r][c], o.shown.cells[r][c], blink);
+    return o.shown.known[r][c] && cells_alike(o, cells[r][c], o.shown.cells[r][c], blink);
 }
 
 // The cells are drawn in two passes: those that need no attribute (bold,
@@ -167,7 +194,7 @@ bool shows(const Out& o, const Cell (&cells)[SCREEN_ROWS][SCREEN_COLS], int r, i
 void plan_passes(Out& o, const Cell (&cells)[SCREEN_ROWS][SCREEN_COLS], bool blink) {
     for (int r = 0; r < SCREEN_ROWS; ++r) {
         for (int c = 0; c < SCREEN_COLS; ++c) {
-            const TermStyle st = style_of(o.caps, cells[r][c].attr, blink);
+            const TermStyle st = style_of(o, cells[r][c].attr, blink);
             o.pass[r][c] = shows(o, cells, r, c, blink) ? -1
                            : blank(cells[r][c].ch)     ? (st.blink || st.reverse ? 1 : 0)
                            : st.bold || st.blink || st.reverse ? 1
@@ -175,10 +202,10 @@ void plan_passes(Out& o, const Cell (&cells)[SCREEN_ROWS][SCREEN_COLS], bool bli
         }
         for (int c = 0; c < SCREEN_COLS; ++c) {
             if (o.pass[r][c] != 0 || !blank(cells[r][c].ch)) continue;
-            const TermStyle want = style_of(o.caps, cells[r][c].attr, blink);
+            const TermStyle want = style_of(o, cells[r][c].attr, blink);
             auto joins = [&](int x) {
                 return o.pass[r][x] == 1 && !blank(cells[r][x].ch) &&
-                       looks_alike(style_of(o.caps, cells[r][x].attr, blink), want, true);
+                       looks_alike(style_of(o, cells[r][x].attr, blink), want, true);
             };
             int x = c + 1;
             while (x < SCREEN_COLS && o.pass[r][x] >= 0 && blank(cells[r][x].ch)) ++x;
@@ -195,20 +222,20 @@ void plan_passes(Out& o, const Cell (&cells)[SCREEN_ROWS][SCREEN_COLS], bool bli
 // Moving right along a row over cells that already show what they must:
 // they are sent again instead of a move when that is shorter and they look
 // the same in the style in use.
-void fill_gap(Out& o, const Cell (&cells)[SCREEN_ROWS][SCREEN_COLS], int r, int c, bool blink) {
+bool fill_gap(Out& o, const Cell (&cells)[SCREEN_ROWS][SCREEN_COLS], int r, int c, bool blink, std::size_t move) {
     TermShown& s = o.shown;
-    if (!s.at_known || s.wrap_pending || !s.style_known || s.y != r || s.x >= c) return;
+    if (!s.at_known || s.wrap_pending || !s.style_known || s.y != r || s.x >= c) return false;
     std::string text;
     for (int x = s.x; x < c; ++x) {
         const Cell& cell = cells[r][x];
-        if (o.pass[r][x] >= 0) return;  // drawn in the other pass
-        if (!looks_alike(s.style, style_of(o.caps, cell.attr, blink), blank(cell.ch))) return;
+        if (o.pass[r][x] >= 0) return false;  // drawn in the other pass
+        if (!looks_alike(s.style, style_of(o, cell.attr, blink), blank(cell.ch))) return false;
         put_glyph(text, cell.ch);
-        if (text.size() > 32) return;
+        if (text.size() >= move) return false;
     }
-    if (text.size() >= move_string(o, r, c).size()) return;
     o.bytes += text;
     s.x = c;
+    return true;
 }
 
 // The style a blank of the cells to draw is drawn in: that of the next
@@ -221,7 +248,7 @@ TermStyle style_for_blank(const Out& o, const Cell (&cells)[SCREEN_ROWS][SCREEN_
         const Cell& next = cells[r][x];
         if (o.pass[r][x] != o.pass[r][c]) break;  // not drawn next
         if (blank(next.ch)) continue;
-        const TermStyle s = style_of(o.caps, next.attr, blink);
+        const TermStyle s = style_of(o, next.attr, blink);
         if (looks_alike(s, want, true)) return s;
         break;
     }
@@ -235,8 +262,11 @@ void put_cell(Out& o, const Cell (&cells)[SCREEN_ROWS][SCREEN_COLS], int r, int 
     const bool last_cell = r == o.size.lines - 1 && c == o.size.cols - 1;
     const bool scrolls = last_cell && caps.am && !caps.xenl;
     if (scrolls && (caps.rmam.empty() || caps.smam.empty())) return;  // it would scroll the screen
-    move_to(o, r, c);
-    const TermStyle want = style_of(caps, cell.attr, blink);
+    if (!(s.at_known && s.y == r && s.x == c)) {
+        const std::string way = move_string(o, r, c);
+        if (!fill_gap(o, cells, r, c, blink, way.size())) move_to(o, r, c, true, &way);
+    }
+    const TermStyle want = style_of(o, cell.attr, blink);
     if (!blank(cell.ch))
         set_style(o, want);
     else if (!(o.shown.style_known && looks_alike(o.shown.style, want, true)))
@@ -267,7 +297,7 @@ void clear_terminal(Out& o, const Cell (&cells)[SCREEN_ROWS][SCREEN_COLS], bool 
     int count[17][17] = {};
     for (auto& row : cells)
         for (auto& c : row) {
-            const TermStyle st = style_of(caps, c.attr, blink);
+            const TermStyle st = style_of(o, c.attr, blink);
             if (blank(c.ch) && !st.reverse) ++count[st.fg + 1][st.bg + 1];
         }
     int fg = 0, bg = 0;
@@ -285,7 +315,7 @@ void clear_terminal(Out& o, const Cell (&cells)[SCREEN_ROWS][SCREEN_COLS], bool 
         for (int c = 0; c < SCREEN_COLS; ++c) {
             const Cell& cell = cells[r][c];
             s.known[r][c] = usable && blank(cell.ch) &&
-                            looks_alike(clear_style, style_of(caps, cell.attr, blink), true);
+                            looks_alike(clear_style, style_of(o, cell.attr, blink), true);
             if (s.known[r][c]) s.cells[r][c] = cell;
         }
 }
@@ -308,17 +338,23 @@ void place_cursor(Out& o, const CursorPlace& cursor) {
 std::string frame_bytes(const TermCaps& caps, TermSize size, TermShown& shown,
                         const Cell (&wanted)[SCREEN_ROWS][SCREEN_COLS], bool blink, bool clear_first,
                         const CursorPlace& cursor) {
-    Out o{caps, size, shown, {}};
+    Out o(caps, size, shown);
     if (clear_first) clear_terminal(o, wanted, blink);
     plan_passes(o, wanted, blink);
-    // The cells of the attributes in use first: one reset at most.
+    // The cells of the attributes in use first, so that there is one reset
+    // at most; but with the cursor shown, those of the cell under it last:
+    // what is typed there next comes in its style.
     const TermStyle& in_use = shown.style;
-    const int first = shown.style_known && (in_use.bold || in_use.blink || in_use.reverse) ? 1 : 0;
+    int first = shown.style_known && (in_use.bold || in_use.blink || in_use.reverse) ? 1 : 0;
+    if (cursor.visibility != 0) {
+        const Cell& at = wanted[std::clamp(cursor.y, 0, SCREEN_ROWS - 1)][std::clamp(cursor.x, 0, SCREEN_COLS - 1)];
+        const TermStyle st = style_of(o, at.attr, blink);
+        first = (blank(at.ch) ? st.blink || st.reverse : st.bold || st.blink || st.reverse) ? 0 : 1;
+    }
     for (int pass : {first, 1 - first})
         for (int r = 0; r < SCREEN_ROWS; ++r)
             for (int c = 0; c < SCREEN_COLS; ++c) {
                 if (o.pass[r][c] != pass) continue;
-                fill_gap(o, wanted, r, c, blink);
                 put_cell(o, wanted, r, c, blink);
                 shown.cells[r][c] = wanted[r][c];
                 shown.known[r][c] = true;
@@ -329,7 +365,7 @@ std::string frame_bytes(const TermCaps& caps, TermSize size, TermShown& shown,
 }
 
 std::string clear_bytes(const TermCaps& caps, TermSize size, TermShown& shown, const CursorPlace& cursor) {
-    Out o{caps, size, shown, {}};
+    Out o(caps, size, shown);
     set_style(o, PLAIN);
     o.bytes += caps.clear;
     std::memset(shown.known, 0, sizeof shown.known);
@@ -341,7 +377,7 @@ std::string clear_bytes(const TermCaps& caps, TermSize size, TermShown& shown, c
 }
 
 std::string notice_bytes(const TermCaps& caps, TermSize size, TermShown& shown) {
-    Out o{caps, size, shown, {}};
+    Out o(caps, size, shown);
     set_style(o, PLAIN);
     o.bytes += caps.clear;
     std::memset(shown.known, 0, sizeof shown.known);
@@ -361,7 +397,7 @@ std::string notice_bytes(const TermCaps& caps, TermSize size, TermShown& shown) 
 }
 
 std::string release_bytes(const TermCaps& caps, TermShown& shown) {
-    Out o{caps, TermSize{}, shown, {}};
+    Out o(caps, TermSize{}, shown);
     if (!shown.style_known || !(shown.style == PLAIN)) {
         shown.style_known = false;
         set_style(o, PLAIN);
@@ -374,11 +410,11 @@ std::string release_bytes(const TermCaps& caps, TermShown& shown) {
 std::string final_screen_bytes(const TermCaps& caps, const Cell (&cells)[SCREEN_ROWS][SCREEN_COLS], bool blink, int row,
                                int col) {
     TermShown shown;
-    Out o{caps, TermSize{}, shown, "\r"};
+    Out o(caps, TermSize{}, shown, "\r");
     for (int r = 0; r < SCREEN_ROWS; ++r) {
         for (int c = 0; c < SCREEN_COLS; ++c) {
             const Cell& cell = cells[r][c];
-            const TermStyle want = style_of(caps, cell.attr, blink);
+            const TermStyle want = style_of(o, cell.attr, blink);
             set_style(o, blank(cell.ch) ? blank_style(shown, want) : want);
             put_glyph(o.bytes, cell.ch);
         }

@@ -23,8 +23,8 @@ std::string row(const std::string& label, const std::string& a, const std::strin
 
 TEST(FormulaCompare, TheTwoRecordsSideBySideWithTheReportsFigures) {
     // A: the top pick wins 2 of 3 at 3.0; B: no race counts.
-    ComparedSet a{"EARLY.DML", record_report({race_won_by(1, 3.0), race_won_by(1, 3.0), race_won_by(2, 4.0)})};
-    ComparedSet b{"SHARWARE.DML", record_report({}, 2)};
+    ComparedSet a{"EARLY.DML", record_report({race_won_by(1, 3.0), race_won_by(1, 3.0), race_won_by(2, 4.0)}), {}};
+    ComparedSet b{"SHARWARE.DML", record_report({}, 2), {}};
     const std::vector<std::string> lines = comparison_lines(a, b);
     const std::vector<std::string> expected = {
         row("", "EARLY.DML", "SHARWARE.DML"),
@@ -46,4 +46,17 @@ TEST(FormulaCompare, TheTwoRecordsSideBySideWithTheReportsFigures) {
     ASSERT_FALSE(beta_line.empty());
     EXPECT_EQ(lines[8], row("Beta", beta_line, "-"));
     EXPECT_EQ(lines[10].substr(39), row("", "", "-").substr(39));
+}
+
+TEST(FormulaCompare, TheMarketsRowsWhenTheRecordsHaveThem) {
+    ComparedSet a{"EARLY.DML", record_report({race_won_by(1, 3.0)}),
+                  {"priced_races: 1", "blend_beta: 0.05", "blend_pseudo_r2: 0.2000", "lr_formula_vs_market: 3.10",
+                   "brier: 0.6000"}};
+    ComparedSet b{"SHARWARE.DML", record_report({race_won_by(1, 3.0)}), {"priced_races: 1"}};
+    const std::vector<std::string> lines = comparison_lines(a, b);
+    ASSERT_EQ(lines.size(), 15u);
+    EXPECT_EQ(lines[11], row("Blend beta", "0.05", "-"));
+    EXPECT_EQ(lines[12], row("Blend pseudo-R2", "0.2000", "-"));
+    EXPECT_EQ(lines[13], row("LR vs market", "3.10", "-"));
+    EXPECT_EQ(lines[14], row("Brier (blend)", "0.6000", "-"));
 }

@@ -96,7 +96,8 @@ TEST(DogFields, TheDogFormsFieldNumbers) {
     // and the odds are on no form.
     EXPECT_EQ(dog_field_table().size(), 26u);
     EXPECT_EQ(dog_form_rows().size(), 26u);
-    for (std::size_t k = 0; k < dog_form_rows().size(); ++k) EXPECT_EQ(dog_field_table()[k], dog_form_rows()[k]->form);
+    // The same record text: string literals need not share one address across files.
+    for (std::size_t k = 0; k < dog_form_rows().size(); ++k) EXPECT_STREQ(dog_field_table()[k], dog_form_rows()[k]->form);
     for (const char* file_only : {"rating1", "rating2", "odds"}) EXPECT_EQ(dog_form_field(file_only), 0) << file_only;
 }
 

@@ -183,7 +183,9 @@ TEST(OrderChecksInTheForm, ExpiryWithACardPayment) {
 
 // Leaving a checked field with ESC still shows its message; the final check
 // shows it once more and sends the cursor back to the form.
-TEST(OrderChecksInTheForm, EscOnACheckedFieldIsCheckedAgainBeforeTheForm) {
+// ESC on a field whose check fails: its message once (not again from the
+// final check), then the form at the check's field.
+TEST(OrderChecksInTheForm, EscOnAFailingFieldShowsItsMessageOnce) {
     fresh_order_program();
     enter_to(1, 11);
     script_type("X");
@@ -193,18 +195,35 @@ TEST(OrderChecksInTheForm, EscOnACheckedFieldIsCheckedAgainBeforeTheForm) {
     script_key(ENTER);  // field 12 again, card still due
     script_key(ESC);    // leaving field 12 with ESC
     script_key(' ');
-    script_key(' ');  // the final check's message
     OrderRun run = run_order_program();
     const int first = run.find("Not a Valid VISA/MC Number");
     ASSERT_GE(first, 0);
     const int second = run.find("Not a Valid VISA/MC Number", first + 1);
     ASSERT_GE(second, 0);
-    const int third = run.find("Not a Valid VISA/MC Number", second + 1);
-    ASSERT_GE(third, 0);
+    EXPECT_EQ(run.find("Not a Valid VISA/MC Number", second + 1), -1);
     EXPECT_EQ(run.find("Is This Correct? (Y/N)"), -1);
-    ASSERT_EQ(run.waits.size(), static_cast<std::size_t>(third + 2));
+    ASSERT_EQ(run.waits.size(), static_cast<std::size_t>(second + 2));
     EXPECT_EQ(run.waits.back().field, 10);
     EXPECT_EQ(std::make_pair(run.waits.back().row, run.waits.back().col), field_start(10));
+    EXPECT_EQ(run.waits.back().row25, std::string(80, ' '));
+}
+
+// Both disk boxes marked, the cursor in the second box, ESC: the message
+// once, and the form at the first box.
+TEST(OrderChecksInTheForm, TheFinalCheckDoesNotRepeatTheMessageOfTheFieldLeft) {
+    fresh_order_program();
+    for (int i = 0; i < 7; ++i) script_key(ENTER);
+    script_type("X");  // field 8 marked, the cursor in field 9
+    script_ext(scan::UP);
+    script_ext(scan::UP);
+    script_type("X");  // field 7 marked, the cursor in field 8
+    script_key(ESC);
+    script_key(' ');
+    OrderRun run = run_order_program();
+    const int first = run.find("Check only One Disk Type.");
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(run.find("Check only One Disk Type.", first + 1), -1);
+    EXPECT_EQ(run.waits.back().field, 7);
     EXPECT_EQ(run.waits.back().row25, std::string(80, ' '));
 }
 

@@ -260,4 +260,42 @@ TEST(FolderLock, OneCopyAtATimeAndAWorkingNameOfItsOwn) {
     EXPECT_NE(mine, std::string(buf, static_cast<std::size_t>(n)));
 }
 
+// A held file is held by the running copy that wrote it, through every
+// rewrite, and by nobody once that copy is gone (even by SIGKILL), whatever
+// process has its number then.
+TEST(HeldFile, HeldWhileItsCopyRunsAndFreeAfter) {
+    ScratchFolder f;
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string error;
+        bool ok = write_held_file("WORK7.WRK", "first\r\n", error);
+        ok = ok && write_held_file("WORK7.WRK", "second\r\n", error);  // the lock goes to the new file
+        char c = ok ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(go[0], &c, 1);
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    EXPECT_EQ(read_file("WORK7.WRK"), "second\r\n");
+    EXPECT_TRUE(file_held("WORK7.WRK"));
+    EXPECT_FALSE(hold_file("WORK7.WRK"));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_FALSE(file_held("WORK7.WRK"));
+    EXPECT_FALSE(file_held("NONE.WRK"));
+    // Taken over: held by this copy, seen as held through another opening.
+    EXPECT_TRUE(hold_file("WORK7.WRK"));
+    EXPECT_TRUE(file_held("WORK7.WRK"));
+    release_held_file();
+    EXPECT_FALSE(file_held("WORK7.WRK"));
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+}
+
 }  // namespace

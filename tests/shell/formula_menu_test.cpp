@@ -3,6 +3,7 @@
 #include "shell/formula_menu.h"
 
 #include "engine/folder_record.h"
+#include "market/market_record.h"
 #include "engine/rating.h"
 #include "formulas/formula_compare.h"
 #include "formulas/formula_editor.h"
@@ -61,10 +62,10 @@ struct FormulaMenuTest : ShellTest {
     void SetUp() override {
         ShellTest::SetUp();
         copy_data_file("Y930823E.RA2");
-        formula_editor = EDITFORMULA;
+        seams.edit_formula = nullptr;
     }
     void TearDown() override {
-        formula_editor = EDITFORMULA;
+        seams.edit_formula = nullptr;
         ShellTest::TearDown();
     }
     // From the main menu to the formula sets menu.
@@ -225,7 +226,7 @@ TEST_F(FormulaMenuTest, TheChosenSetIsRememberedAndActiveAfterARestart) {
 }
 
 TEST_F(FormulaMenuTest, AnEditedAndSavedSetBecomesActiveAndStaysSoAfterARestart) {
-    formula_editor = stand_in_editor;
+    seams.edit_formula = stand_in_editor;
     const FormulaSet mine = edited(default_formula_set());
     to_menu().type("1").check([] { EXPECT_TRUE(on_screen("Make MINE.DML the Active Formula Set? (Y/N)")); });
     feed.type("Y").check([] { EXPECT_TRUE(on_screen("MINE.DML is the Active Formula Set. Hit Any Key.")); });
@@ -249,7 +250,7 @@ TEST_F(FormulaMenuTest, ASavedSetLeftInactiveOrAnEditorNotSavingChangesNothing) 
         std::string keys;
     } cases[] = {{stand_in_editor, "1N"}, {editor_not_saving, "1"}};
     for (const auto& c : cases) {
-        formula_editor = c.editor;
+        seams.edit_formula = c.editor;
         feed = Feed{};
         to_menu().type(c.keys).check([] {
             EXPECT_TRUE(formula_menu_up());
@@ -379,9 +380,18 @@ TEST_F(FormulaMenuTest, CompareShowsBothRecordsSideBySide) {
         EXPECT_EQ(a.report.races, 4);
         EXPECT_EQ(a.report.top_pick_wins, 1);
         EXPECT_EQ(b.report.top_pick_wins, 3);
-        expected = comparison_lines({"SHARWARE.DML", a.report}, {"BOX8.DML", b.report});
+        expected = comparison_lines({"SHARWARE.DML", a.report, {}}, {"BOX8.DML", b.report, {}});
         for (const std::string& l : expected) EXPECT_TRUE(on_screen(l)) << l;
-        EXPECT_TRUE(on_screen("Race files: 6   damaged (not read): 1"));
+        EXPECT_TRUE(on_screen("Race files: 6   damaged (not read): 1   priced: 4"));
+        // The record against the market of each set: all four races are priced.
+        auto market = [](const FolderRecord& r) {
+            const market::MarketFits fits = market::fit_market(r.races, folder_line_beta(r));
+            return market::market_lines(fits, market::market_figures(r.races, fits));
+        };
+        for (const std::string& l :
+             comparison_lines({"SHARWARE.DML", a.report, market(a)}, {"BOX8.DML", b.report, market(b)}))
+            EXPECT_TRUE(on_screen(l)) << l;
+        EXPECT_TRUE(on_screen("LR vs market"));
         EXPECT_TRUE(formula == default_formula_set());  // the active set stays
     });
     feed.type(" ").check([] { EXPECT_TRUE(formula_menu_up()); });

@@ -2,9 +2,13 @@
 // load; the names, the overwrite question, failing saves, damaged files,
 // deleting, printing, and the working race file taken back at the next start.
 #include "library/library.h"
+#include "library/working_race.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -98,7 +102,7 @@ struct LibraryTest : ShellTest {
         library_reset();
     }
     void TearDown() override {
-        race_file_writer = write_race_file;
+        seams.write_race_file = nullptr;
         printer_reset();
         ShellTest::TearDown();
     }
@@ -346,7 +350,7 @@ TEST_F(LibraryTest, AnExistingFileIsReplacedOnlyWhenThePersonAgrees) {
 TEST_F(LibraryTest, AFailedSaveShowsItsReasonAndChangesNothing) {
     struct Case {
         const char* what;
-        RaceFileWriter writer;
+        bool (*writer)(const std::string& path, std::string_view bytes, std::string& error);
         const char* reason;
     } cases[] = {
         {"a full disk",
@@ -370,7 +374,7 @@ TEST_F(LibraryTest, AFailedSaveShowsItsReasonAndChangesNothing) {
         feed.type("1").check([&] {
             put_race(varied_race(4), true);
             race_before = race;
-            race_file_writer = c.writer;
+            seams.write_race_file = c.writer;
         });
         feed.type("51").key(ENTER).type("y").check([&] {
             EXPECT_TRUE(on_screen("Not Saved: S930823E.RA2: cannot"));
@@ -384,7 +388,7 @@ TEST_F(LibraryTest, AFailedSaveShowsItsReasonAndChangesNothing) {
         quit_from_library();
         EXPECT_TRUE(rerun());
         EXPECT_EQ(read_file("S930823E.RA2"), old_bytes);
-        race_file_writer = write_race_file;
+        seams.write_race_file = nullptr;
     }
     // The real file layer: a folder that has the name.
     std::filesystem::create_directory("T930823E.RA2");
@@ -565,10 +569,52 @@ TEST_F(LibraryTest, TheWorkingFileKeepsWhatWasTyped) {
     });
     EXPECT_FALSE(rerun());
 
-    // A working file of a copy still running (process 1) is never taken.
+    // Left by a copy that ended, its number now another process's (process
+    // 1 always runs): nobody holds the file, so it is taken back.
     std::filesystem::rename(mine, "WORK1.WRK");
+    feed.check([&] {
+        EXPECT_EQ(race_in_memory(), left);
+        EXPECT_FALSE(file_exists("WORK1.WRK"));
+        EXPECT_TRUE(file_exists(mine));
+    });
+    EXPECT_FALSE(rerun());
+
+    // A working file of a copy still running (it holds the file's lock) is
+    // never taken.
+    release_held_file();  // the copy that wrote it has ended here; another runs
+    std::filesystem::rename(mine, "WORK1.WRK");
+    const int other_copy = ::open("WORK1.WRK", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other_copy, 0);
+    ASSERT_EQ(::flock(other_copy, LOCK_EX | LOCK_NB), 0);
     feed.check([] { EXPECT_EQ(race.dog_count, 0); }).type("7y");
     EXPECT_TRUE(rerun());
     EXPECT_TRUE(file_exists("WORK1.WRK"));
+    EXPECT_FALSE(file_exists(mine));
+    ::close(other_copy);
+}
+
+// The running copy's own working file is held from its first write, and a
+// working file taken back at the start is held at once: a copy starting
+// next to it never takes either.
+TEST_F(LibraryTest, ARunningCopyHoldsItsWorkingFile) {
+    const std::string mine = working_race_name();
+    copy_data_file("Y930823E.RA2");
+    feed.type("14 ").check([&] {
+        EXPECT_TRUE(file_exists(mine));
+        EXPECT_TRUE(file_held(mine));
+    });
+    EXPECT_FALSE(run());
+    EXPECT_TRUE(file_held(mine));
+    // Left by a copy that ended, taken back: held before any change.
+    feed = Feed{};
+    release_held_file();
+    std::filesystem::rename(mine, "WORK99999999.WRK");
+    feed.check([&] {
+        EXPECT_EQ(race.dog_count, 8);
+        EXPECT_TRUE(file_held(mine));
+    });
+    EXPECT_FALSE(rerun());
+    EXPECT_TRUE(file_held(mine));
+    drop_working_race();
     EXPECT_FALSE(file_exists(mine));
 }

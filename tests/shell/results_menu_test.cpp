@@ -11,13 +11,18 @@
 #include "engine/folder_record.h"
 #include "engine/formula.h"
 #include "library/library.h"
+#include "market/market_record.h"
+#include "market/market_report.h"
+#include "market/stake_settings_file.h"
 #include "platform/safefile.h"
 #include "racefile/racefile.h"
+#include "results/result_exotics.h"
 #include "results/result_fair.h"
 #include "results/result_form.h"
 #include "results/result_record.h"
 #include "runtime/numtext.h"
 #include "shell_fixture.h"
+#include "tools/market_races.h"
 
 namespace {
 
@@ -30,7 +35,7 @@ struct ResultsTest : ShellTest {
         copy_data_file("Y930823E.RA2");
     }
     void TearDown() override {
-        race_file_writer = write_race_file;
+        seams.write_race_file = nullptr;
         ShellTest::TearDown();
     }
     // A fresh program in the same folder, no working race left to take back.
@@ -86,13 +91,17 @@ TEST_F(ResultsTest, TheMenuItsItemsAndNoRaceRefused) {
             EXPECT_TRUE(results_menu_up());
             EXPECT_EQ(text_at(9, 27, 22), " 2  Fair Odds Line    ");
             EXPECT_EQ(text_at(10, 27, 22), " 3  Formula's Record  ");
-            EXPECT_EQ(text_at(11, 27, 22), " 4  Handicapping Menu ");
+            EXPECT_EQ(text_at(11, 27, 22), " 4  Forecast/Tricast  ");
+            EXPECT_EQ(text_at(12, 27, 22), " 5  Stake Settings    ");
+            EXPECT_EQ(text_at(13, 27, 22), " 6  Handicapping Menu ");
         })
         .type("1")
         .check([] { EXPECT_TRUE(on_screen("You Must Start or Load a Race First. Hit Any Key.")); })
         .type(" 2")
         .check([] { EXPECT_TRUE(on_screen("You Must Start or Load a Race First. Hit Any Key.")); })
         .type(" 4")
+        .check([] { EXPECT_TRUE(on_screen("You Must Start or Load a Race First. Hit Any Key.")); })
+        .type(" 6")
         .check([] { EXPECT_TRUE(handicap_menu_up()); });
     run();
     EXPECT_TRUE(feed.items.empty());
@@ -283,7 +292,7 @@ TEST_F(ResultsTest, TheResultIsSavedIntoTheRaceFile) {
 }
 
 TEST_F(ResultsTest, AFailedSaveIsShownAndTheResultKept) {
-    race_file_writer = [](const std::string& path, std::string_view, std::string& error) {
+    seams.write_race_file = [](const std::string& path, std::string_view, std::string& error) {
         error = path + ": cannot write: No space left on device";
         return false;
     };
@@ -492,6 +501,219 @@ TEST_F(ResultsTest, TheFairLineTakesTheFolderFitFromThirtyRaces) {
         const std::vector<std::string> lines = fair_lines(std::vector<DogRecord>(dog_table + 1, dog_table + 9), beta);
         for (int i = 1; i <= 8; ++i) EXPECT_EQ(text_at(5 + i, 2, static_cast<int>(lines[i - 1].size())), lines[i - 1]);
     });
+    run();
+    EXPECT_TRUE(feed.items.empty());
+}
+
+namespace {
+
+// 40 races of the demonstration race's dogs with prices and a first three
+// drawn from a known blend (tools/market_races.h), one a day.
+void priced_folder() {
+    ParsedRace demo = parse_race(read_file("Y930823E.RA2"), "Y930823E.RA2");
+    ASSERT_TRUE(demo.race);
+    const std::vector<RaceOutcome> drawn = market_races::generated_races({}, 40, 77, 1);
+    for (int k = 0; k < 40; ++k) {
+        RaceData r = *demo.race;
+        r.has_result = true;
+        char date[16];
+        std::snprintf(date, sizeof date, "%02d/%02d/98", 1 + k / 28, 1 + k % 28);
+        r.race_date = date;
+        for (std::size_t d = 0; d < r.dogs.size(); ++d) {
+            const RunnerOutcome& o = drawn[static_cast<std::size_t>(k)].runners[d % drawn[k].runners.size()];
+            r.dogs[d].result = DogResult{static_cast<int16_t>(d < drawn[k].runners.size() ? o.finish : 0), o.price, false};
+        }
+        std::string error;
+        ASSERT_TRUE(write_file_atomic("P" + std::to_string(k) + ".RA2", race_file_text(r), error)) << error;
+    }
+}
+
+}  // namespace
+
+// A race with a price for every dog: the board's chance and the blend beside
+// the rating-only line, edges on the blend, and the stakes of the Kelly rule.
+TEST_F(ResultsTest, ThePricedRaceShowsTheBlendAndTheStakes) {
+    priced_folder();
+    struct Case {
+        const char* what;
+        std::vector<double> prices;  // in file order
+        const char* settings;        // stakes.cfg, or none
+        bool bets;
+    } cases[] = {
+        {"long prices: value", {6, 9, 30, 12, 15, 20, 25, 7}, "bank: 500\nfraction: 0.5\ncap: 0.02\n", true},
+        {"short prices: no value", {1.1, 1.1, 1.1, 1.1, 1.1, 1.1, 1.1, 1.1}, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh_start();
+        std::filesystem::remove("stakes.cfg");
+        if (c.settings) write_file("stakes.cfg", c.settings);
+        RaceData mine = *parse_race(read_file("Y930823E.RA2"), "Y930823E.RA2").race;
+        for (std::size_t d = 0; d < mine.dogs.size(); ++d) mine.dogs[d].result.price = c.prices[d];
+        mine.has_result = true;  // prices before the race, no finishes yet
+        mine.race_date = "12/31/99";  // the newest: first in the load list
+        std::string error;
+        ASSERT_TRUE(write_file_atomic("MYRACE.RA2", race_file_text(mine), error)) << error;
+        feed.type("152")
+            .check([] { EXPECT_TRUE(on_screen("MYRACE.RA2")); })
+            .key(ENTER)
+            .type(" ")
+            .key(ESC)
+            .type("62")
+            .check([&c] {
+                const FolderRecord record = folder_record(".", formula, false);
+                const market::MarketFits fits = market::fit_market(record.races, folder_line_beta(record));
+                ASSERT_TRUE(market::blend_in_use(fits.blend));
+                std::string error;
+                const market::StakeSettings settings = read_stake_settings(".", error);
+                const MarketFairLines lines =
+                    market_fair_lines(std::vector<DogRecord>(dog_table + 1, dog_table + 9), fits, settings);
+                EXPECT_TRUE(lines.blend);
+                EXPECT_EQ(row_text(2).find("Blend: beta "), row_text(2).find_first_not_of(' ')) << row_text(2);
+                EXPECT_NE(row_text(4).find("Mkt %  Blend  BFair   Price  Edge %   Stake"), std::string::npos)
+                    << row_text(4);
+                for (int i = 1; i <= 8; ++i)
+                    EXPECT_EQ(text_at(5 + i, 2, static_cast<int>(lines.lines[i - 1].size())), lines.lines[i - 1]);
+                EXPECT_EQ(lines.bets > 0, c.bets);
+                EXPECT_NE(row_text(22).find(stakes_text(lines, settings)), std::string::npos) << row_text(22);
+                EXPECT_EQ(on_screen("No bet: no dog has value at these prices."), !c.bets);
+                if (c.bets) {
+                    // Each stake at most the cap of the bank, on the dogs with an edge.
+                    EXPECT_LE(lines.staked, lines.bets * 500 * 0.02 + 1e-9);
+                    EXPECT_NE(row_text(22).find("of a bank of 500.00 (Kelly x 0.5, cap 2%)."),
+                              std::string::npos);
+                }
+                EXPECT_EQ(row_text(2).find("-0.0"), std::string::npos);
+                for (int r = 1; r <= 25; ++r) EXPECT_EQ(row_text(r).find("-0.0%"), std::string::npos) << r;
+            })
+            .type(" ")
+            .check([] { EXPECT_TRUE(results_menu_up()); })
+            .type("6");
+        run();
+        EXPECT_TRUE(feed.items.empty());
+    }
+}
+
+TEST(FairOddsLine, NoMinusSignOnAnEdgeThatRoundsToZero) {
+    EXPECT_EQ(signed_percent(-0.0004, 6), "  +0.0");
+    EXPECT_EQ(signed_percent(0, 6), "  +0.0");
+    EXPECT_EQ(signed_percent(-0.0006, 6), "  -0.1");
+    EXPECT_EQ(signed_percent(0.139, 6), " +13.9");
+    EXPECT_EQ(signed_percent(9998, 6), " >+999");  // a price of 9999 on a sure thing fits the column
+    // A dog whose price is its fair price to the cent: 5.00 at 20.004% shows +0.0%.
+    std::vector<DogRecord> ranked(2);
+    ranked[0].rating1 = 100, ranked[1].rating1 = 100;
+    ranked[0].result.price = 1.9996;
+    const std::vector<std::string> lines = fair_lines(ranked, default_beta);
+    EXPECT_NE(lines[0].find("+0.0%"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find("-0.0%"), std::string::npos) << lines[0];
+    // The widest figures stay inside the window (78 columns): one dog at 9999
+    // with the largest bank and no cap on the market layout, and today's.
+    std::vector<DogRecord> alone(1);
+    alone[0].rating1 = -32767;
+    alone[0].result.price = 9999;
+    market::MarketFits fits;
+    const MarketFairLines wide = market_fair_lines(alone, fits, {10000000, 1, 1});
+    EXPECT_LE(wide.lines[0].size(), 78u) << wide.lines[0];
+    EXPECT_EQ(wide.bets, 1);
+    EXPECT_LE(fair_lines(alone, default_beta)[0].size(), 78u) << fair_lines(alone, default_beta)[0];
+}
+
+// The forecasts screen of the demonstration race: the places and the ten
+// likeliest forecasts and tricasts on the rating-only line with the default
+// discounts (no race of the folder has a first three).
+TEST_F(ResultsTest, ForecastsAndTricastsOfTheRaceInMemory) {
+    feed.type("14 64").check([] {
+        EXPECT_TRUE(on_screen("Forecasts and Tricasts for Sunset Downs 08/23/93 No. 5")) << row_text(1);
+        market::MarketFits fits;
+        RaceData field;
+        field.dogs.assign(dog_table + 1, dog_table + 9);
+        const RaceExotics x = race_exotics(field, fits);
+        EXPECT_FALSE(x.blend);
+        EXPECT_EQ(x.discounts.l2, 0.81);
+        const std::vector<std::string> places = place_lines(x), bets = exotic_lines(x);
+        ASSERT_EQ(places.size(), 8u);
+        ASSERT_EQ(bets.size(), 10u);
+        for (int i = 1; i <= 8; ++i) EXPECT_EQ(text_at(5 + i, 2, static_cast<int>(places[i - 1].size())), places[i - 1]);
+        for (int i = 1; i <= 10; ++i) EXPECT_EQ(text_at(5 + i, 40, static_cast<int>(bets[i - 1].size())), bets[i - 1]);
+        // The favourite first: box 1 then box 8 is the likeliest forecast.
+        EXPECT_EQ(bets[0].substr(0, 4), "1-8 ");
+        EXPECT_EQ(bets[0].substr(19, 6), "1-8-5 ");
+        EXPECT_TRUE(on_screen("Places: l2 0.81, l3 0.65, the defaults (0 races with a first three, 30 needed)"))
+            << row_text(22);
+        EXPECT_TRUE(on_screen("Rating only, beta 0.02 per point: 0 priced races here, 30 needed for a blend."))
+            << row_text(2);
+    })
+        .type(" ")
+        .check([] { EXPECT_TRUE(results_menu_up()); })
+        .type("6");
+    run();
+    EXPECT_TRUE(feed.items.empty());
+}
+
+// The stake settings: shown from stakes.cfg (or the defaults), a value out
+// of range refused in its field, changed values saved when asked.
+TEST_F(ResultsTest, TheStakeSettingsAreEditedAndSaved) {
+    feed.type("165").check([] {
+        EXPECT_TRUE(on_screen("Stake Settings"));
+        EXPECT_EQ(text_at(7, 52, 11), "     100.00");
+        EXPECT_EQ(text_at(9, 52, 5), "0.250");
+        EXPECT_EQ(text_at(11, 52, 5), "0.050");
+    });
+    feed.type("250").key(ENTER).type("2").key(ESC).check([] {
+        EXPECT_TRUE(on_screen("The Kelly fraction is above 0 and at most 1.")) << row_text(25);
+        EXPECT_EQ(editor.cur_field, 2);
+    });
+    feed.type("1").key(ENTER).key(ESC).check([] {  // mended in place: 2.000 becomes 1.000
+        EXPECT_TRUE(on_screen("Save the stake settings to stakes.cfg? (Y/N)"));
+    });
+    feed.type("Y").check([] { EXPECT_TRUE(on_screen("Stake Settings Saved. Hit Any Key.")); })
+        .type(" ")
+        .check([] {
+            EXPECT_TRUE(results_menu_up());
+            EXPECT_EQ(read_file("stakes.cfg"), "bank: 250\nfraction: 1\ncap: 0.05\n");
+        })
+        // Opened again: the saved values; ESC without a change asks nothing.
+        .type("5")
+        .check([] { EXPECT_EQ(text_at(7, 52, 11), "     250.00"); })
+        .key(ESC)
+        .check([] { EXPECT_TRUE(results_menu_up()); })
+        .type("6");
+    run();
+    EXPECT_TRUE(feed.items.empty());
+}
+
+// The record screen's second page: the record against the market of the
+// folder's priced races; PgUp the first page again, ESC back to the menu.
+TEST_F(ResultsTest, TheRecordAgainstTheMarketOnTheSecondPage) {
+    priced_folder();
+    feed.type("163")
+        .check([] {
+            EXPECT_TRUE(on_screen("THE FORMULA'S RECORD"));
+            EXPECT_TRUE(on_screen("PgDn: the record against the market"));
+        })
+        .ext(scan::PGDN)
+        .check([] {
+            EXPECT_TRUE(on_screen("THE RECORD AGAINST THE MARKET"));
+            const FolderRecord record = folder_record(".", formula, false);
+            const market::MarketFits fits = market::fit_market(record.races, folder_line_beta(record));
+            const std::vector<std::string> lines =
+                market_figures_lines(market::market_lines(fits, market::market_figures(record.races, fits)));
+            for (const std::string& l : lines)
+                if (!l.empty()) {
+                    EXPECT_TRUE(on_screen(l)) << l;
+                }
+            EXPECT_NE(lines[0].find("Priced races         40  Unpriced              0"), std::string::npos) << lines[0];
+            EXPECT_TRUE(on_screen("Blend: beta ")) << row_text(15);
+        })
+        .ext(scan::PGUP)
+        .check([] {
+            EXPECT_FALSE(on_screen("THE RECORD AGAINST THE MARKET"));
+            EXPECT_TRUE(on_screen("Wins per probability bin"));
+        })
+        .key(ESC)
+        .check([] { EXPECT_TRUE(results_menu_up()); })
+        .type("6");
     run();
     EXPECT_TRUE(feed.items.empty());
 }

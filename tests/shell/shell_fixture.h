@@ -19,6 +19,7 @@
 #include "platform/screen.h"
 #include "platform/speaker.h"
 #include "raceform/rankings.h"
+#include "shell/startup.h"
 #include "shell/handicap.h"
 #include "test_support.h"
 #include "windows/display.h"
@@ -75,12 +76,7 @@ constexpr uint8_t ESC = 27, ENTER = 13;
 
 inline void reset_program_state() {
     use_script_backend();
-    driver_reset();
-    windows_reset();
-    editor_reset();
-    form_reset_all();
-    menu = MenuState{};
-    rank_sel = 0;
+    program_reset();
 }
 
 struct ShellTest : ::testing::Test {
@@ -90,6 +86,7 @@ struct ShellTest : ::testing::Test {
     ChildResult child_result{true, 0, ""};
 
     void SetUp() override {
+        seams = Seams{};
         reset_program_state();
         data_folders = {source_data_folder()};
         child_runner = [this](const std::string& path, const std::vector<std::string>&) {
@@ -100,6 +97,7 @@ struct ShellTest : ::testing::Test {
     }
 
     void TearDown() override {
+        seams = Seams{};
         script.on_wait = nullptr;
         child_runner = spawn_and_wait;
         data_folders.clear();

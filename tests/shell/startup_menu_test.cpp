@@ -1,6 +1,7 @@
 // Start-up, cap.cfg, the main menu's keys, "Set Monitor Type" and quitting.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 
 #include "shell/catalog.h"
+#include "shell/startup.h"
 #include "shell_fixture.h"
 
 namespace fs = std::filesystem;
@@ -347,4 +349,35 @@ TEST_F(ShellTest, APlantedFormulaLinkIsNotFollowed) {
     run();
     EXPECT_EQ(read_file("victim.txt"), "keep me\r\n");
     EXPECT_FALSE(fs::exists(fs::symlink_status("SHARWARE.DML")));
+}
+
+// The start removes the temporary files of writes a crash left (older than
+// a few minutes); younger ones, and files only like them, stay.
+TEST_F(ShellTest, TheStartRemovesOldTemporaryFilesOfTheWriters) {
+    struct Case {
+        const char* name;
+        long age;  // seconds
+        bool stays;
+    } cases[] = {
+        {".SAVED1.RA2.177845.tmp", 600, false},
+        {".WORK4242.WRK.7.tmp", 3600, false},
+        {".formula.cfg.999999.tmp", stale_temporary_age + 5, false},
+        {".MINE.RA2.12.tmp", 10, true},                   // young: another copy may be writing it
+        {".notes.tmp", 600, true},                        // no number
+        {"SAVED1.RA2.177845.tmp", 600, true},             // no leading dot
+        {".SAVED1.RA2.1234567.tmp", 600, true},           // more digits than the writers use
+        {".SAVED1.RA2.17x.tmp", 600, true},
+    };
+    const std::time_t now = std::time(nullptr);
+    for (const Case& c : cases) {
+        write_file(c.name, "x");
+        const timeval times[2] = {{now - c.age, 0}, {now - c.age, 0}};
+        ASSERT_EQ(::utimes(c.name, times), 0) << c.name;
+    }
+    fs::create_directory(".OLD.RA2.5.tmp");  // a folder of such a name is no file of ours
+    feed.check([&] {
+        for (const Case& c : cases) EXPECT_EQ(file_exists(c.name), c.stays) << c.name;
+        EXPECT_TRUE(fs::is_directory(".OLD.RA2.5.tmp"));
+    });
+    run();
 }

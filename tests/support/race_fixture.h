@@ -21,6 +21,7 @@
 #include "raceform/entry.h"
 #include "raceform/forms.h"
 #include "raceform/rankings.h"
+#include "shell/startup.h"
 #include "runtime/numtext.h"
 #include "test_support.h"
 #include "windows/display.h"
@@ -58,18 +59,12 @@ class RaceFlow : public ::testing::Test {
     void SetUp() override {
         use_script_backend();
         data_folders = {source_data_folder()};
-        driver_reset();
-        records_reset();
-        windows_reset();
+        program_reset();
+        seams = Seams{};
         SETWIND(1, 2, 7, 0, 1);
-        editor_reset();
-        form_reset_all();
         load_default_formula();
         set_display(false);
         forget_loaded_form();
-        menu = MenuState{};
-        rank_sel = 0;
-        yn_answer.clear();
         waits.clear();
         script.on_wait = [this] { waits.push_back(snapshot()); };
     }

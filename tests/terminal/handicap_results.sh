@@ -51,7 +51,8 @@ for term in tmux-256color xterm-256color; do
     wait_for "Number of Dogs: 8"
     keys 6
     wait_for "RESULTS AND RECORD"
-    shot "$term-menu" " 1  Result and Prices" " 2  Fair Odds Line" " 3  Formula's Record" " 4  Handicapping Menu"
+    shot "$term-menu" " 1  Result and Prices" " 2  Fair Odds Line" " 3  Formula's Record" " 4  Forecast/Tricast" \
+        " 5  Stake Settings" " 6  Handicapping Menu"
     keys 1
     wait_for "Result and Prices for Sunset Downs 08/23/93 No. 5"
     title="Result and Prices for Sunset Downs 08/23/93 No. 5"
@@ -127,7 +128,7 @@ PY
     row 2 | grep -q "THE FORMULA'S RECORD" || row 3 | grep -q "THE FORMULA'S RECORD" || fail "a key other than ESC left"
     keys Escape
     wait_for "RESULTS AND RECORD"
-    keys 4
+    keys 6
     wait_for "HANDICAPPING MENU"
     keys 8
     wait_for "THE MAIN HANDICAPPER MENU"

@@ -444,8 +444,8 @@ TEST(TerminalOutput, BlanksKeepTheStyleInUse) {
 // Bright and plain texts taking turns on a terminal of 8 colours: a
 // change from bright (bold) to plain needs the reset, so the plain cells are
 // drawn in one go and the bright ones in another: one reset after the
-// clear's, not one per change; and an update starts with the cells of the
-// attributes in use.
+// clear's, not one per change; an update starts with the cells of the
+// attributes in use, or ends with those of the cell under the cursor.
 TEST(TerminalOutput, PlainCellsNeverWaitForAReset) {
     const TermCaps caps = caps_of("xterm");
     static Cells s;
@@ -460,7 +460,7 @@ TEST(TerminalOutput, PlainCellsNeverWaitForAReset) {
     };
     TermShown shown;
     ModelTerminal model(caps);
-    const std::string first = frame_bytes(caps, {}, shown, s, true, true, CursorPlace{});
+    const std::string first = frame_bytes(caps, {}, shown, s, true, true, CursorPlace{0, 0, 0});
     model.feed(first);
     ASSERT_EQ(model.fault, "");
     EXPECT_EQ(differences(model, s, true), "");
@@ -471,12 +471,23 @@ TEST(TerminalOutput, PlainCellsNeverWaitForAReset) {
     std::memcpy(t, s, sizeof t);
     text(t, 5, 2, "PLAIN", 0x07);
     text(t, 6, 11, "BRIGHT", 0x0F);
-    const std::string update = frame_bytes(caps, {}, shown, t, true, false, CursorPlace{});
+    const std::string update = frame_bytes(caps, {}, shown, t, true, false, CursorPlace{0, 0, 0});
     model.feed(update);
     ASSERT_EQ(model.fault, "");
     EXPECT_EQ(differences(model, t, true), "");
     EXPECT_EQ(resets(update), 1);
     EXPECT_LT(update.find("BRIGHT"), update.find("PLAIN")) << "the bold in use first";
+
+    // With the cursor shown on a plain cell, the plain cells come last: a
+    // character typed there next needs no reset.
+    text(t, 8, 11, "MORE", 0x0F);
+    text(t, 8, 2, "MORE", 0x07);
+    model.feed(frame_bytes(caps, {}, shown, t, true, false, CursorPlace{21, 5, 1}));
+    ASSERT_EQ(model.fault, "");
+    EXPECT_EQ(differences(model, t, true), "");
+    EXPECT_FALSE(shown.style.bold);
+    t[21][5] = Cell{'A', 0x07};
+    EXPECT_EQ(frame_bytes(caps, {}, shown, t, true, false, CursorPlace{21, 6, 1}), "A");
 }
 
 // A clear takes the background in use only where the description says so:

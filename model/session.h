@@ -1,0 +1,68 @@
+// The state of the handicapper's flows, in one value with one reset: the
+// race in memory, the formula set in force, the rankings as shown, and what
+// the race library knows of the files.  The names the flows use for its
+// parts (race, dog_table, work_dog, formula, rank_line, ...) are references
+// into it.  Below the flows, functions take and return values.
+//
+// The stand-ins of tests go in one place too: `seams`, empty in the program.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "dog.h"
+#include "formula_set.h"
+#include "race.h"
+
+// The race being handicapped: its record, the dog table (positions
+// 1..dog_count) and the working dog the dog form edits.
+struct RaceMemory {
+    Race race;
+    DogRecord dog_table[TABLE_SIZE];
+    WorkingDog work_dog;
+};
+
+// The formula set every dog is scored with, and the file it came from.
+struct FormulaInForce {
+    FormulaSet formula;
+    std::string formula_file;
+};
+
+// The rankings view's texts: each position's line and odds, and the last
+// position chosen (0 after ESC).
+struct RankingsShown {
+    std::string rank_line[TABLE_SIZE];  // [1..30]
+    std::string dog_odds[TABLE_SIZE];   // [1..]
+    int16_t rank_sel = 0;
+};
+
+// The race library's knowledge of the files: the race as the last save or
+// load left it, and the working file's last failure (shown once a run).
+struct LibraryFiles {
+    RaceData saved_race;
+    std::string working_race_error;
+    bool working_failure_shown = false;
+};
+
+struct Session {
+    RaceMemory memory;
+    FormulaInForce in_force;
+    RankingsShown rankings;
+    LibraryFiles library;
+};
+
+extern Session session;
+
+// Program start: every part of the session as new (the day tables too).
+void session_reset();
+
+// Where tests put stand-ins for what the flows call; empty, the program's own.
+struct Seams {
+    // Writes a race file (the library's save, the result's save).
+    std::function<bool(const std::string& path, std::string_view bytes, std::string& error)> write_race_file;
+    // The formula editor run on a copy of a set; the file saved, or "".
+    std::function<std::string(FormulaSet& set)> edit_formula;
+};
+
+extern Seams seams;

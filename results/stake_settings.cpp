@@ -1,0 +1,108 @@
+#include "stake_settings.h"
+
+#include <cstdio>
+
+#include "../forms/editor.h"
+#include "../forms/fields.h"
+#include "../forms/validate.h"
+#include "../market/stake_settings_file.h"
+#include "../market/stakes_replay.h"
+#include "../platform/keyboard.h"
+#include "../platform/screen.h"
+#include "../runtime/numtext.h"
+#include "../windows/display.h"
+#include "../windows/prompts.h"
+
+namespace {
+
+constexpr int16_t STAKE_FORM_NO = 6;
+constexpr int16_t BANK = 1, FRACTION = 2, CAP = 3;
+
+const char* const stake_records[] = {
+    R"(52,7,11,"N","########.##",1,10000000,0,7,)",
+    R"(52,9,5,"N","#.###",0.001,1,0,7,)",
+    R"(52,11,5,"N","#.###",0.001,1,0,7,)",
+};
+
+market::StakeSettings editing;
+
+std::string figure(double v, int decimals) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    return text;
+}
+
+void stake_setup() {
+    use_field_table(stake_records, "");
+    form.exit_keys = std::string(1, static_cast<char>(key::ESC));
+}
+
+void stake_load() {
+    form.field_value[BANK] = figure(editing.bank, 2);
+    form.field_value[FRACTION] = figure(editing.fraction, 3);
+    form.field_value[CAP] = figure(editing.cap, 3);
+}
+
+market::StakeSettings typed() {
+    return {num_value(form.field_value[BANK]), num_value(form.field_value[FRACTION]), num_value(form.field_value[CAP])};
+}
+
+void stake_store() {
+    editing = typed();
+}
+
+void stake_background() {
+    set_colour(display.screen_fg, display.screen_bg, display.screen_border);
+    cls();
+    CENTER(1, "Stake Settings");
+    CENTER(3, "The Fair Odds Line stakes each race by the Kelly rule on these settings.");
+    locate(7, 10);
+    print_text("Bank (1 to 10000000)");
+    locate(9, 10);
+    print_text("Kelly fraction (above 0, at most 1)");
+    locate(11, 10);
+    print_text("Cap of each stake (share of the bank)");
+    CENTER(21, "A quarter of the Kelly stakes (0.250) with a cap of 0.050 is the default.");
+    CENTER(22, "They are kept in stakes.cfg in this folder.");
+    CENTER(23, "Use ENTER and the Cursor Keys to Move.  Hit ESC When Done.");
+}
+
+// A value out of its range stays in its field with the rule on row 25.
+void stake_check() {
+    const std::string fault = market::stake_setting_fault(typed());
+    if (fault.empty()) return;
+    const market::StakeSettings s = typed();
+    editor.cur_field = !(s.bank >= 1 && s.bank <= 10000000) ? BANK : !(s.fraction > 0 && s.fraction <= 1) ? FRACTION
+                                                                                                           : CAP;
+    FLDERROR(" " + fault + " Please re-enter. ");
+    editor.exit_flag = 0;
+}
+
+const FormDescription stake_form = {STAKE_FORM_NO, stake_setup, nullptr,     stake_load, nullptr,
+                                    stake_store,   stake_background, nullptr, stake_check};
+
+}  // namespace
+
+void STAKESETTINGS() {
+    std::string error;
+    editing = read_stake_settings(".", error);
+    if (!error.empty()) {
+        NOTICE(short_notice_text(error + " The defaults are shown. Hit Any Key.", 70), 10, 5);
+        WAITKEY();
+    }
+    const market::StakeSettings before = editing;
+    forget_loaded_form();
+    editor.form_reset = 0;
+    SHOWFORM(stake_form);
+    forget_loaded_form();
+    show_cursor(false);
+    const bool changed = editing.bank != before.bank || editing.fraction != before.fraction || editing.cap != before.cap;
+    if (!changed || !ASKYN("Save the stake settings to stakes.cfg? (Y/N)", 14)) return;
+    if (!write_stake_settings(".", editing, error)) {
+        NOTICE(short_notice_text("Not Saved: " + error + ". Hit Any Key.", 70), 14, 5);
+    } else {
+        const std::string done = "Stake Settings Saved. Hit Any Key.";
+        NOTICE(done, 14, static_cast<int16_t>((80 - static_cast<int>(done.size() + 4)) / 2 + 1));
+    }
+    WAITKEY();
+}
