@@ -31,6 +31,7 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 bench: build
+	$(BUILD)/tools/bench_folder
 	$(BUILD)/tools/bench_rating
 	$(BUILD)/tools/bench_library
 

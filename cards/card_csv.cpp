@@ -183,7 +183,7 @@ std::string card_value_message(std::string_view column, std::string_view text) {
 
 CardRead read_card(std::string_view text, std::string_view file, const FormulaSet& set) {
     std::vector<CardRace> races;
-    CardRead out = read_card_races(text, file, set, [&races](CardRace&& race, std::size_t, std::size_t) {
+    CardRead out = read_card_races(std::string(text), file, set, [&races](CardRace&& race, std::size_t, std::size_t) {
         races.push_back(std::move(race));
         return true;
     });
@@ -191,11 +191,10 @@ CardRead read_card(std::string_view text, std::string_view file, const FormulaSe
     return out;
 }
 
-CardRead read_card_races(std::string_view text, std::string_view file, const FormulaSet& set,
-                         const CardRaceSink& take) {
+CardRead read_card_races(std::string text, std::string_view file, const FormulaSet& set, const CardRaceSink& take) {
     CardRead out;
     const std::string file_name(file);
-    const CsvCard card = csv_read_card(text);
+    const CsvCard card = csv_read_card_taking(std::move(text));
     if (card.error) {
         out.error = CardRefusal{file_name, card.error->line, "", card.error->reason};
         return out;

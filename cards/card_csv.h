@@ -63,8 +63,8 @@ CardRead read_card(std::string_view text, std::string_view file, const FormulaSe
 // that no race need wait in memory; races stays empty.  The taker answers
 // false to stop the reading there (then `stopped`).
 using CardRaceSink = std::function<bool(CardRace&&, std::size_t group, std::size_t groups)>;
-CardRead read_card_races(std::string_view text, std::string_view file, const FormulaSet& set,
-                         const CardRaceSink& take);
+// The text is read in its own bytes (taken, not copied).
+CardRead read_card_races(std::string text, std::string_view file, const FormulaSet& set, const CardRaceSink& take);
 
 // The card's value rules one cell at a time: the message a value of a
 // column gets ("" when taken).  The column names as in the card.

@@ -4,7 +4,7 @@
 #include "../platform/safefile.h"
 #include "../racefile/racefile.h"
 
-CardSave save_card_races(std::string_view text, std::string_view file, const FormulaSet& set,
+CardSave save_card_races(std::string text, std::string_view file, const FormulaSet& set,
                          const std::string& folder,
                          const std::function<Replace(const RacePath&, const CardRace&)>& replace,
                          const std::function<bool(std::size_t done, std::size_t all)>& progress) {
@@ -12,7 +12,7 @@ CardSave save_card_races(std::string_view text, std::string_view file, const For
     const CardFolder present = card_folder(folder);
     FileBatch batch;
     std::optional<std::size_t> first;  // the first race given to the batch
-    out.read = read_card_races(text, file, set, [&](CardRace&& r, std::size_t group, std::size_t groups) {
+    out.read = read_card_races(std::move(text), file, set, [&](CardRace&& r, std::size_t group, std::size_t groups) {
         if (progress && progress(group, groups)) return false;
         const RacePath path = card_race_path(present, r.name);
         if (path.exists) {

@@ -36,7 +36,7 @@ struct CardSave {
 // `replace` is asked for each race whose file exists (its path, the race);
 // `progress` gets the races' groups done and in all, and answers true to
 // stop (then no file is replaced or left behind).
-CardSave save_card_races(std::string_view text, std::string_view file, const FormulaSet& set,
+CardSave save_card_races(std::string text, std::string_view file, const FormulaSet& set,
                          const std::string& folder,
                          const std::function<Replace(const RacePath&, const CardRace&)>& replace,
                          const std::function<bool(std::size_t done, std::size_t all)>& progress);

@@ -107,6 +107,10 @@ std::string two(int v) {
 }  // namespace
 
 CsvTable csv_read(std::string_view text) {
+    return csv_read_taking(std::string(text));
+}
+
+CsvTable csv_read_taking(std::string&& text) {
     CsvTable out;
     auto fail = [&out](int line, std::string reason) {
         out = CsvTable{};
@@ -118,15 +122,23 @@ CsvTable csv_read(std::string_view text) {
         std::snprintf(byte, sizeof byte, "%02X", c);
         return std::string("the text is not UTF-8 (byte ") + byte + ")";
     };
-    if (text.starts_with(BOM)) text.remove_prefix(BOM.size());
-    if (text.size() >= UINT32_MAX) return fail(1, "the text is too long (4 GiB or more)");
-    // The fields are marked in a copy of the text; a quoted field's text is
-    // moved to the front of its place, which it never outgrows.
-    out.cells.assign(text);
+    out.cells = std::move(text);
+    if (std::string_view(out.cells).starts_with(BOM)) out.cells.erase(0, BOM.size());
+    if (out.cells.size() >= UINT32_MAX) return fail(1, "the text is too long (4 GiB or more)");
+    // The fields are moved to the front of the text as they are read, one
+    // after the other with a gap of one between them (where a comma or a
+    // line end was), so that a field is known by where it ends; the text
+    // read is always ahead of the text written.
     char* const p = out.cells.data();
     const std::size_t n = out.cells.size();
-    std::vector<CsvSpan>& fields = out.fields;
-    std::size_t i = 0;
+    std::vector<std::uint32_t>& ends = out.ends;
+    // Room for every field and record at once (a field ends at a comma or a
+    // line end at the most), so that the lists never grow by copying.
+    const std::size_t commas = static_cast<std::size_t>(std::count(p, p + n, ','));
+    const std::size_t line_ends = static_cast<std::size_t>(std::count(p, p + n, '\n'));
+    ends.reserve(commas + line_ends + 1);
+    out.rows.reserve(line_ends + 1);
+    std::size_t i = 0, w = 0;
     int line = 1;
     while (i < n) {
         if (p[i] == '\n') {
@@ -137,15 +149,12 @@ CsvTable csv_read(std::string_view text) {
             i += 2, ++line;
             continue;
         }
-        CsvRow row{line, fields.size(), 0};
+        CsvRow row{line, static_cast<std::uint32_t>(ends.size()), 0, static_cast<std::uint32_t>(w)};
         auto field_no = [&row] { return std::to_string(row.count + 1); };
         for (;;) {
-            CsvSpan span;
             if (i < n && p[i] == '"') {
                 const int opened = line;
                 ++i;
-                std::size_t w = i;  // where the field's next byte goes
-                span.begin = static_cast<std::uint32_t>(w);
                 // The field runs to the next quote not written twice.
                 for (;;) {
                     const void* q = i < n ? std::memchr(p + i, '"', n - i) : nullptr;
@@ -163,11 +172,10 @@ CsvTable csv_read(std::string_view text) {
                     i = at + (doubled ? 2 : 1);
                     if (!doubled) break;
                 }
-                span.end = static_cast<std::uint32_t>(w);
                 if (i < n && p[i] != ',' && p[i] != '\n' && p[i] != '\r')
                     return fail(line, "text after the closing quote of field " + field_no());
             } else {
-                span.begin = static_cast<std::uint32_t>(i);
+                const std::size_t from = i;
                 for (;;) {
                     while (i < n && !stops_field[static_cast<unsigned char>(p[i])]) ++i;
                     if (i >= n) break;
@@ -179,9 +187,11 @@ CsvTable csv_read(std::string_view text) {
                 }
                 if (i < n && p[i] == '"')
                     return fail(line, "a quote inside field " + field_no() + ", which does not start with one");
-                span.end = static_cast<std::uint32_t>(i);
+                if (w != from) std::memmove(p + w, p + from, i - from);
+                w += i - from;
             }
-            fields.push_back(span);
+            ends.push_back(static_cast<std::uint32_t>(w));
+            ++w;  // the gap before the next field
             ++row.count;
             if (i >= n) break;
             if (p[i] == ',') {
@@ -201,13 +211,14 @@ CsvTable csv_read(std::string_view text) {
         }
         out.rows.push_back(row);
     }
+    out.cells.resize(std::min(w, n));
     return out;
 }
 
 std::string_view csv_field(const CsvTable& table, const CsvRow& row, std::size_t k) {
     if (k >= row.count) return {};
-    const CsvSpan s = table.fields[row.first + k];
-    return std::string_view(table.cells).substr(s.begin, s.end - s.begin);
+    const std::size_t begin = k == 0 ? row.begin : table.ends[row.first + k - 1] + 1;
+    return std::string_view(table.cells).substr(begin, table.ends[row.first + k] - begin);
 }
 
 std::vector<std::string> csv_fields(const CsvTable& table, const CsvRow& row) {
@@ -296,8 +307,12 @@ std::optional<CsvError> csv_check_width(const CsvHeader& header, const CsvRow& r
 }
 
 CsvCard csv_read_card(std::string_view text) {
+    return csv_read_card_taking(std::string(text));
+}
+
+CsvCard csv_read_card_taking(std::string&& text) {
     CsvCard card;
-    card.table = csv_read(text);
+    card.table = csv_read_taking(std::move(text));
     if (card.table.error) {
         card.error = card.table.error;
         return card;

@@ -27,22 +27,18 @@ struct CsvError {
 // fields lie in the table.
 struct CsvRow {
     int line = 0;
-    std::size_t first = 0;  // its first field in CsvTable::fields
-    std::size_t count = 0;  // its number of fields, at least 1
-};
-
-// Where a field's text lies in CsvTable::cells.
-struct CsvSpan {
-    std::uint32_t begin = 0;
-    std::uint32_t end = 0;
+    std::uint32_t first = 0;  // its first field in CsvTable::ends
+    std::uint32_t count = 0;  // its number of fields, at least 1
+    std::uint32_t begin = 0;  // where its first field starts in CsvTable::cells
 };
 
 // Every record of a text, or the first fault and no records at all.  The
-// text of all fields is kept in one piece so that a card of thousands of rows
-// costs a handful of allocations.
+// text of all fields is kept in one piece, the fields one after the other
+// with a gap of one between them, so that a card of thousands of rows costs
+// a handful of allocations and four bytes a field.
 struct CsvTable {
-    std::string cells;            // the text the fields lie in
-    std::vector<CsvSpan> fields;  // every field of every record, in order
+    std::string cells;                // the text the fields lie in
+    std::vector<std::uint32_t> ends;  // where each field of each record ends in cells, in order
     std::vector<CsvRow> rows;
     std::optional<CsvError> error;
 };
@@ -53,6 +49,7 @@ struct CsvTable {
 // carriage return that is not followed by a line feed outside quotes, a text
 // of 4 GiB or more.
 CsvTable csv_read(std::string_view text);
+CsvTable csv_read_taking(std::string&& text);  // the same, reading in the text's own bytes (no copy)
 
 // Field k (from 0) of a row; empty past its last field.  Valid while the
 // table lives.
@@ -109,6 +106,7 @@ struct CsvCard {
 };
 
 CsvCard csv_read_card(std::string_view text);
+CsvCard csv_read_card_taking(std::string&& text);
 
 // A date of the card, MM/DD/YY, YYYY-MM-DD, or as a spreadsheet writes it
 // (M/D/YY, M/D/YYYY, MM/DD/YYYY), blanks around it dropped, as the race file

@@ -19,7 +19,15 @@ struct FolderRecord {
 // The record of every race file of the folder: rating 1 of each dog as
 // `set` scores it, or as the file holds it with `stored`.  Files without a
 // results block, or whose result does not count, are read and skipped.
+//
+// The races read are kept for the session, by folder and scoring (the set,
+// or the stored ratings): a file whose size and modification time are as
+// when it was read is not read or scored again, so a second opening reads
+// only the files changed since.
 FolderRecord folder_record(const std::string& folder, const FormulaSet& set, bool stored);
+
+// Every race kept by folder_record dropped (a fresh session, for tests).
+void forget_folder_records();
 
 // The beta of the fair-odds line for the races of a folder: the fitted one
 // when enough of them count (report.bin_beta, see line_beta), else default_beta;

@@ -472,7 +472,7 @@ struct Importer {
         std::size_t k = 0;
         for (const CsvRow& row : card.table.rows) {
             if (progress && (++k & 4095) == 0) {
-                const std::size_t at = card.table.fields[row.first].begin;
+                const std::size_t at = row.begin;
                 if (!progress(static_cast<double>(done_before + at) / static_cast<double>(total ? total : 1)))
                     return false;
             }

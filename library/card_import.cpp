@@ -194,7 +194,7 @@ Step IMPORTCARD() {
     ReplaceQuestion ask;
     bool asked = false, declined = false;
     const CardSave saved = save_card_races(
-        text, shown_name, formula, ".", [&ask](const RacePath& p, const CardRace& r) { return ask(p, r); },
+        std::move(text), shown_name, formula, ".", [&ask](const RacePath& p, const CardRace& r) { return ask(p, r); },
         [&](std::size_t done, std::size_t all) {
             if (!asked) {
                 asked = true;

@@ -25,8 +25,8 @@ constexpr int VISIBLE_LINES = 16;
 
 // The list screen: the title, the hints and the framed list; the chosen
 // entry (1..), 0 after ESC.
-int16_t pick_race(const std::vector<RaceListEntry>& list, const std::string& title, const std::string& enter_hint,
-                  int16_t& selection) {
+int pick_race(const std::vector<RaceListEntry>& list, const std::string& title, const std::string& enter_hint,
+              int& selection) {
     const int16_t list_colour = display.color_mode != 0 ? 31 : 15;
     set_colour(display.prompt_bg, display.prompt_fg, 0);
     cls();
@@ -35,12 +35,12 @@ int16_t pick_race(const std::vector<RaceListEntry>& list, const std::string& tit
     CENTER(24, enter_hint);
     const int shown = static_cast<int>(list.size()) < VISIBLE_LINES ? static_cast<int>(list.size()) : VISIBLE_LINES;
     OPENWIND(2, std::string(" ") + race_list_header, 3, 1, 80, static_cast<int16_t>(shown + 4), list_colour, 101);
-    std::vector<std::string> items{""};
-    items.reserve(list.size() + 1);
-    for (const RaceListEntry& e : list) items.push_back(race_list_line(e));
+    // Only the rows shown are made into lines: a folder of any size lists at once.
     std::string options = "S";
-    if (selection < 1 || selection > static_cast<int16_t>(list.size())) selection = 1;
-    SCRLWIND(items, static_cast<int16_t>(list.size()), options, selection, 0);
+    const int count = static_cast<int>(list.size());
+    if (selection < 1 || selection > count) selection = 1;
+    scroll_list(count, [&list](int i) { return race_list_line(list[static_cast<std::size_t>(i - 1)]); }, options,
+                selection, 0);
     // TAB on a list of one answers -1: that one is the choice.
     if (selection < 0) selection = 1;
     return selection;
@@ -68,7 +68,7 @@ bool LOADRACE() {
         no_races();
         return false;
     }
-    int16_t selection = 1;
+    int selection = 1;
     for (;;) {
         if (pick_race(list, "Load a Saved Race", "Hit ENTER to Load Race. Hit ESC for Race Library.", selection) == 0)
             return false;
@@ -104,7 +104,7 @@ bool LOADRACE() {
 void DELRACE() {
     std::vector<RaceListEntry> list = race_list(".");
     if (list.empty()) return no_races();
-    int16_t selection = 1;
+    int selection = 1;
     for (;;) {
         if (pick_race(list, "Delete a Saved Race", "Hit ENTER to Delete Race. Hit ESC for Race Library.", selection) ==
             0)

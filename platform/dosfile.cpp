@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "fatal.h"
+#include "folder.h"
 #include "safefile.h"
 
 std::vector<std::string> data_folders;
@@ -59,19 +60,12 @@ std::string resolve_in(const std::string& folder, std::string_view dos_name) {
     std::string exact = join(folder, name);
     struct stat st;
     if (!has_wildcards(name) && ::stat(exact.c_str(), &st) == 0) return exact;
-    DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!d) return exact;
-    std::string found;
-    while (dirent* e = ::readdir(d)) {
-        std::string_view en = e->d_name;
-        if (en == "." || en == "..") continue;
-        if (dos_match(name, en)) {
-            found = join(folder, en);
-            break;
-        }
-    }
-    ::closedir(d);
-    return found.empty() ? exact : found;
+    std::vector<std::string> names;
+    std::string error;
+    if (!folder_names(folder.empty() ? "." : folder, names, error)) return exact;
+    for (const std::string& en : names)
+        if (dos_match(name, en)) return join(folder, en);
+    return exact;
 }
 
 std::string dos_path(std::string_view dos_name) {
@@ -95,19 +89,16 @@ std::string data_path(std::string_view dos_name) {
 
 int dos_find_first(std::string_view pattern) {
     std::string name = strip_drive(pattern);
-    DIR* d = ::opendir(".");
-    if (!d) return 0;
-    int len = 0;
-    while (dirent* e = ::readdir(d)) {
-        std::string_view en = e->d_name;
-        if (en == "." || en == "..") continue;
-        if (dos_match(name, en)) {
-            len = static_cast<int>(en.size());
-            break;
-        }
-    }
-    ::closedir(d);
-    return len;
+    // A name without wildcards that exists as spelt needs no listing: a
+    // match in another case has the same length.
+    struct stat st;
+    if (!has_wildcards(name) && !name.empty() && ::stat(name.c_str(), &st) == 0) return static_cast<int>(name.size());
+    std::vector<std::string> names;
+    std::string error;
+    if (!folder_names(".", names, error)) return 0;
+    for (const std::string& en : names)
+        if (dos_match(name, en)) return static_cast<int>(en.size());
+    return 0;
 }
 
 bool dos_exists(std::string_view dos_name) {

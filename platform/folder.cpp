@@ -9,39 +9,80 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 #include "dosfile.h"
 
 namespace {
 
-// The names of a folder's entries but "." and "..", the folders among them
-// left out when asked.
-bool read_folder(const std::string& folder, bool skip_folders, std::vector<std::string>& names, std::string& error) {
-    names.clear();
+// A folder's entries as read once: each name, and whether it is a folder.
+struct Listing {
+    std::vector<std::string> names;
+    std::vector<bool> folders;
+    std::string error;  // why the folder cannot be read; then no names
+};
+
+// The listings of the operation under way (see FolderListingScope).
+int listing_scopes = 0;
+std::unordered_map<std::string, Listing> listings;
+
+Listing listing_of(const std::string& folder) {
+    Listing out;
     DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!d) {
-        error = folder + ": cannot read the folder: " + std::strerror(errno);
-        return false;
+        out.error = folder + ": cannot read the folder: " + std::strerror(errno);
+        return out;
     }
     for (;;) {
         errno = 0;
         const dirent* e = ::readdir(d);
         if (!e) break;
-        if (skip_folders && e->d_type == DT_DIR) continue;
         const std::string_view name = e->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
+        if (name == "." || name == "..") continue;
+        out.names.emplace_back(name);
+        out.folders.push_back(e->d_type == DT_DIR);
     }
     const int read_errno = errno;
     ::closedir(d);
     if (read_errno != 0) {
-        error = folder + ": cannot read the folder: " + std::strerror(read_errno);
-        names.clear();
+        out = Listing{};
+        out.error = folder + ": cannot read the folder: " + std::strerror(read_errno);
+    }
+    return out;
+}
+
+// The names of a folder's entries but "." and "..", the folders among them
+// left out when asked; read once per operation inside a listing scope.
+bool read_folder(const std::string& folder, bool skip_folders, std::vector<std::string>& names, std::string& error) {
+    names.clear();
+    Listing fresh;
+    const Listing* l = &fresh;
+    if (listing_scopes > 0) {
+        auto at = listings.find(folder.empty() ? "." : folder);
+        if (at == listings.end()) at = listings.emplace(folder.empty() ? "." : folder, listing_of(folder)).first;
+        l = &at->second;
+    } else {
+        fresh = listing_of(folder);
+    }
+    if (!l->error.empty()) {
+        error = l->error;
         return false;
     }
+    names.reserve(l->names.size());
+    for (std::size_t k = 0; k < l->names.size(); ++k)
+        if (!skip_folders || !l->folders[k]) names.push_back(l->names[k]);
     return true;
 }
 
 }  // namespace
+
+FolderListingScope::FolderListingScope() {
+    ++listing_scopes;
+}
+
+FolderListingScope::~FolderListingScope() {
+    if (--listing_scopes == 0) listings.clear();
+}
 
 bool folder_names(const std::string& folder, std::vector<std::string>& names, std::string& error) {
     return read_folder(folder, false, names, error);
@@ -76,6 +117,14 @@ long long file_change_time(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return -1;
     return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+bool file_stamp(const std::string& path, FileStamp& stamp) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return false;
+    stamp.size = static_cast<long long>(st.st_size);
+    stamp.modified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    return true;
 }
 
 bool remove_file(const std::string& path, std::string& error) {

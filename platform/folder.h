@@ -32,6 +32,26 @@ bool rename_file(const std::string& from, const std::string& to, std::string& er
 // The time of the last change of a file in nanoseconds, -1 when it cannot be had.
 long long file_change_time(const std::string& path);
 
+// One operation over folders (the start-up, loading the demonstration race):
+// while a scope lives, each folder is listed at most once and its names
+// are taken from that listing (a name looked up by its exact spelling first
+// needs no listing at all).  Scopes nest; the listings go with the last.
+struct FolderListingScope {
+    FolderListingScope();
+    ~FolderListingScope();
+    FolderListingScope(const FolderListingScope&) = delete;
+    FolderListingScope& operator=(const FolderListingScope&) = delete;
+};
+
+// A file's size and modification time (nanoseconds), links followed; false
+// when there is no such file.  What a cache of files read compares.
+struct FileStamp {
+    long long size = -1;
+    long long modified = -1;
+    bool operator==(const FileStamp&) const = default;
+};
+bool file_stamp(const std::string& path, FileStamp& stamp);
+
 // The number of this process.
 int own_process_id();
 

@@ -99,9 +99,8 @@ bool read_file_bounded(const std::string& path, std::size_t limit, std::string& 
         ::close(fd);
         return false;
     }
-    const std::string too_large = path + ": too large (more than " + size_text(limit) + ")";
     if (static_cast<unsigned long long>(st.st_size) > limit) {
-        error = too_large;
+        error = path + ": too large (more than " + size_text(limit) + ")";
         ::close(fd);
         return false;
     }
@@ -123,10 +122,13 @@ bool read_file_bounded(const std::string& path, std::size_t limit, std::string& 
         }
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
+        // A regular file read short of the room left, with all the bytes its
+        // size promised, is at its end: no read is needed to find that out.
+        if (got < bytes.size() && got >= static_cast<std::size_t>(st.st_size)) break;
     }
     ::close(fd);
     if (got > limit) {
-        error = too_large;
+        error = path + ": too large (more than " + size_text(limit) + ")";
         bytes.clear();
         return false;
     }

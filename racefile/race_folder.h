@@ -1,7 +1,7 @@
 // The race files of a folder, read one by one for the steps that go over a
 // whole folder (the formula's record): the list of race files, a race file
-// read through the bounded read, and a cheap reading of only what the record
-// needs (each dog's ratings and result).
+// read through the bounded read, and what the record needs of one (each
+// dog's ratings and result).
 #pragma once
 #include <string>
 #include <string_view>
@@ -30,8 +30,7 @@ ParsedRace read_race_value(const std::string& path, std::string& bytes);
 // What parse_race gives of a race file's date, its dogs' ratings (rating 1
 // and 2) and results (each dog's result, has_result): the same verdict, the same error
 // and the same values, but every other member is left as a new race value
-// has it.  Files as the program writes them are read by a quick scan; any
-// other layout is left to parse_race.
+// has it.  The one race-file reader reads them.
 ParsedRace parse_race_results(std::string_view text, std::string_view name);
 
 // read_race_value with parse_race_results.

@@ -1,6 +1,8 @@
 #include "race_list.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 
 #include "../platform/folder.h"
 #include "../platform/safefile.h"
@@ -24,20 +26,33 @@ std::string_view line_at(std::string_view bytes, std::size_t& from) {
     return line;
 }
 
-// A finish recorded in the results block: a line "RESULT" past the header,
-// then a line per dog whose first item is the finish.
-bool finish_recorded(std::string_view bytes, std::size_t from, int dogs) {
-    for (std::size_t at = bytes.find(result_mark, from); at != std::string_view::npos;
-         at = bytes.find(result_mark, at + 1)) {
-        if (bytes[at - 1] != '\n') continue;
-        std::size_t next = at;
-        if (line_at(bytes, next) != result_mark) continue;
-        for (int k = 0; k < dogs && next <= bytes.size(); ++k) {
-            const std::vector<std::string> items = line_items(line_at(bytes, next));
-            double finish = 0;
-            if (!items.empty() && number_text(items[0], finish) && finish > 0) return true;
+// A finish recorded in a results block that reads whole, as the race-file
+// reader reads it: the block is looked for among the last lines only (its
+// mark, then a line per dog, then blank lines), and only those lines are
+// given to the reader.
+bool finish_recorded(std::string_view bytes, int dogs) {
+    std::size_t end = bytes.size();
+    if (end > 0 && bytes[end - 1] == '\x1a') --end;  // the DOS end-of-file mark
+    int lines_back = 0;
+    while (end > 0 && lines_back <= dogs + 1) {
+        std::size_t start = bytes.rfind('\n', end - 1);
+        start = start == std::string_view::npos ? 0 : start + 1;
+        std::string_view line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const std::size_t b = line.find_first_not_of(" \t");
+        if (b != std::string_view::npos) ++lines_back;
+        const std::string_view mark = b == std::string_view::npos ? std::string_view() : line.substr(b, line.find_last_not_of(" \t") + 1 - b);
+        if (mark.size() == std::strlen(result_mark) &&
+            std::equal(mark.begin(), mark.end(), result_mark,
+                       [](char a, char m) { return std::toupper(static_cast<unsigned char>(a)) == m; })) {
+            const ParsedResults block = parse_results_lines(text_lines(bytes.substr(start)), 0,
+                                                            static_cast<std::size_t>(dogs), "");
+            if (!block.has_result || !block.error.empty()) return false;
+            return std::any_of(block.results.begin(), block.results.end(),
+                               [](const DogResult& r) { return r.finish > 0; });
         }
-        return false;
+        if (start == 0) break;
+        end = start - 1;
     }
     return false;
 }
@@ -77,7 +92,7 @@ RaceListEntry race_list_entry(std::string_view bytes, const std::string& file) {
     e.race_no = r.race_no;
     e.dogs = dogs;
     e.date_key = windowed_date(r.race_date);
-    e.result = finish_recorded(bytes, from <= bytes.size() ? from : bytes.size(), dogs);
+    e.result = finish_recorded(bytes.substr(from <= bytes.size() ? from : bytes.size()), dogs);
     return e;
 }
 

@@ -32,6 +32,18 @@ std::string what(const RaceItem& item, int dog) {
     return s;
 }
 
+// What is due, made into words only when a message needs them (an item
+// read costs no string).
+struct What {
+    const RaceItem* item = nullptr;
+    int dog = 0;
+    std::string_view text;
+    What(const char* t) : text(t) {}
+    What(const std::string& t) : text(t) {}
+    What(const RaceItem& i, int d) : item(&i), dog(d) {}
+    std::string str() const { return item ? what(*item, dog) : std::string(text); }
+};
+
 // Reads a race file's lines the way the original's INPUT # and LINE INPUT #
 // did: a whole line, or one item at a time (an item never reaches past the
 // end of its line).
@@ -45,18 +57,18 @@ struct RaceReader {
         throw BadFile{name + ": line " + std::to_string(at + 1) + ": " + reason};
     }
 
-    void need(const std::string& what) const {
-        if (line >= lines.size()) bad(line, "the file ends early (" + what + " is due)");
+    void need(const What& what) const {
+        if (line >= lines.size()) bad(line, "the file ends early (" + what.str() + " is due)");
     }
 
-    std::string whole_line(const std::string& what) {
+    std::string whole_line(const What& what) {
         need(what);
         std::string s = col < lines[line].size() ? lines[line].substr(col) : std::string();
         ++line, col = 0;
         return s;
     }
 
-    std::string item(const std::string& what) {
+    std::string item(const What& what) {
         need(what);
         std::string text = next_item(lines[line], col);
         if (col == std::string_view::npos) ++line, col = 0;
@@ -65,13 +77,13 @@ struct RaceReader {
 
     // A number item; `text` receives the item as the file holds it, blanks
     // around it dropped, for messages.
-    double number(const std::string& what, std::string& text) {
+    double number(const What& what, std::string& text) {
         std::size_t at = line;
         std::string t = item(what);
         double v;
         if (!number_text(t, v)) {
-            if (trim(t).empty()) bad(at, "a number is due (" + what + "), the item is empty");
-            bad(at, "a number is due (" + what + "), found " + quoted_excerpt(t));
+            if (trim(t).empty()) bad(at, "a number is due (" + what.str() + "), the item is empty");
+            bad(at, "a number is due (" + what.str() + "), found " + quoted_excerpt(t));
         }
         text = trim(t);
         return v;
@@ -79,20 +91,20 @@ struct RaceReader {
 
     // A number inside its item's bounds (a whole one once rounded); a number
     // that is not finite is outside every bound.
-    double bounded(const RaceItem& item, const std::string& what) {
+    double bounded(const RaceItem& item, const What& what) {
         const std::size_t at = line;
         std::string text;
         const double v = number(what, text);
         const double stored = item.kind == ItemKind::Whole ? round_half_even(v) : v;
         if (!std::isfinite(v) || !(stored >= item.low && stored <= item.high))
-            bad(at, what + " is due from " + ltrim(num_text(item.low)) + " to " + ltrim(num_text(item.high)) +
+            bad(at, what.str() + " is due from " + ltrim(num_text(item.low)) + " to " + ltrim(num_text(item.high)) +
                         ", found " + quoted_excerpt(text));
         return v;
     }
 
     // The first line: the track name cut to its width; byte 129 and the
     // stamp after it are kept whole.
-    std::string track_line(const RaceItem& item, const std::string& what) {
+    std::string track_line(const RaceItem& item, const What& what) {
         std::string s = whole_line(what);
         const std::size_t mark = s.find(stamp_mark);
         const std::size_t name_end = mark == std::string::npos ? s.size() : mark;
@@ -101,7 +113,7 @@ struct RaceReader {
     }
 
     void read(const RaceItem& item, int dog) {
-        const std::string w = what(item, dog);
+        const What w(item, dog);
         switch (item.kind) {
             case ItemKind::Track:
                 *item.text = track_line(item, w);
@@ -213,6 +225,24 @@ ParsedRace parse_race_lines(const std::vector<std::string>& lines, std::string_v
         return ParsedRace{std::nullopt, e.message};
     }
     return ParsedRace{std::move(r), std::string()};
+}
+
+ParsedResults parse_results_lines(const std::vector<std::string>& lines, std::size_t first, std::size_t dogs,
+                                  std::string_view name) {
+    RaceReader in{lines, std::string(name)};
+    in.line = first;
+    RaceData r;
+    r.dogs.resize(dogs);
+    ParsedResults out;
+    try {
+        read_results(in, r);
+    } catch (const BadFile& e) {
+        out.error = e.message;
+        return out;
+    }
+    out.has_result = r.has_result;
+    for (const DogRecord& d : r.dogs) out.results.push_back(d.result);
+    return out;
 }
 
 ParsedRace parse_race(std::string_view text, std::string_view name) {

@@ -33,6 +33,20 @@ struct ParsedRace {
 ParsedRace parse_race(std::string_view text, std::string_view name);
 ParsedRace parse_race_lines(const std::vector<std::string>& lines, std::string_view name);
 
+// The results block of a race file as parse_race reads it, from its lines
+// alone: `first` is the line (0-based) right after the last dog, where the
+// block's mark would stand, `dogs` the race's dog count.  has_result tells
+// whether a block is there, results holds each dog's result; an error
+// (the reader's, with line numbers of the lines given) when a block is
+// there but does not read whole.
+struct ParsedResults {
+    bool has_result = false;
+    std::vector<DogResult> results;
+    std::string error;
+};
+ParsedResults parse_results_lines(const std::vector<std::string>& lines, std::size_t first, std::size_t dogs,
+                                  std::string_view name);
+
 // The race file of a race value: its lines, and its bytes (CR LF line
 // ends).  Texts are written without their padding blanks, numbers as the
 // program writes them; parse_race gives the same race back.

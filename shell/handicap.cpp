@@ -1,5 +1,7 @@
 #include "handicap.h"
 
+#include "../platform/folder.h"
+
 #include "../library/library.h"
 #include "../library/working_race.h"
 #include "../raceform/entry.h"
@@ -14,7 +16,10 @@
 #include "startup.h"
 
 int handicap_main() {
-    STARTUP();
+    {
+        FolderListingScope one_listing;  // each folder read at most once while starting
+        STARTUP();
+    }
     Step s = Step::MainMenu;
     while (s != Step::Quit) {
         switch (s) {

@@ -1,5 +1,7 @@
 #include "hcapmenu.h"
 
+#include "../platform/folder.h"
+
 #include "../engine/formula.h"
 #include "../library/library.h"
 #include "../library/stamp_warning.h"
@@ -34,6 +36,7 @@ static std::string demo_race_path() {
 }
 
 bool DEMOLOAD() {
+    FolderListingScope one_listing;  // each folder read at most once
     if (race.dog_count > 0) {
         DEMOWARN();
         if (!GETYN()) return false;

@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "../engine/folder_record.h"
 #include "../engine/formula.h"
 #include "../forms/editor.h"
 #include "../forms/fields.h"
@@ -80,6 +81,7 @@ void STARTUP() {
 
 void program_reset() {
     session_reset();
+    forget_folder_records();  // the races the record keeps for the session
     driver_reset();
     windows_reset();
     editor_reset();

@@ -12,8 +12,33 @@ namespace {
 
 constexpr uint8_t MARKER = 175;
 
+// What the list knows of an item: its text, its hot-key letter, where that
+// letter sits in the display line, and whether an "@" follows it.
+struct Hot {
+    std::string text;
+    uint8_t letter = 0;
+    int16_t pos = 2;
+    bool at = false;
+};
+
+Hot hot_of(std::string item) {
+    Hot h;
+    size_t at = item.size() > 2 ? item.find('@', 2) : std::string::npos;
+    if (at == std::string::npos) {
+        h.letter = item.empty() ? 0 : static_cast<uint8_t>(upper(item.substr(0, 1))[0]);
+    } else {
+        h.letter = static_cast<uint8_t>(upper(item.substr(at - 1, 1))[0]);
+        h.pos = static_cast<int16_t>(at + 1);
+        h.at = true;
+    }
+    h.text = std::move(item);
+    return h;
+}
+
+// Items are made when they are drawn or searched, so that a list of any
+// length costs only the rows it shows.
 struct PickList {
-    const std::vector<std::string>* items = nullptr;
+    const PickItem* item = nullptr;
     int count = 0;
     int vis = 0;
     int cur = 1;
@@ -21,10 +46,7 @@ struct PickList {
     bool marker_mode = false;
     int16_t normal_attr = 0;
     int16_t bar_attr = 0;
-    std::vector<uint8_t> hot_letter;  // [1..count]
-    std::vector<int16_t> hot_pos;     // [1..count], position in the display line
-    std::vector<bool> hot_at;         // [1..count], the item carries a hot-key "@"
-    std::vector<uint8_t> marker;      // [1..count]
+    std::vector<uint8_t> marker;  // [1..count]
     int indicator_row = 1;
     int found = 0;
 };
@@ -33,11 +55,11 @@ struct PickList {
 // cell for every interior column, the last one always blank.  An "@" right
 // after the hot-key letter is skipped by the text core, so the line then
 // gets one more blank to fill the row.
-std::string display_line(const PickList& p, int i) {
+std::string display_line(const PickList& p, int i, const Hot& hot) {
     int cells = wm.frame_width - 2;
-    const std::string& item = (*p.items)[static_cast<size_t>(i)];
-    int k = p.hot_pos[i];
-    bool at_shown = p.hot_at[i] && k <= cells - 1;
+    const std::string& item = hot.text;
+    int k = hot.pos;
+    bool at_shown = hot.at && k <= cells - 1;
     std::string line(1, static_cast<char>(p.marker[i]));
     line += item.substr(0, static_cast<size_t>(at_shown ? cells - 1 : cells - 2));
     if (static_cast<int>(line.size()) < cells) line.append(static_cast<size_t>(cells) - line.size(), ' ');
@@ -46,10 +68,11 @@ std::string display_line(const PickList& p, int i) {
 }
 
 void write_line(const PickList& p, int i, int row, int16_t attr) {
+    const Hot hot = hot_of((*p.item)(i));
     COLRWIND(attr);
-    wm.check_override = p.hot_pos[i];
+    wm.check_override = hot.pos;
     wm.highlight_attr = attr;
-    PRINTW(display_line(p, i), static_cast<int16_t>(row), 1);
+    PRINTW(display_line(p, i, hot), static_cast<int16_t>(row), 1);
 }
 
 // Items first..last on consecutive rows from the top, in normal colours.
@@ -103,16 +126,24 @@ void move_by(PickList& p, int step) {
 
 void SCRLWIND(const std::vector<std::string>& items, int16_t count, std::string& options, int16_t& selection,
               int16_t hot_colour) {
+    if (wm.active_window < 0) WINDERR(0);
+    if (count >= 1 && items.size() < static_cast<size_t>(count) + 1) WINDERR(20, 1);
+    if (count >= 1 && (selection < 1 || selection > count)) selection = 1;  // seen so while the list waits
+    int chosen = selection;
+    scroll_list(count, [&items](int i) { return items[static_cast<size_t>(i)]; }, options, chosen, hot_colour);
+    selection = static_cast<int16_t>(chosen);
+}
+
+void scroll_list(int count, const PickItem& item, std::string& options, int& selection, int16_t hot_colour) {
     // Hot-key letters are always drawn in their line's own attribute; the
     // program never asks for a colour of their own.
     (void)hot_colour;
     if (wm.active_window < 0) WINDERR(0);
-    if (count >= 1 && items.size() < static_cast<size_t>(count) + 1) WINDERR(20, 1);
     if (count < 1) WINDERR(20, 2);
     if (wm.frame_width < 5) WINDERR(20, 3);
 
     PickList p;
-    p.items = &items;
+    p.item = &item;
     p.count = count;
     int16_t w = wm.colour;
     p.normal_attr = static_cast<int16_t>(w & 127);
@@ -123,22 +154,7 @@ void SCRLWIND(const std::vector<std::string>& items, int16_t count, std::string&
     p.marker_mode = options == "S";
     bool select_at_once = options == "A";
 
-    p.hot_letter.assign(static_cast<size_t>(count) + 1, 0);
-    p.hot_pos.assign(static_cast<size_t>(count) + 1, 2);
-    p.hot_at.assign(static_cast<size_t>(count) + 1, false);
     p.marker.assign(static_cast<size_t>(count) + 1, ' ');
-    for (int i = 1; i <= count; ++i) {
-        const std::string& item = items[static_cast<size_t>(i)];
-        size_t at = item.size() > 2 ? item.find('@', 2) : std::string::npos;
-        if (at == std::string::npos) {
-            p.hot_letter[i] = item.empty() ? 0 : static_cast<uint8_t>(upper(item.substr(0, 1))[0]);
-        } else {
-            p.hot_letter[i] = static_cast<uint8_t>(upper(item.substr(at - 1, 1))[0]);
-            p.hot_pos[i] = static_cast<int16_t>(at + 1);
-            p.hot_at[i] = true;
-        }
-    }
-
     p.indicator_row = 1;
     if (selection < 1 || selection > count) selection = 1;
     if (p.marker_mode && count > 1) p.marker[selection] = MARKER;
@@ -158,7 +174,7 @@ void SCRLWIND(const std::vector<std::string>& items, int16_t count, std::string&
 
     for (;;) {
         if (select_at_once && p.found > 0) {
-            selection = static_cast<int16_t>(p.cur);
+            selection = p.cur;
             return;
         }
         int16_t key = GETKEY();
@@ -193,12 +209,12 @@ void SCRLWIND(const std::vector<std::string>& items, int16_t count, std::string&
                 selection = 0;
                 return;
             case key::ENTER:
-                selection = static_cast<int16_t>(p.cur);
+                selection = p.cur;
                 if (p.marker_mode) write_line(p, p.cur, p.row, p.normal_attr);
                 return;
             case key::TAB:
                 if (p.marker_mode) {
-                    selection = static_cast<int16_t>(p.count == 1 ? -1 : p.cur);
+                    selection = p.count == 1 ? -1 : p.cur;
                     write_line(p, p.cur, p.row, p.normal_attr);
                     return;
                 }
@@ -208,7 +224,7 @@ void SCRLWIND(const std::vector<std::string>& items, int16_t count, std::string&
                     int from = select_at_once ? p.cur : p.cur + 1;
                     p.found = 0;
                     for (int i = from; i <= p.count; ++i)
-                        if (p.hot_letter[i] == static_cast<uint8_t>(key)) {
+                        if (hot_of((*p.item)(i)).letter == static_cast<uint8_t>(key)) {
                             p.found = i;
                             break;
                         }

@@ -1,6 +1,7 @@
 // The scrolling pick list and the one-key prompt.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,12 @@
 // out the chosen one, 0 after ESC, -1 after TAB in marker mode with one item.
 void SCRLWIND(const std::vector<std::string>& items, int16_t count, std::string& options, int16_t& selection,
               int16_t hot_colour);
+
+// The same list for any number of items: item(i) gives the text of item i
+// (1..count) when it is drawn or searched, so only the rows shown are ever
+// made.  selection as SCRLWIND's.
+using PickItem = std::function<std::string(int)>;
+void scroll_list(int count, const PickItem& item, std::string& options, int& selection, int16_t hot_colour);
 
 // One-key prompt in window 21; answer is the key upper-cased, the ESC
 // character, or empty when allowed is empty.  Extended keys are never taken

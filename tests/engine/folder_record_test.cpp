@@ -4,8 +4,10 @@
 #include "engine/folder_record.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -91,4 +93,54 @@ TEST(FolderRecord, EmptyAndUnreadableFolders) {
     const FolderRecord missing = folder_record("missing", default_formula_set(), false);
     EXPECT_EQ(missing.error, "missing: cannot read the folder: No such file or directory");
     EXPECT_EQ(folder_line_beta(missing), default_beta);
+}
+
+// The races read are kept for the session: a second record reads only the
+// files whose size or modification time changed, and the files added or
+// removed since; each set (and the stored ratings) has its own.
+TEST(FolderRecord, ASecondRecordReadsOnlyTheFilesChangedSince) {
+    ScratchFolder here;
+    forget_folder_records();
+    save("A.RA2", with_winner(0, 3.2));
+    save("B.RA2", with_winner(1, 4.0));
+    const FormulaSet set = default_formula_set();
+    const FolderRecord first = folder_record(".", set, false);
+    ASSERT_EQ(first.report.races, 2);
+    ASSERT_TRUE(first.damaged.empty());
+
+    // B damaged behind the record's back, its size and time kept: not read again.
+    struct stat st;
+    ASSERT_EQ(::stat("B.RA2", &st), 0);
+    std::string same_size(static_cast<std::size_t>(st.st_size), 'x');
+    write_file("B.RA2", same_size);
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, "B.RA2", times, 0), 0);
+    const FolderRecord second = folder_record(".", set, false);
+    EXPECT_EQ(second.report.races, 2);
+    EXPECT_TRUE(second.damaged.empty());
+    // The stored ratings are a scoring of their own: B is read for them.
+    EXPECT_EQ(folder_record(".", set, true).damaged.size(), 1u);
+
+    // Its time changed: read again, and found damaged.
+    const timespec later[2] = {st.st_atim, {st.st_mtim.tv_sec + 5, st.st_mtim.tv_nsec}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, "B.RA2", later, 0), 0);
+    const FolderRecord third = folder_record(".", set, false);
+    EXPECT_EQ(third.report.races, 1);
+    ASSERT_EQ(third.damaged.size(), 1u);
+    EXPECT_EQ(third.damaged[0], "B.RA2: line 2: the file ends early (the race date is due)");
+
+    // A file added and one removed.
+    save("C.RA2", with_winner(2, 5.0));
+    ASSERT_EQ(std::remove("B.RA2"), 0);
+    const FolderRecord fourth = folder_record(".", set, false);
+    EXPECT_EQ(fourth.files, 2);
+    EXPECT_EQ(fourth.report.races, 2);
+    EXPECT_TRUE(fourth.damaged.empty());
+
+    // Another set scores the files itself, and the first set's races stay kept.
+    FormulaSet other = set;
+    other.formula_stamp = "12-25-202612:00:00";
+    other.base_points += 50;
+    EXPECT_EQ(folder_record(".", other, false).report.races, 2);
+    EXPECT_EQ(folder_record(".", set, false).report.top_pick_wins, fourth.report.top_pick_wins);
 }

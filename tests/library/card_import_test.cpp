@@ -117,13 +117,29 @@ TEST_F(RaceFlow, ReimportingACardAsksForEachFileWithWhatItHolds) {
     EXPECT_TRUE(waits.back().shows("4 Races and 8 Dogs Imported from NIGHT.CSV.")) << waits.back().row(12);
     const std::string with_result = read_file("H981205B.RA2");
 
-    // The same card without its results: Y, N, then A for the rest.
+    // The same card without its results: Y, N, then A for the rest.  Each
+    // race's file is written as soon as it is taken (its temporary file is
+    // there while the next one is asked for) and renamed at the end.
     write_file("NIGHT.CSV", night_card(4, false));
     waits.clear();
+    std::vector<int> temporaries;  // the temporary files at each wait
+    script.on_wait = [this, &temporaries] {
+        waits.push_back(snapshot());
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(".")) n += e.path().extension() == ".tmp";
+        temporaries.push_back(n);
+    };
     script_key(ENTER);
     script_type("YNA");
     script_key(' ');
     EXPECT_EQ(IMPORTCARD(), Step::RankView);
+    const int asked_b = wait_showing("Replace H981205B.RA2");
+    const int asked_c = wait_showing("Replace H981205C.RA2");
+    ASSERT_GE(asked_b, 0);
+    ASSERT_GE(asked_c, 0);
+    EXPECT_EQ(temporaries[static_cast<std::size_t>(asked_b)], 1);  // A's, answered Y
+    EXPECT_EQ(temporaries[static_cast<std::size_t>(asked_c)], 1);  // B kept
+    EXPECT_EQ(temporaries.back(), 0);                              // all renamed at the end
     EXPECT_GE(wait_showing("Replace H981205A.RA2, HOVE 12/05/98 No. 1 (result recorded)? (Y/N/A/O)"), 0);
     EXPECT_GE(wait_showing("Replace H981205B.RA2, HOVE 12/05/98 No. 2 (result recorded)? (Y/N/A/O)"), 0);
     EXPECT_GE(wait_showing("Replace H981205C.RA2"), 0);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/fatal.h"
+#include "platform/folder.h"
 #include "test_support.h"
 
 TEST(DosNames, DrivePrefixDropped) {
@@ -106,4 +107,24 @@ TEST(DosFiles, FailuresAreFatalAndNameTheFile) {
 TEST(DosFiles, ProgramFolderIsTheExecutablesFolder) {
     std::string folder = program_folder();
     EXPECT_TRUE(std::filesystem::exists(folder + "/test_platform")) << folder;
+}
+
+// Within one operation a folder is listed at most once: names spelt as they
+// are need no listing, and a name in another case is looked up in the one
+// listing taken (so an entry made since is seen only by its own spelling,
+// until the operation ends).
+TEST(DosNames, AFolderIsListedOnceAnOperation) {
+    ScratchFolder here;
+    write_file("abc.txt", "a");
+    {
+        FolderListingScope operation;
+        EXPECT_EQ(dos_path("ABC.TXT"), "abc.txt");  // the listing is taken here
+        write_file("def.txt", "d");
+        EXPECT_EQ(dos_path("def.txt"), "def.txt");  // as spelt: no listing needed
+        EXPECT_EQ(dos_find_first("def.txt"), 7);
+        EXPECT_EQ(dos_path("DEF.TXT"), "DEF.TXT");  // not in the listing taken
+        EXPECT_EQ(dos_find_first("D*.TXT"), 0);
+    }
+    EXPECT_EQ(dos_path("DEF.TXT"), "def.txt");  // a new operation lists again
+    EXPECT_EQ(dos_find_first("D*.TXT"), 7);
 }

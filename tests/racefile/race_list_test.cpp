@@ -61,6 +61,29 @@ TEST(RaceList, TheHeaderAsTheReaderReadsIt) {
     }
 }
 
+// The mark comes from a results block that reads whole: a block one line
+// short, or with an item the reader refuses, is no recorded result.
+TEST(RaceList, TheResultMarkComesFromABlockThatReadsWhole) {
+    RaceData finished = race_of(3, "Derby Lane", "12/31/93", 1);
+    finished.has_result = true;
+    finished.dogs[0].result = DogResult{1, 2.5, false};
+    const std::string whole = race_file_text(finished);
+    ASSERT_TRUE(race_list_entry(whole, "X.RA2").result);
+    const std::size_t last = whole.rfind("\r\n", whole.size() - 3);
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"one line short", whole.substr(0, last + 2)},
+        {"a finish the reader refuses", whole.substr(0, whole.find("\r\nRESULT\r\n") + 10) + "1,2.5,X\r\n0,0,N\r\n0,0,N\r\n"},
+        {"text after the block", whole + "more\r\n"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(parse_race(c.text, "X.RA2")) << c.what;  // the reader refuses it
+        EXPECT_FALSE(race_list_entry(c.text, "X.RA2").result) << c.what;
+    }
+}
+
 TEST(RaceList, AHeaderThatCannotBeReadSaysWhy) {
     struct Case {
         const char* text;

@@ -2,8 +2,8 @@
 # The market screens of handicap in a real terminal (tmux, 80x25), under
 # TERM=tmux-256color and xterm-256color, over a folder of 36 priced races
 # with results: the Fair Odds Line on the blend with the board's chance and
-# the stakes, the Forecasts and Tricasts screen, and the Stake Settings
-# form saving stakes.cfg.
+# the stakes, the Forecasts and Tricasts screen, the Stake Settings form
+# saving stakes.cfg, and the record screen's page against the market.
 # Arguments: BUILD_DIR SOURCE_DIR.
 source "$(dirname "$0")/tmux_lib.bash" "$@"
 need_programs handicap
@@ -79,6 +79,17 @@ for term in tmux-256color xterm-256color; do
     shot "$term-fair-300" "Hit Any Key for the Results Menu."
     grep -q "of a bank of 300.00\|No bet" <<<"$LAST" || fail "$term: the stakes do not follow the settings"
     keys Space
+    wait_for "RESULTS AND RECORD"
+    keys 3
+    wait_for "THE FORMULA'S RECORD"
+    shot "$term-record" "PgDn: the record against the market" "Hit ESC for the Results Menu."
+    keys PageDown
+    wait_for "THE RECORD AGAINST THE MARKET"
+    shot "$term-record-market" "Priced races         36  Unpriced              0" "Blend beta (per rating point)" \
+        "Place races          36" "Blend: beta "
+    keys PageUp
+    wait_gone "THE RECORD AGAINST THE MARKET" || fail "$term: PgUp left the second page up"
+    keys Escape
     wait_for "RESULTS AND RECORD"
     keys 6
     wait_for "HANDICAPPING MENU"

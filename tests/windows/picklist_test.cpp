@@ -428,3 +428,34 @@ TEST_F(PickListTest, PromptAnswersAreUpperCasedAndChecked) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list longer than a 16-bit count: every key works, and only the rows
+// shown (and those searched) are ever made.
+TEST_F(PickListTest, AListOfAnyLengthMakesOnlyTheRowsItShows) {
+    for (const int count : {32767, 32768, 50000}) {
+        fresh_windows();
+        OPENWIND(2, "", TOP, LEFT, 40, 18, 31, 101);
+        int made = 0;
+        const PickItem item = [&made](int i) {
+            ++made;
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "Item %05d", i);
+            return std::string(buf);
+        };
+        script_ext(scan::PGDN);
+        script_ext(scan::END);
+        script_ext(scan::UP);
+        script_key(key::ENTER);
+        std::string options = "S";
+        int selection = 1;
+        scroll_list(count, item, options, selection, 0);
+        EXPECT_EQ(selection, count - 1) << count;  // the last but one
+        EXPECT_EQ(text_at(TOP + 16, LEFT + 2, 10), "Item " + std::to_string(count)) << count;  // the bottom row
+        EXPECT_LT(made, 200) << count;
+        CLOSWIND(2, 1);
+    }
+}
+
+}  // namespace
