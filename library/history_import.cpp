@@ -73,7 +73,7 @@ std::string joined(const std::vector<std::string>& names) {
 
 }  // namespace
 
-void IMPORTHIST() {
+void import_run_history() {
     // The grade table and the comment tokens are no runs.
     std::vector<std::string> files;
     for (const std::string& f : matching_files(".", "*.CSV")) {

@@ -3,4 +3,4 @@
 // progress bar (ESC stops it and keeps nothing) and a summary.
 #pragma once
 
-void IMPORTHIST();
+void import_run_history();

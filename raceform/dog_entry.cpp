@@ -79,7 +79,7 @@ Step NEWDOG() {
     return dog_entry(false);
 }
 
-Step FILLEDDOG() {
+Step filled_dog() {
     if (race.dog_count >= MAX_DOGS) return NEWDOG();
     set_colour(display.screen_fg, display.screen_bg, display.screen_border);
     cls();
@@ -96,11 +96,11 @@ namespace {
 std::string shown_values[MAX_FORM_FIELDS + 1];
 }  // namespace
 
-void DOGSHOWN() {
+void dog_form_shown() {
     for (int16_t k = 1; k <= form.field_count; ++k) shown_values[k] = form.field_value[k];
 }
 
-void DOGCHECK() {
+void dog_form_check() {
     bool own = false;
     for (int16_t k = 1; k <= form.field_count; ++k) {
         if (value_message(form_field(k), form.field_value[k]).empty()) continue;
@@ -117,7 +117,7 @@ void DOGCHECK() {
     MSGLINE(25, 7, 0, std::string(79, ' '));
 }
 
-Step UPDATEDOG() {
+Step update_dog() {
     return dog_entry(true);
 }
 

@@ -4,8 +4,8 @@
 
 Step NEWRACE();
 Step NEWDOG();     // a new dog's form, from the defaults
-Step UPDATEDOG();  // the form of dog race.current_dog, loaded into work_dog, from the rankings
-Step FILLEDDOG();  // a new dog's form showing work_dog as it is (a dog built from the run history)
+Step update_dog();  // the form of dog race.current_dog, loaded into work_dog, from the rankings
+Step filled_dog();  // a new dog's form showing work_dog as it is (a dog built from the run history)
 
 // Form hooks of the race header form and the dog form.
 void RACEDEF();
@@ -18,5 +18,5 @@ void DOGCAPS();
 // The dog form's values as shown, and the check before its final check: a
 // dog whose own values (untouched) are outside the form's ranges may be
 // kept unchanged (the form then ends without storing).
-void DOGSHOWN();
-void DOGCHECK();
+void dog_form_shown();
+void dog_form_check();

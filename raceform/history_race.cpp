@@ -156,7 +156,7 @@ Step finish() {
 
 }  // namespace
 
-Step HISTRACE() {
+Step history_race() {
     if (!dos_exists("HISTORY.DB")) return Step::NewDog;
     if (!ASKYN("Build This Race from the Run History? (Y/N)", 15)) return Step::NewDog;
     Building b;
@@ -186,7 +186,7 @@ Step HISTRACE() {
     return Step::HistoryDog;
 }
 
-Step HISTDOG() {
+Step history_dog() {
     if (!building) return Step::HandicapMenu;
     if (race.dog_count >= MAX_DOGS) return finish();
     Building& b = *building;
@@ -253,7 +253,7 @@ Step HISTDOG() {
         }
         CLOSWIND(12, 1);
         work_dog = working_copy(d.dogs[0].dog);
-        const Step next = FILLEDDOG();
+        const Step next = filled_dog();
         return next == Step::NewDog ? Step::HistoryDog : (next == Step::RankView ? (building.reset(), next) : next);
     }
 }

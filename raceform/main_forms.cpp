@@ -51,9 +51,9 @@ const FormDescription dog_form = {
     DOGTOF,
     [] {
         DOGCAPS();
-        DOGSHOWN();
+        dog_form_shown();
     },
     DOGFRF,
     form_background,
     dog_after_field,
-    DOGCHECK};
+    dog_form_check};

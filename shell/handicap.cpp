@@ -18,7 +18,7 @@
 int handicap_main() {
     {
         FolderListingScope one_listing;  // each folder read at most once while starting
-        STARTUP();
+        start_up();
     }
     Step s = Step::MainMenu;
     while (s != Step::Quit) {
@@ -32,28 +32,28 @@ int handicap_main() {
             case Step::NewRace:
                 // A race begun may be built from the run history.
                 s = NEWRACE();
-                if (s == Step::NewDog) s = HISTRACE();
+                if (s == Step::NewDog) s = history_race();
                 break;
             case Step::NewDog:
                 s = NEWDOG();
                 break;
             case Step::UpdateDog:
-                s = UPDATEDOG();
+                s = update_dog();
                 break;
             case Step::RankView:
                 s = RANKVIEW();
                 break;
             case Step::RaceLibrary:
-                s = LIBMENU();
+                s = run_library_menu();
                 break;
             case Step::ResultsMenu:
-                s = RESULTMENU();
+                s = run_results_menu();
                 break;
             case Step::FormulaMenu:
-                s = FORMMENU();
+                s = run_formula_menu();
                 break;
             case Step::HistoryDog:
-                s = HISTDOG();
+                s = history_dog();
                 break;
             case Step::Quit:
                 break;

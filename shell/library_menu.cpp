@@ -6,7 +6,7 @@
 #include "../windows/menu_state.h"
 #include "mainmenu.h"
 
-Step LIBMENU() {
+Step run_library_menu() {
     for (;;) {
         set_submenu({"Save This Race", "Load a Saved Race", "Print the Rankings", "Delete a Saved Race",
                   "Import a Race Card", "Import Run History", "Handicapping Menu"},
@@ -15,21 +15,21 @@ Step LIBMENU() {
         RUNMENU();
         switch (menu.menu_choice) {
             case 1:
-                SAVERACE();
+                save_race();
                 break;
             case 2:
-                if (LOADRACE()) return Step::RankView;  // the race loaded, ranked
+                if (load_race()) return Step::RankView;  // the race loaded, ranked
                 break;
             case 3:
-                PRINTRANK();
+                print_rankings();
                 break;
             case 4:
-                DELRACE();
+                delete_race();
                 break;
             case 5:
-                return IMPORTCARD();
+                return import_race_card();
             case 6:
-                IMPORTHIST();
+                import_run_history();
                 break;
             default:
                 return Step::HandicapMenu;
