@@ -429,3 +429,33 @@ void load_default_formula() {
     }
     delete_file(path);
 }
+
+std::string formula_stamp_text(std::time_t when) {
+    std::tm t{};
+    localtime_r(&when, &t);
+    char text[80];
+    std::snprintf(text, sizeof text, "%02d-%02d-%04d%02d:%02d:%02d", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900,
+                  t.tm_hour, t.tm_min, t.tm_sec);
+    return text;
+}
+
+FolderFormula folder_active_formula(const std::string& folder) {
+    FolderFormula out{default_formula_set(), "SHARWARE.DML", ""};
+    std::string bytes, error;
+    const std::string settings = resolve_in(folder, "formula.cfg");
+    if (!read_file_bounded(settings, FILE_READ_LIMIT, bytes, error)) return out;
+    const std::string name = trim(bytes.substr(0, bytes.find_first_of("\r\n")));
+    if (name.empty()) return out;
+    if (upper(name) == "SHARWARE.DML") {
+        out.warning = settings + ": " + name + ": the start-up's own file, not a saved set; the default set is used";
+        return out;
+    }
+    FormulaRead r = read_formula_checked(resolve_in(folder, name));
+    if (!r.set) {
+        out.warning = settings + ": " + r.error + "; the default set is used";
+        return out;
+    }
+    out.set = *r.set;
+    out.file = name;
+    return out;
+}

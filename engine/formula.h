@@ -2,6 +2,7 @@
 // and its writer, and the formula set in memory.
 #pragma once
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,3 +70,19 @@ struct FormulaRead {
     std::string error;
 };
 FormulaRead read_formula_checked(const std::string& path);
+
+// The stamp of a formula file saved at `when` (local time):
+// "MM-DD-YYYYHH:MM:SS".
+std::string formula_stamp_text(std::time_t when);
+
+// The active formula set of a folder, as handicap keeps it there: the set of
+// the file its formula.cfg names (the first line), else the default set.
+// `file` is the name of the set used (the start-up's SHARWARE.DML for the
+// default); `warning` says why a named set cannot be used (missing,
+// damaged, the start-up's own file), and then the default set is used.
+struct FolderFormula {
+    FormulaSet set;
+    std::string file;
+    std::string warning;
+};
+FolderFormula folder_active_formula(const std::string& folder);

@@ -6,10 +6,12 @@
 //   racecard --report [--formula FILE.DML] [--stored] [--split YYYY-MM-DD] [--stakes] FOLDER
 //
 // and the race card commands of card_csv_command.h (--import, --csv) and the
-// run history's of history_command.h (--history-import, --from-history).
+// run history's of history_command.h (--history-import, --from-history) and
+// fit_command.h (--history-report, --fit).
 //
-// Every dog is scored again with the default formula set (or the formula
-// file given); --stored keeps the ratings stored in the race file.  --fair
+// Every dog is scored again with the folder's active formula set (the one
+// its formula.cfg names, as handicap keeps it; else the default set) or the
+// formula file given; --stored keeps the ratings stored in the race file.  --fair
 // adds each dog's probability and fair price on the fair-odds line of the
 // race file's folder (and the blended line's columns when the folder allows
 // a blend); --exotics prints the race's places, forecasts and tricasts;
@@ -38,6 +40,7 @@
 #include "card_csv_command.h"
 #include "../market/market_card.h"
 #include "../market/stake_settings_file.h"
+#include "fit_command.h"
 #include "history_command.h"
 #include "racecard_report.h"
 
@@ -122,8 +125,9 @@ int card(int argc, char** argv) {
     if (!report && (report_options.split_day || report_options.stakes))
         fatal(std::string(usage) + (report_options.stakes ? " (--stakes" : " (--split") + std::string(" is for --report)"));
 
-    const FormulaSet formula_set =
-        formula_arg.empty() ? default_formula_set() : read_formula_file(locate(formula_arg, false));
+    const FormulaSet formula_set = formula_arg.empty()
+                                       ? active_formula_of(report ? race_arg : folder_of_file(locate(race_arg, true)))
+                                       : read_formula_file(locate(formula_arg, false));
     if (report) {
         if (report_options.stakes) {
             std::string error;
@@ -155,6 +159,7 @@ int main(int argc, char** argv) {
     if (*HANDICAP_DATA_DIR) data_folders.push_back(HANDICAP_DATA_DIR);
 #endif
     try {
+        if (is_fit_command(argc, argv)) return fit_command(argc, argv);
         if (is_history_command(argc, argv)) return history_command(argc, argv);
         if (is_card_command(argc, argv)) return card_command(argc, argv);
         return card(argc, argv);
