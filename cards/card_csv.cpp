@@ -364,7 +364,7 @@ std::string card_csv_text(const RaceData& race, double beta) {
         }
         if (race.has_result) {
             row.push_back(std::to_string(d.result.finish));
-            row.push_back(price_text(d.result.price));
+            row.push_back(result_price_text(d.result.price));
             row.push_back(d.result.scratched ? "Y" : "N");
         }
         row.push_back(std::to_string(i + 1));

@@ -59,7 +59,7 @@ std::vector<std::string> comparison_lines(const ComparedSet& a, const ComparedSe
     return out;
 }
 
-void SHOWCOMPARE(const ComparedSet& a, const ComparedSet& b, int files, int damaged) {
+void show_compare(const ComparedSet& a, const ComparedSet& b, int files, int damaged) {
     const int16_t list_colour = display.color_mode != 0 ? 31 : 15;
     set_colour(display.prompt_bg, display.prompt_fg, 0);
     cls();

@@ -22,4 +22,4 @@ std::vector<std::string> comparison_lines(const ComparedSet& a, const ComparedSe
 
 // The comparison on one screen: the table, what the folder held (race files,
 // damaged ones), then a key.
-void SHOWCOMPARE(const ComparedSet& a, const ComparedSet& b, int files, int damaged);
+void show_compare(const ComparedSet& a, const ComparedSet& b, int files, int damaged);

@@ -28,7 +28,7 @@ constexpr int16_t PAGE_FORM_NO = 3;
 constexpr int HELP_ROW = 18, HELP_COL = 4, HELP_WIDTH = 74, HELP_ROWS = 3;
 constexpr int16_t NAME_WINDOW = 12, NOTICE_WINDOW = 13;
 
-// What one EDITFORMULA works on: the set being edited, its pages, the page
+// What one run_formula_editor works on: the set being edited, its pages, the page
 // shown, its field table and the field texts as first shown.
 struct Editing {
     FormulaSet work;
@@ -270,7 +270,7 @@ std::string formula_stamp_text(std::time_t when) {
     return text;
 }
 
-std::string EDITFORMULA(FormulaSet& set) {
+std::string run_formula_editor(FormulaSet& set) {
     editing = Editing{};
     editing.work = set;
     editing.pages = formula_pages(editing.work);

@@ -10,7 +10,7 @@
 // 1-8 letters or digits, not SHARWARE), with a new stamp.  Returns the
 // file name saved, "" when the set was not saved; `set` then holds the
 // saved set (its new stamp included) or is left as it was.
-std::string EDITFORMULA(FormulaSet& set);
+std::string run_formula_editor(FormulaSet& set);
 
 // The stamp of a formula file saved at `when` (local time):
 // "MM-DD-YYYYHH:MM:SS".

@@ -244,15 +244,15 @@ std::optional<FormulaEntry> pick_formula_file(std::string_view title) {
     }
 }
 
-void EDITACTIVE() {
+void edit_active_formula() {
     FormulaSet copy = formula;
-    // EDITFORMULA, or the stand-in a test puts in seams.edit_formula.
-    const std::string saved = seams.edit_formula ? seams.edit_formula(copy) : EDITFORMULA(copy);
+    // run_formula_editor, or the stand-in a test puts in seams.edit_formula.
+    const std::string saved = seams.edit_formula ? seams.edit_formula(copy) : run_formula_editor(copy);
     if (saved.empty()) return;
     if (ASKYN("Make " + saved + " the Active Formula Set? (Y/N)", 12)) activate_file(saved);
 }
 
-void CHOOSEFORM() {
+void choose_formula() {
     const std::optional<FormulaEntry> chosen = pick_formula_file("Choose the Active Formula Set");
     if (!chosen) return;
     if (!chosen->built_in) {
@@ -275,7 +275,7 @@ void CHOOSEFORM() {
     centred_notice("The Built-in Set is the Active Formula Set. Hit Any Key.");
 }
 
-void RERATE() {
+void rerate_race() {
     if (race.dog_count == 0) {
         NOTICE("You Must Start or Load a Race First. Hit Any Key.", 10, 15);
         tone(800, 2);
@@ -297,7 +297,7 @@ void RERATE() {
                    ". Hit Any Key.");
 }
 
-void COMPAREFORM() {
+void compare_formulas() {
     const std::optional<FormulaEntry> chosen = pick_formula_file("Compare a Set with the Active Set");
     if (!chosen) return;
     const std::string file = chosen->file;
@@ -324,6 +324,6 @@ void COMPAREFORM() {
         const market::MarketFits fits = market::fit_market(r.races, folder_line_beta(r));
         return market::market_lines(fits, market::market_figures(r.races, fits));
     };
-    SHOWCOMPARE({formula_file, active.report, market(active)}, {file, record.report, market(record)}, active.files,
+    show_compare({formula_file, active.report, market(active)}, {file, record.report, market(record)}, active.files,
                 static_cast<int>(active.damaged.size()));
 }

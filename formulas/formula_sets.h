@@ -63,7 +63,7 @@ std::optional<FormulaEntry> pick_formula_file(std::string_view title);
 
 
 // The actions of the formula sets menu; each comes back to it.
-void EDITACTIVE();   // edit a copy of the active set; a saved set may become active
-void CHOOSEFORM();   // pick a file (or the built-in set), make it active and remember it
-void RERATE();       // score every dog of the race again with the active set
-void COMPAREFORM();  // the record of the active and another set side by side over the folder's races
+void edit_active_formula();   // edit a copy of the active set; a saved set may become active
+void choose_formula();   // pick a file (or the built-in set), make it active and remember it
+void rerate_race();       // score every dog of the race again with the active set
+void compare_formulas();  // the record of the active and another set side by side over the folder's races

@@ -172,7 +172,7 @@ void refused_list(const std::string& card_name, const std::vector<CardRefusal>& 
 
 }  // namespace
 
-Step IMPORTCARD() {
+Step import_race_card() {
     const std::vector<std::string> cards = matching_files(".", "*.CSV");
     if (cards.empty()) {
         fault_notice("There Are No Race Cards (*.CSV) in This Folder.");

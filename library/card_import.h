@@ -3,4 +3,4 @@
 #include "../windows/steps.h"
 
 // Choose a card of the folder, import its races; returns the next step.
-Step IMPORTCARD();
+Step import_race_card();

@@ -49,7 +49,7 @@ void load_race_value(const RaceData& race, const std::string& file_name);
 void library_notice(const std::string& message);
 
 // The menu's actions.
-void SAVERACE();   // save this race
-bool LOADRACE();   // load a saved race; true when one was loaded
-void PRINTRANK();  // print the rankings
-void DELRACE();    // delete a saved race
+void save_race();   // save this race
+bool load_race();   // load a saved race; true when one was loaded
+void print_rankings();  // print the rankings
+void delete_race();    // delete a saved race

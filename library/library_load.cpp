@@ -62,7 +62,7 @@ void no_races() {
 
 }  // namespace
 
-bool LOADRACE() {
+bool load_race() {
     std::vector<RaceListEntry> list = race_list(".");
     if (list.empty()) {
         no_races();
@@ -92,7 +92,7 @@ bool LOADRACE() {
         remember_saved_race();
         keep_working_race();
         if (race.race_stamp != formula.formula_stamp) {
-            LIBSTAMPWRN();
+            library_stamp_warning();
             WAITKEY();
         }
         NOTICE("Race Loaded. Strike Any Key.", 12, 24);
@@ -101,7 +101,7 @@ bool LOADRACE() {
     }
 }
 
-void DELRACE() {
+void delete_race() {
     std::vector<RaceListEntry> list = race_list(".");
     if (list.empty()) return no_races();
     int selection = 1;

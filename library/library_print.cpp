@@ -26,7 +26,7 @@ std::string now_text() {
 
 }  // namespace
 
-void PRINTRANK() {
+void print_rankings() {
     if (race.dog_count == 0) {
         NOTICE("You Must Start or Load a Race First. Hit Any Key.", 10, 15);
         WAITKEY();

@@ -48,7 +48,7 @@ std::string proposed_name() {
 
 }  // namespace
 
-void SAVERACE() {
+void save_race() {
     if (race.dog_count == 0) {
         NOTICE("You Must Start or Load a Race First. Hit Any Key.", 10, 15);
         WAITKEY();

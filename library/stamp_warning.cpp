@@ -19,7 +19,7 @@ void STAMPWRN() {
     for (const char* line : lines) PRINTW(line, row++, 2);
 }
 
-void LIBSTAMPWRN() {
+void library_stamp_warning() {
     static const char* const lines[] = {
         "This race was not handicapped using the active formula",
         "set. To score every dog again with it, choose",

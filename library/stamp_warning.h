@@ -4,4 +4,4 @@
 
 void STAMPWRN();  // window 5, left open
 // The same warning for a race of the library, advising Re-rate This Race.
-void LIBSTAMPWRN();  // window 5, left open
+void library_stamp_warning();  // window 5, left open

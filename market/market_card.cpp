@@ -24,7 +24,7 @@ std::string figure(const char* pattern, double v) {
 
 }  // namespace
 
-std::string price_text(double chance, int width) {
+std::string fair_price_text(double chance, int width) {
     const double price = fair_price(chance);
     std::string s = price > 0 && price < 1e6 ? figure("%.2f", price) : "-";
     if (static_cast<int>(s.size()) > width) s = "-";
@@ -48,7 +48,7 @@ std::vector<std::string> market_card_lines(const RaceData& race, const market::M
         if (p[i] == no_probability) continue;
         std::string& line = lines[i + 2];
         if (line.size() < start) line.resize(start, ' ');
-        line += figure("  %6.3f", q[i]) + figure("  %6.3f", p[i]) + "  " + price_text(p[i], 6);
+        line += figure("  %6.3f", q[i]) + figure("  %6.3f", p[i]) + "  " + fair_price_text(p[i], 6);
     }
     return lines;
 }
@@ -109,7 +109,7 @@ std::vector<std::string> exotics_lines(const RaceData& race, const market::Marke
         for (const market::Exotic& e : *list) {
             char text[64];
             std::snprintf(text, sizeof text, "%-8s  %6.4f  %7s", exotic_label(x, e).c_str(), e.chance,
-                          price_text(e.chance, 7).c_str());
+                          fair_price_text(e.chance, 7).c_str());
             lines.push_back(text);
         }
     }

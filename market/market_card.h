@@ -47,4 +47,4 @@ std::vector<std::string> exotics_lines(const RaceData& race, const market::Marke
 
 // A fair price as the screens and cards print it in `width` columns with 2
 // decimals, "-" when there is none or it does not fit.
-std::string price_text(double chance, int width);
+std::string fair_price_text(double chance, int width);

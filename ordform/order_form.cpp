@@ -37,4 +37,4 @@ void SETORDF() {
     use_field_table(order_table, "");
 }
 
-const FormDescription order_form = {1, SETORDF, ORDDEF, ORDTOF, ORDTOTAL, ORDFRF, DRAWORD, ORDCHECK, ORDFINAL};
+const FormDescription order_form = {1, SETORDF, ORDDEF, ORDTOF, ORDTOTAL, ORDFRF, DRAWORD, ORDCHECK, order_final_check};

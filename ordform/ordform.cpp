@@ -54,7 +54,7 @@ void check_failed(std::string_view first, std::string_view second, int16_t field
 
 }  // namespace
 
-void SETTABLE() {
+void set_product_table() {
     for (int k = 1; k <= PRODUCTS; ++k) {
         order_tables.product_label[k] = product_table[k - 1].label;
         order_tables.product_price[k] = product_table[k - 1].price;
@@ -68,7 +68,7 @@ void ordform_reset() {
     order_tables = OrderTables{};
     order_state = OrderState{};
     print_job.clear();
-    SETTABLE();
+    set_product_table();
     form_reset_all();
     editor_reset();
 }
@@ -163,8 +163,8 @@ void ORDCHECK() {
     if (!passed) order_state.failed_on_leaving = check;
 }
 
-void ORDFINAL() {
-    ORDWAIT();
+void order_final_check() {
+    order_wait();
     // A check that failed as the last field was left (ESC there) has shown
     // its message: it fails again here without showing it twice.
     const int16_t shown = order_state.failed_on_leaving;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "forms/editor.h"
+#include "platform/keyboard.h"  // WAITKEY
 #include "platform/printer.h"
 
 constexpr int ORDER_FIELDS = 20;
@@ -49,7 +50,7 @@ extern OrderState order_state;
 // Everything to its start: empty record and state, the tables set, the
 // editor fresh.
 void ordform_reset();
-void SETTABLE();  // the product table, rule_line and blank_line
+void set_product_table();  // the product table, rule_line and blank_line
 
 // A box counts as marked when its text is greater than a single blank.
 bool marked(const std::string& box);
@@ -65,8 +66,8 @@ void ORDTOF();    // order record -> field values
 void ORDFRF();    // field values -> order record
 void ORDTOTAL();  // the fee at row 17, column 71
 void ORDCHECK();  // the order checks after every field edit
-void ORDWAIT();   // the waiting message before the final check
-void ORDFINAL();  // ORDWAIT, then every order check again; a failure goes back to the form
+void order_wait();   // the waiting message before the final check
+void order_final_check();  // order_wait, then every order check again; a failure goes back to the form
 void DRAWORD();   // the form background
 void ORDSUM();    // which products, line prices, total, medium and payment
 
@@ -75,7 +76,6 @@ void ORDMSG(std::string_view first, std::string_view second);
 void CLRMSG();
 void CLRSTAT();
 void ORDYN();    // waits for Y or N
-void WAITKEY();  // waits for any key
 
 // The order sheet: built line by line, then sent to LPT1 as one job.
 PrintResult PRTORDER();

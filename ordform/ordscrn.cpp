@@ -45,7 +45,7 @@ FormRow wide_row() {
     return r;
 }
 
-std::string price_text(float price) {
+std::string dollar_text(float price) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "$%d", static_cast<int>(price));
     return buf;
@@ -108,7 +108,7 @@ void DRAWORD() {
         FormRow& r = rows[9 + k];
         r.put(45, "   ");
         r.put(48, order_tables.product_label[k]);
-        r.put(69, price_text(order_tables.product_price[k]));
+        r.put(69, dollar_text(order_tables.product_price[k]));
     }
     rows[17].put(45, " Total Registration Fee: $");
     rows[19].put(45, " Send Your Registration Form To:");
@@ -166,7 +166,7 @@ void CLRSTAT() {
     print_text(order_tables.blank_line);
 }
 
-void ORDWAIT() {
+void order_wait() {
     set_colour(7, 0);
     locate(25, 15);
     print_text("... Please WAIT A Moment While Checking Fields ...");
@@ -188,10 +188,6 @@ void ORDYN() {
             return;
         }
     }
-}
-
-void WAITKEY() {
-    read_key();
 }
 
 std::string fitted_reason(std::string_view reason) {

@@ -5,6 +5,10 @@
 
 int16_t last_key = 0;
 
+void WAITKEY() {
+    read_key();
+}
+
 Key read_key() {
     for (;;) {
         Key k = backend_read_key();

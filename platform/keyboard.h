@@ -25,6 +25,7 @@ Key read_key();           // blocking
 bool poll_key(Key& key);  // non-blocking; false when no key is waiting
 void show_screen();       // the screen to the terminal now, for long work that reads no key
 void flush_keys();        // discard every waiting key (an F12 among them still prints)
+void WAITKEY();           // wait for any key, both programs' prompts
 
 // The pick list's key read: characters 1-255 with a-z folded to A-Z,
 // extended keys as minus the scan code.  Kept in last_key.

@@ -192,7 +192,7 @@ std::string written(const RaceItem& item) {
 
 }  // namespace
 
-std::string price_text(double price) {
+std::string result_price_text(double price) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.4f", price);
     std::string t = buf;
@@ -260,7 +260,7 @@ std::vector<std::string> race_file_lines(const RaceData& race_value) {
     if (r.has_result) {
         out.push_back(result_mark);
         for (const DogRecord& d : r.dogs)
-            out.push_back(std::to_string(d.result.finish) + "," + price_text(d.result.price) + "," +
+            out.push_back(std::to_string(d.result.finish) + "," + result_price_text(d.result.price) + "," +
                           (d.result.scratched ? "Y" : "N"));
     }
     return out;

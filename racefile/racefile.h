@@ -54,7 +54,7 @@ std::vector<std::string> race_file_lines(const RaceData& race);
 
 // A price as the results block (and a race card) writes it: up to four
 // decimals, no trailing zeros ("5.36", "12", "0").
-std::string price_text(double price);
+std::string result_price_text(double price);
 std::string race_file_text(const RaceData& race);
 
 // The race in the race file at a path; a file that cannot be read or is no

@@ -78,7 +78,7 @@ Step NEWDOG() {
     return dog_entry(false);
 }
 
-Step UPDATEDOG() {
+Step update_dog() {
     return dog_entry(true);
 }
 

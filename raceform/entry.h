@@ -4,7 +4,7 @@
 
 Step NEWRACE();
 Step NEWDOG();     // a new dog's form, from the defaults
-Step UPDATEDOG();  // the form of dog race.current_dog, loaded into work_dog, from the rankings
+Step update_dog();  // the form of dog race.current_dog, loaded into work_dog, from the rankings
 
 // Form hooks of the race header form and the dog form.
 void RACEDEF();

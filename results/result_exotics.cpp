@@ -47,12 +47,12 @@ std::vector<std::string> exotic_lines(const RaceExotics& x) {
         std::string f(18, ' '), t;
         if (k < x.forecasts.size()) {
             std::snprintf(text, sizeof text, "%-5s %5s %6s", exotic_label(x, x.forecasts[k]).c_str(),
-                          percent(x.forecasts[k].chance).c_str(), price_text(x.forecasts[k].chance, 6).c_str());
+                          percent(x.forecasts[k].chance).c_str(), fair_price_text(x.forecasts[k].chance, 6).c_str());
             f = text;
         }
         if (k < x.tricasts.size()) {
             std::snprintf(text, sizeof text, "%-8s %5s %6s", exotic_label(x, x.tricasts[k]).c_str(),
-                          percent(x.tricasts[k].chance).c_str(), price_text(x.tricasts[k].chance, 6).c_str());
+                          percent(x.tricasts[k].chance).c_str(), fair_price_text(x.tricasts[k].chance, 6).c_str());
             t = text;
         }
         lines.push_back(f + " " + t);
@@ -60,7 +60,7 @@ std::vector<std::string> exotic_lines(const RaceExotics& x) {
     return lines;
 }
 
-void EXOTICS(const market::MarketFits& fits) {
+void show_exotics(const market::MarketFits& fits) {
     RaceData field;
     field.track_name = race.track_name;
     field.race_date = race.race_date;

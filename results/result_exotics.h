@@ -20,4 +20,4 @@ std::vector<std::string> place_lines(const RaceExotics& exotics);
 std::vector<std::string> exotic_lines(const RaceExotics& exotics);
 
 // The screen; a key goes back.
-void EXOTICS(const market::MarketFits& fits);
+void show_exotics(const market::MarketFits& fits);

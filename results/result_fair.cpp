@@ -109,9 +109,9 @@ MarketFairLines market_fair_lines(const std::vector<DogRecord>& ranked, const ma
             out.lines.push_back(text);
             continue;
         }
-        text += format(" %5.1f", 100 * rating[i]) + " " + price_text(rating[i], 6);
+        text += format(" %5.1f", 100 * rating[i]) + " " + fair_price_text(rating[i], 6);
         text += board.empty() ? std::string("     -") : format(" %5.1f", 100 * board[i]);
-        text += out.blend ? format(" %6.1f", 100 * blend[i]) + " " + price_text(blend[i], 6) : "      -      -";
+        text += out.blend ? format(" %6.1f", 100 * blend[i]) + " " + fair_price_text(blend[i], 6) : "      -      -";
         text += d.result.price > 0 ? format(" %7.2f", std::min(d.result.price, 9999.99)) : std::string(8, ' ');
         const std::optional<double> edge = overlay_edge(d.result.price, line[i]);
         text += edge ? " " + signed_percent(*edge, 6) + (is_overlay(edge) ? "*" : " ") : std::string(8, ' ');
@@ -147,7 +147,7 @@ std::string beta_text(const RecordReport& report) {
     return head + ": the default (" + races + " here, " + std::to_string(min_fit_races) + " needed).";
 }
 
-void FAIRODDS(const RecordReport& folder_report, const market::MarketFits& fits,
+void show_fair_odds(const RecordReport& folder_report, const market::MarketFits& fits,
               const market::StakeSettings& settings) {
     std::vector<DogRecord> ranked(dog_table + 1, dog_table + race.dog_count + 1);
     RaceData field;

@@ -51,5 +51,5 @@ std::string stakes_text(const MarketFairLines& lines, const market::StakeSetting
 // The screen over the race in memory (with dogs); a key goes back.  A race
 // with a price for every dog not scratched gets the market layout, any other
 // the rating-only one.
-void FAIRODDS(const RecordReport& folder_report, const market::MarketFits& fits,
+void show_fair_odds(const RecordReport& folder_report, const market::MarketFits& fits,
               const market::StakeSettings& settings);

@@ -43,7 +43,7 @@ struct ResultEntry {
 
 ResultEntry entry;
 
-std::string price_text(double price) {
+std::string price_field_text(double price) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", price);
     return text;
@@ -59,7 +59,7 @@ void load_result_form() {
     for (int k = 1; k <= entry.on_page(); ++k) {
         const DogResult& r = entry.results[entry.first() + k - 1];
         form.field_value[of(k, FINISH)] = std::to_string(r.finish);
-        form.field_value[of(k, PRICE)] = price_text(r.price);
+        form.field_value[of(k, PRICE)] = price_field_text(r.price);
         form.field_value[of(k, SCRATCHED)] = r.scratched ? "Y" : "N";
     }
 }
@@ -178,7 +178,7 @@ std::string race_file_path(const std::string& race_file_name) {
     return dos_path(name);
 }
 
-void ENTERRESULT() {
+void enter_result() {
     const int n = race.dog_count;
     entry = ResultEntry{};
     for (int i = 1; i <= n; ++i) {

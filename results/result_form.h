@@ -19,6 +19,6 @@ std::string race_file_path(const std::string& race_file_name);
 // form, page by page (PgDn, PgUp) for more than eight dogs, ESC when done.
 // The result goes into the dog table and the rankings are rebuilt; for a
 // race that came from a file, the question whether to write it there.
-void ENTERRESULT();
+void enter_result();
 
 extern const FormDescription result_form;

@@ -119,7 +119,7 @@ void market_page(const std::vector<std::string>& market_lines, std::string_view 
 
 }  // namespace
 
-void RECORDSCREEN(const RecordReport& report, std::string_view set_file, std::string_view set_stamp,
+void record_screen(const RecordReport& report, std::string_view set_file, std::string_view set_stamp,
                   std::string_view remark, const MarketPage& market) {
     const int16_t colour = display.color_mode != 0 ? 31 : 15;
     set_colour(display.prompt_bg, display.prompt_fg, 0);

@@ -33,5 +33,5 @@ struct MarketPage {
     std::vector<std::string> lines;  // market::market_lines; none: no second page
     std::string source;              // where the folder's line comes from (market::blend_source)
 };
-void RECORDSCREEN(const RecordReport& report, std::string_view set_file, std::string_view set_stamp,
+void record_screen(const RecordReport& report, std::string_view set_file, std::string_view set_stamp,
                   std::string_view remark = "", const MarketPage& market = {});

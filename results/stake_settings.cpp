@@ -83,7 +83,7 @@ const FormDescription stake_form = {STAKE_FORM_NO, stake_setup, nullptr,     sta
 
 }  // namespace
 
-void STAKESETTINGS() {
+void edit_stake_settings() {
     std::string error;
     editing = read_stake_settings(".", error);
     if (!error.empty()) {

@@ -4,4 +4,4 @@
 
 // The form of the three values; ESC ends it, and changed values are saved
 // when the person says so.
-void STAKESETTINGS();
+void edit_stake_settings();

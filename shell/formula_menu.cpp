@@ -8,7 +8,7 @@
 #include "../windows/prompts.h"
 #include "mainmenu.h"
 
-Step FORMMENU() {
+Step run_formula_menu() {
     for (;;) {
         set_submenu({"Edit Active Set", "Choose Active Set", "Re-rate This Race", "Compare Two Sets", "Handicapping Menu"},
                  "FORMULA SETS");
@@ -18,16 +18,16 @@ Step FORMMENU() {
         RUNMENU();
         switch (menu.menu_choice) {
             case 1:
-                EDITACTIVE();
+                edit_active_formula();
                 break;
             case 2:
-                CHOOSEFORM();
+                choose_formula();
                 break;
             case 3:
-                RERATE();
+                rerate_race();
                 break;
             case 4:
-                COMPAREFORM();
+                compare_formulas();
                 break;
             default:
                 return Step::HandicapMenu;

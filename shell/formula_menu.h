@@ -3,4 +3,4 @@
 #include "../windows/steps.h"
 
 // One visit of the menu; returns the flow chosen.
-Step FORMMENU();
+Step run_formula_menu();

@@ -17,7 +17,7 @@
 int handicap_main() {
     {
         FolderListingScope one_listing;  // each folder read at most once while starting
-        STARTUP();
+        start_up();
     }
     Step s = Step::MainMenu;
     while (s != Step::Quit) {
@@ -35,19 +35,19 @@ int handicap_main() {
                 s = NEWDOG();
                 break;
             case Step::UpdateDog:
-                s = UPDATEDOG();
+                s = update_dog();
                 break;
             case Step::RankView:
                 s = RANKVIEW();
                 break;
             case Step::RaceLibrary:
-                s = LIBMENU();
+                s = run_library_menu();
                 break;
             case Step::ResultsMenu:
-                s = RESULTMENU();
+                s = run_results_menu();
                 break;
             case Step::FormulaMenu:
-                s = FORMMENU();
+                s = run_formula_menu();
                 break;
             case Step::Quit:
                 break;

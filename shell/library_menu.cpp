@@ -5,7 +5,7 @@
 #include "../windows/menu_state.h"
 #include "mainmenu.h"
 
-Step LIBMENU() {
+Step run_library_menu() {
     for (;;) {
         set_submenu({"Save This Race", "Load a Saved Race", "Print the Rankings", "Delete a Saved Race",
                   "Import a Race Card", "Handicapping Menu"},
@@ -14,19 +14,19 @@ Step LIBMENU() {
         RUNMENU();
         switch (menu.menu_choice) {
             case 1:
-                SAVERACE();
+                save_race();
                 break;
             case 2:
-                if (LOADRACE()) return Step::RankView;  // the race loaded, ranked
+                if (load_race()) return Step::RankView;  // the race loaded, ranked
                 break;
             case 3:
-                PRINTRANK();
+                print_rankings();
                 break;
             case 4:
-                DELRACE();
+                delete_race();
                 break;
             case 5:
-                return IMPORTCARD();
+                return import_race_card();
             default:
                 return Step::HandicapMenu;
         }

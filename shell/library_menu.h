@@ -3,4 +3,4 @@
 #include "../windows/steps.h"
 
 // One visit of the menu; returns the flow chosen.
-Step LIBMENU();
+Step run_library_menu();

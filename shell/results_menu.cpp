@@ -61,7 +61,7 @@ bool race_in_memory_has_dogs() {
 
 }  // namespace
 
-Step RESULTMENU() {
+Step run_results_menu() {
     for (;;) {
         set_submenu({"Result and Prices", "Fair Odds Line", "Formula's Record", "Forecast/Tricast",
                      "Stake Settings", "Handicapping Menu"},
@@ -70,27 +70,27 @@ Step RESULTMENU() {
         RUNMENU();
         switch (menu.menu_choice) {
             case ENTER_RESULT:
-                if (race_in_memory_has_dogs()) ENTERRESULT();
+                if (race_in_memory_has_dogs()) enter_result();
                 continue;
             case FAIR_ODDS:
                 if (race_in_memory_has_dogs()) {
                     const FolderRecord record = current_folder_record();
-                    FAIRODDS(record.report, folder_market_fits(record), current_stake_settings());
+                    show_fair_odds(record.report, folder_market_fits(record), current_stake_settings());
                 }
                 continue;
             case RECORD: {
                 const FolderRecord record = current_folder_record();
                 const market::MarketFits fits = folder_market_fits(record);
-                RECORDSCREEN(record.report, formula_file, formula.formula_stamp, record_remark(record),
+                record_screen(record.report, formula_file, formula.formula_stamp, record_remark(record),
                              {market::market_lines(fits, market::market_figures(record.races, fits)),
                               market::blend_source(fits, std::string(1, '\xF1'))});
             }
                 continue;
             case EXOTIC_BETS:
-                if (race_in_memory_has_dogs()) EXOTICS(folder_market_fits(current_folder_record()));
+                if (race_in_memory_has_dogs()) show_exotics(folder_market_fits(current_folder_record()));
                 continue;
             case STAKE_SETTINGS:
-                STAKESETTINGS();
+                edit_stake_settings();
                 continue;
             default:
                 return Step::HandicapMenu;

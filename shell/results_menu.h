@@ -4,4 +4,4 @@
 #include "../windows/steps.h"
 
 // One visit of the menu; returns the flow chosen.
-Step RESULTMENU();
+Step run_results_menu();

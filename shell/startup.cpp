@@ -45,7 +45,7 @@ void READCFG() {
     cls();
 }
 
-void STARTUP() {
+void start_up() {
     SCRCMD("~x:l=grlib/");
 
     // The fixed tables (day counts, odds, the rankings texts, the blank row)

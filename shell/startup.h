@@ -11,7 +11,7 @@ void READCFG();
 
 // The whole start-up, in order: screen library, tables, display settings,
 // window manager, drive, race state, default formula set, catalog, forms.
-void STARTUP();
+void start_up();
 
 // Everything a new program starts from: the session (model/session.h), the
 // window manager, the forms engine, the screen driver, the display settings

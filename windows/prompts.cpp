@@ -48,10 +48,6 @@ void NOTICE(std::string_view text, int16_t row, int16_t col) {
     PRINTW(shown, 1, 100);
 }
 
-void WAITKEY() {
-    read_key();
-}
-
 bool GETYN() {
     for (;;) {
         Key k = read_key();

@@ -6,12 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "../platform/keyboard.h"  // WAITKEY
+
 extern std::string yn_answer;  // "Y", "N" or the ESC character
 
 void CENTER(int16_t row, std::string_view text);
 void MSGLINE(int16_t row, int16_t fg, int16_t bg, std::string_view text);
 void NOTICE(std::string_view text, int16_t row, int16_t col);
-void WAITKEY();
 
 // A text cut to at most width characters: its start and its end kept, "..."
 // between them, so that a question keeps its name's end and its "(Y/N)".

@@ -22,11 +22,11 @@ class FormulaEditor : public RaceFlow {
         set = default_formula_set();
     }
 
-    // EDITFORMULA on `set` with the keys queued; "(keys ran out)" when the
+    // run_formula_editor on `set` with the keys queued; "(keys ran out)" when the
     // editor was still waiting.
     void run_editor() {
         try {
-            saved = EDITFORMULA(set);
+            saved = run_formula_editor(set);
         } catch (const ScriptEnd&) {
             saved = "(keys ran out)";
         }

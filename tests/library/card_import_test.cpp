@@ -28,7 +28,7 @@ TEST_F(RaceFlow, ImportingACardSavesItsRacesAndLoadsTheFirst) {
     script_key(0, scan::DOWN);  // the second card of the list
     script_key(ENTER);
     script_key(' ');  // the notice
-    EXPECT_EQ(IMPORTCARD(), Step::RankView);
+    EXPECT_EQ(import_race_card(), Step::RankView);
     const int list = wait_showing("Race Cards (*.CSV)");
     ASSERT_GE(list, 0);
     EXPECT_TRUE(waits[list].shows(" A.CSV"));
@@ -66,7 +66,7 @@ TEST_F(RaceFlow, ImportingACardSavesItsRacesAndLoadsTheFirst) {
     script_type("Y");  // W931001A.RA2 replaced
     script_type("N");  // S930823E.RA2 kept
     script_key(' ');
-    EXPECT_EQ(IMPORTCARD(), Step::RankView);
+    EXPECT_EQ(import_race_card(), Step::RankView);
     const int warning = wait_showing("Importing a Race Card Will Overwrite");
     EXPECT_GE(warning, 0);
     // Each window is closed before the next opens: the warning is gone when
@@ -88,7 +88,7 @@ TEST_F(RaceFlow, ImportingACardSavesItsRacesAndLoadsTheFirst) {
     waits.clear();
     script_key(ENTER);
     script_key(' ');
-    EXPECT_EQ(IMPORTCARD(), Step::RaceLibrary);
+    EXPECT_EQ(import_race_card(), Step::RaceLibrary);
     EXPECT_TRUE(waits.back().shows("The Card Was Not Imported: A.CSV: the card has no column track,"));
     EXPECT_EQ(rtrim(race.track_name), "WEMBLEY");
 }
@@ -113,7 +113,7 @@ TEST_F(RaceFlow, ReimportingACardAsksForEachFileWithWhatItHolds) {
     write_file("NIGHT.CSV", night_card(4, true));
     script_key(ENTER);
     script_key(' ');
-    EXPECT_EQ(IMPORTCARD(), Step::RankView);
+    EXPECT_EQ(import_race_card(), Step::RankView);
     EXPECT_TRUE(waits.back().shows("4 Races and 8 Dogs Imported from NIGHT.CSV.")) << waits.back().row(12);
     const std::string with_result = read_file("H981205B.RA2");
 
@@ -132,7 +132,7 @@ TEST_F(RaceFlow, ReimportingACardAsksForEachFileWithWhatItHolds) {
     script_key(ENTER);
     script_type("YNA");
     script_key(' ');
-    EXPECT_EQ(IMPORTCARD(), Step::RankView);
+    EXPECT_EQ(import_race_card(), Step::RankView);
     const int asked_b = wait_showing("Replace H981205B.RA2");
     const int asked_c = wait_showing("Replace H981205C.RA2");
     ASSERT_GE(asked_b, 0);
@@ -155,7 +155,7 @@ TEST_F(RaceFlow, ReimportingACardAsksForEachFileWithWhatItHolds) {
         script_type(answer);
         script_key(' ');
         script.keys.push_front(Key{ENTER, 0});
-        EXPECT_EQ(IMPORTCARD(), Step::RaceLibrary) << answer;
+        EXPECT_EQ(import_race_card(), Step::RaceLibrary) << answer;
         EXPECT_GE(wait_showing("Replace H981205A.RA2, HOVE 12/05/98 No. 1? (Y/N/A/O)"), 0);
         EXPECT_LT(wait_showing("Replace H981205B.RA2"), 0) << answer;
         EXPECT_TRUE(waits.back().shows("0 Races and 0 Dogs Imported from NIGHT.CSV."));
@@ -173,7 +173,7 @@ TEST_F(RaceFlow, ALongCardShowsItsProgressAndStopsOnEsc) {
     script_key(ENTER);
     script_type("Y");
     script_key(' ');
-    EXPECT_EQ(IMPORTCARD(), Step::RankView);
+    EXPECT_EQ(import_race_card(), Step::RankView);
     const int question = wait_showing("Replace H981205N.RA2? (Y/N/A/O)");
     ASSERT_GE(question, 0);
     EXPECT_NE(waits[question].row(25).find("Importing NIGHT.CSV"), std::string::npos) << waits[question].row(25);
@@ -188,7 +188,7 @@ TEST_F(RaceFlow, ALongCardShowsItsProgressAndStopsOnEsc) {
     script_key(ENTER);
     script_key(ESC);
     script_key(' ');
-    EXPECT_EQ(IMPORTCARD(), Step::RaceLibrary);
+    EXPECT_EQ(import_race_card(), Step::RaceLibrary);
     EXPECT_TRUE(waits.back().shows("The Import of NIGHT.CSV Was Stopped. No Race File Was Written."));
     EXPECT_FALSE(file_exists("H981205A.RA2"));
     EXPECT_FALSE(file_exists("H981205N.RA2"));
@@ -209,7 +209,7 @@ TEST_F(RaceFlow, EveryRefusedRowIsListed) {
     script_key(ENTER);
     script_key(' ');
     script_key(ESC);
-    EXPECT_EQ(IMPORTCARD(), Step::RankView);
+    EXPECT_EQ(import_race_card(), Step::RankView);
     const int summary = wait_showing("2 Races Refused. The First:");
     ASSERT_GE(summary, 0);
     EXPECT_TRUE(waits[summary].shows("The List of Every Refused Row Follows."));
@@ -227,7 +227,7 @@ TEST_F(RaceFlow, TheCardListIsClosedBeforeTheNotices) {
     write_file("CARD.CSV", CARD);  // first in the list
     script_key(ENTER);
     script_key(' ');
-    EXPECT_EQ(IMPORTCARD(), Step::RankView);
+    EXPECT_EQ(import_race_card(), Step::RankView);
     ASSERT_GE(wait_showing("Race Cards (*.CSV)"), 0);
     const Snapshot& shown = waits.back();
     EXPECT_TRUE(shown.shows("2 Races and 3 Dogs Imported from CARD.CSV."));
@@ -237,7 +237,7 @@ TEST_F(RaceFlow, TheCardListIsClosedBeforeTheNotices) {
 
 TEST_F(RaceFlow, AFolderWithoutCardsSaysSo) {
     script_key(' ');
-    EXPECT_EQ(IMPORTCARD(), Step::RaceLibrary);
+    EXPECT_EQ(import_race_card(), Step::RaceLibrary);
     EXPECT_TRUE(waits.back().shows("There Are No Race Cards (*.CSV) in This Folder."));
 }
 

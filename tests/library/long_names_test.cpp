@@ -42,7 +42,7 @@ TEST_F(LongNames, TheLibraryListsLoadsAndDeletesThemAndAsksToSaveTheResult) {
     script_key(ENTER);
     script_key(' ');
     script_key(ESC);
-    LOADRACE();
+    load_race();
     const int damaged = wait_showing("Hit Any Key.");
     ASSERT_GE(damaged, 0);
     EXPECT_TRUE(shows_cut(waits[damaged], "LLL", "LLL.RA2: line 3:"));
@@ -53,7 +53,7 @@ TEST_F(LongNames, TheLibraryListsLoadsAndDeletesThemAndAsksToSaveTheResult) {
     waits.clear();
     script_key(ENTER);
     script_key(' ');
-    LOADRACE();
+    load_race();
     EXPECT_TRUE(waits.back().shows("Race Loaded.")) << waits.back().row(12);
     EXPECT_EQ(race.race_file_name, upper(LONG));
     waits.clear();
@@ -64,7 +64,7 @@ TEST_F(LongNames, TheLibraryListsLoadsAndDeletesThemAndAsksToSaveTheResult) {
     script_key(ESC);
     script_type("Y");
     script_key(' ');
-    ENTERRESULT();
+    enter_result();
     const int question = wait_showing("Save the result to LLL");
     ASSERT_GE(question, 0);
     EXPECT_TRUE(shows_cut(waits[question], "Save the result to LLL", "LLL.RA2? (Y/N)"));
@@ -77,7 +77,7 @@ TEST_F(LongNames, TheLibraryListsLoadsAndDeletesThemAndAsksToSaveTheResult) {
     waits.clear();
     script_key(ENTER);
     script_type("Y");
-    DELRACE();
+    delete_race();
     const int asked = wait_showing("Delete LLL");
     ASSERT_GE(asked, 0);
     EXPECT_TRUE(shows_cut(waits[asked], "Delete LLL", "LLL.RA2? (Y/N)"));
@@ -90,7 +90,7 @@ TEST_F(LongNames, TheCardImportsNoticesCutOrWrapTheName) {
     write_file(card, std::string(CARD_HEADER) + CARD_ROW);
     script_key(ENTER);
     script_key(' ');
-    EXPECT_EQ(IMPORTCARD(), Step::RankView);
+    EXPECT_EQ(import_race_card(), Step::RankView);
     EXPECT_TRUE(waits.back().shows("1 Race and 1 Dog Imported from")) << waits.back().row(12);
     EXPECT_TRUE(shows_cut(waits.back(), "LLL", "LLL.CSV."));
 
@@ -99,7 +99,7 @@ TEST_F(LongNames, TheCardImportsNoticesCutOrWrapTheName) {
     script_key(ENTER);
     script_type("N");
     script_key(' ');
-    EXPECT_EQ(IMPORTCARD(), Step::RaceLibrary);
+    EXPECT_EQ(import_race_card(), Step::RaceLibrary);
     EXPECT_GE(wait_showing("Replace W931001A.RA2, WEMBLEY 10/01/93 No. 1? (Y/N/A/O)"), 0);
 
     // A refused row with a date of 1,500 characters, and a card that is no card.
@@ -108,14 +108,14 @@ TEST_F(LongNames, TheCardImportsNoticesCutOrWrapTheName) {
     waits.clear();
     script_key(ENTER);
     script_key(' ');
-    EXPECT_EQ(IMPORTCARD(), Step::RaceLibrary);
+    EXPECT_EQ(import_race_card(), Step::RaceLibrary);
     EXPECT_TRUE(waits.back().shows("Column date:"));
     EXPECT_TRUE(waits.back().shows("Only a date as MM/DD/YY can be entered here."));
     write_file(card, "name," + std::string(1500, 'x') + "\n");
     waits.clear();
     script_key(ENTER);
     script_key(' ');
-    EXPECT_EQ(IMPORTCARD(), Step::RaceLibrary);
+    EXPECT_EQ(import_race_card(), Step::RaceLibrary);
     EXPECT_TRUE(waits.back().shows("The Card Was Not Imported:"));
     EXPECT_TRUE(shows_cut(waits.back(), "LLL", "LLL.CSV: the card"));
     EXPECT_TRUE(waits.back().shows("Hit Any Key."));

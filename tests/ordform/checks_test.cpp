@@ -270,7 +270,7 @@ TEST(OrderChecks, RepeatedInTheFinalCheck) {
             row25 = text_at(25, 1, 80);
         };
         script_key(' ');
-        ORDFINAL();
+        order_final_check();
         script.on_wait = nullptr;
         if (c.first) {
             EXPECT_EQ(script.reads, 1);

@@ -144,7 +144,7 @@ TEST(OrderMessages, StatusRowClearedAndWaitingMessage) {
     set_colour(0, 7);
     locate(25, 1);
     print_text(std::string(80, 'x'));
-    ORDWAIT();
+    order_wait();
     EXPECT_EQ(text_at(25, 15, 50), "... Please WAIT A Moment While Checking Fields ...");
     EXPECT_EQ(attr_at(25, 15), 0x07);
     CLRSTAT();

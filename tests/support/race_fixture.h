@@ -90,7 +90,7 @@ class RaceFlow : public ::testing::Test {
                         step = NEWDOG();
                         break;
                     case Step::UpdateDog:
-                        step = UPDATEDOG();
+                        step = update_dog();
                         break;
                     case Step::RankView:
                         step = RANKVIEW();
