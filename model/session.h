@@ -45,11 +45,21 @@ struct LibraryFiles {
     bool working_failure_shown = false;
 };
 
+// The main menu's state of the machine and its files: the drive letter,
+// the catalog's lines, the length of the name the last FEXISTS found.
+constexpr int CATALOG_LINES = 300;  // lines kept from the catalog file
+struct MachineShown {
+    std::string drive_letter = "C";
+    std::string catalog_line[CATALOG_LINES + 1];  // [1..300]
+    int16_t file_found = 0;
+};
+
 struct Session {
     RaceMemory memory;
     FormulaInForce in_force;
     RankingsShown rankings;
     LibraryFiles library;
+    MachineShown machine;
 };
 
 extern Session session;

@@ -12,7 +12,6 @@
 #include "../runtime/items.h"
 #include "../runtime/numtext.h"
 
-int16_t file_found = 0;
 
 void FEXISTS(std::string_view pattern) {
     file_found = static_cast<int16_t>(dos_find_first(pattern));

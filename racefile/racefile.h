@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "../model/race.h"
+#include "../model/session.h"
 
-extern int16_t file_found;
+inline int16_t& file_found = session.machine.file_found;
 
 // The line that opens a race file's results block, and the highest price it takes.
 inline constexpr const char* result_mark = "RESULT";

@@ -12,7 +12,6 @@
 #include "../windows/scrdrv.h"
 #include "../windows/window.h"
 
-std::string catalog_line[CATALOG_LINES + 1];
 
 static const char* const catalog_file = "kvtcat.txt";
 

@@ -2,10 +2,11 @@
 #pragma once
 #include <string>
 
-constexpr int CATALOG_LINES = 300;  // lines kept from the catalog file
+#include "../model/session.h"
+
 constexpr int CATALOG_SHOWN = 280;  // entries of the viewer
 
-extern std::string catalog_line[CATALOG_LINES + 1];  // [1..300]
+inline std::string (&catalog_line)[CATALOG_LINES + 1] = session.machine.catalog_line;  // [1..300]
 
 // Start-up: read kvtcat.txt (its first 300 lines), or the "Sorry" lines.
 void LOADCAT();

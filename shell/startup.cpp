@@ -23,8 +23,6 @@
 #include "../windows/window.h"
 #include "catalog.h"
 
-std::string drive_letter = "C";
-
 static const char* const config_file = "cap.cfg";
 
 const long stale_temporary_age = 5 * 60;
@@ -46,6 +44,7 @@ void READCFG() {
 }
 
 void start_up() {
+    session_reset();
     SCRCMD("~x:l=grlib/");
 
     // The fixed tables (day counts, odds, the rankings texts, the blank row)
@@ -61,8 +60,6 @@ void start_up() {
     int16_t drive = 0;
     CURDRIVE(drive);
     drive_letter = std::string(1, static_cast<char>(64 + drive));
-
-    session_reset();
 
     {
         // Copies started together in one folder take turns with SHARWARE.DML.

@@ -2,8 +2,10 @@
 #pragma once
 #include <string>
 
+#include "../model/session.h"
+
 // The letter of the current drive ("C"), set at start-up.
-extern std::string drive_letter;
+inline std::string& drive_letter = session.machine.drive_letter;
 
 // Read cap.cfg (created holding "M" when missing), set the display
 // settings, the screen colours, and clear the screen.
