@@ -429,3 +429,24 @@ void load_default_formula() {
     }
     delete_file(path);
 }
+
+FolderFormula folder_active_formula(const std::string& folder) {
+    FolderFormula out{default_formula_set(), "SHARWARE.DML", ""};
+    std::string bytes, error;
+    const std::string settings = resolve_in(folder, "formula.cfg");
+    if (!read_file_bounded(settings, FILE_READ_LIMIT, bytes, error)) return out;
+    const std::string name = trim(bytes.substr(0, bytes.find_first_of("\r\n")));
+    if (name.empty()) return out;
+    if (upper(name) == "SHARWARE.DML") {
+        out.warning = settings + ": " + name + ": the start-up's own file, not a saved set; the default set is used";
+        return out;
+    }
+    FormulaRead r = read_formula_checked(resolve_in(folder, name));
+    if (!r.set) {
+        out.warning = settings + ": " + r.error + "; the default set is used";
+        return out;
+    }
+    out.set = *r.set;
+    out.file = name;
+    return out;
+}

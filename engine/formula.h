@@ -69,3 +69,15 @@ struct FormulaRead {
     std::string error;
 };
 FormulaRead read_formula_checked(const std::string& path);
+
+// The active formula set of a folder, as handicap keeps it there: the set of
+// the file its formula.cfg names (the first line), else the default set.
+// `file` is the name of the set used (the start-up's SHARWARE.DML for the
+// default); `warning` says why a named set cannot be used (missing,
+// damaged, the start-up's own file), and then the default set is used.
+struct FolderFormula {
+    FormulaSet set;
+    std::string file;
+    std::string warning;
+};
+FolderFormula folder_active_formula(const std::string& folder);

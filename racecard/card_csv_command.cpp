@@ -102,8 +102,11 @@ Options options(int argc, char** argv) {
     return o;
 }
 
+// The set of --formula, else the active set of the folder the command is
+// about: where the races go (--import), the race file's or the folder of --report.
 FormulaSet formula_set(const Options& o) {
-    return o.formula.empty() ? default_formula_set() : read_formula_file(locate(o.formula));
+    if (!o.formula.empty()) return read_formula_file(locate(o.formula));
+    return active_formula_of(o.import ? o.folder : o.report ? o.file : folder_of_file(locate(o.file)));
 }
 
 // Every race of the card saved in the folder; one line per race file

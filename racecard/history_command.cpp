@@ -18,6 +18,7 @@
 #include "../racefile/race_names.h"
 #include "../cards/card_csv.h"
 #include "../model/form_tables.h"
+#include "racecard_report.h"
 
 namespace {
 
@@ -162,7 +163,8 @@ CardRaces card_races(const std::string& file, const std::string& text) {
 
 int build_from_history(const Options& o) {
     const history::Tables t = tables();
-    const FormulaSet set = o.formula.empty() ? default_formula_set() : read_formula_file(resolve_in(".", o.formula));
+    const FormulaSet set = o.formula.empty() ? active_formula_of(o.folder.empty() ? "." : o.folder)
+                                             : read_formula_file(resolve_in(".", o.formula));
     std::string text, error;
     if (!read_file_bounded(o.files[0], CARD_READ_LIMIT, text, error)) fatal(error);
     const CardRaces card = card_races(o.files[0], text);

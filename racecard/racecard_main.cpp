@@ -8,8 +8,9 @@
 // and the race card commands of card_csv_command.h (--import, --csv) and the
 // run history's of history_command.h (--history-import, --from-history).
 //
-// Every dog is scored again with the default formula set (or the formula
-// file given); --stored keeps the ratings stored in the race file.  --fair
+// Every dog is scored again with the folder's active formula set (the one
+// its formula.cfg names, as handicap keeps it; else the default set) or the
+// formula file given; --stored keeps the ratings stored in the race file.  --fair
 // adds each dog's probability and fair price on the fair-odds line of the
 // race file's folder (and the blended line's columns when the folder allows
 // a blend); --exotics prints the race's places, forecasts and tricasts;
@@ -122,8 +123,9 @@ int card(int argc, char** argv) {
     if (!report && (report_options.split_day || report_options.stakes))
         fatal(std::string(usage) + (report_options.stakes ? " (--stakes" : " (--split") + std::string(" is for --report)"));
 
-    const FormulaSet formula_set =
-        formula_arg.empty() ? default_formula_set() : read_formula_file(locate(formula_arg, false));
+    const FormulaSet formula_set = formula_arg.empty()
+                                       ? active_formula_of(report ? race_arg : folder_of_file(locate(race_arg, true)))
+                                       : read_formula_file(locate(formula_arg, false));
     if (report) {
         if (report_options.stakes) {
             std::string error;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "../engine/folder_record.h"
+#include "../engine/formula.h"
 #include "../platform/fatal.h"
 
 namespace {
@@ -44,4 +45,16 @@ double card_fair_beta(const std::string& race_path, const FormulaSet& set, bool 
 market::MarketFits card_market_fits(const std::string& race_path, const FormulaSet& set, bool stored) {
     const FolderRecord record = folder_record(folder_of(race_path), set, stored);
     return market::fit_market(record.races, folder_line_beta(record));
+}
+
+FormulaSet active_formula_of(const std::string& folder) {
+    FolderFormula active = folder_active_formula(folder);
+    if (!active.warning.empty()) put_line(stderr, active.warning);
+    return active.set;
+}
+
+std::string folder_of_file(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }

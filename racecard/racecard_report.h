@@ -23,3 +23,11 @@ int print_record_report(const std::string& folder, const FormulaSet& set, bool s
 market::MarketFits card_market_fits(const std::string& race_path, const FormulaSet& set, bool stored);
 // The rating-only line's beta of card_market_fits alone.
 double card_fair_beta(const std::string& race_path, const FormulaSet& set, bool stored);
+
+// The set racecard scores with when no --formula is given: the active set of
+// the folder (formula.cfg, engine/formula.h folder_active_formula); a set it
+// names that cannot be used is said on standard error, and the default set
+// is used.
+FormulaSet active_formula_of(const std::string& folder);
+// The folder of a file's path ("." for a bare name).
+std::string folder_of_file(const std::string& path);

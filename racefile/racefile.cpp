@@ -136,13 +136,18 @@ struct RaceReader {
     }
 };
 
-// The results block after the last dog, when the next line holds exactly
-// its mark: one line per dog, "finish,price,scratched".  Anything else after
-// the dogs is passed over, as it always was; after a block only blank lines
-// may follow.
+// The results block after the last dog: its mark (RESULT, in any case,
+// blanks around it; blank lines may stand before it), then one line per dog,
+// "finish,price,scratched".  Only blank lines may follow the dogs or the
+// block: other text (a mark spelt otherwise among it) makes the file damaged
+// rather than a result dropped without a word.
 void read_results(RaceReader& in, RaceData& r) {
     if (in.col != 0) ++in.line, in.col = 0;  // the rest of the last dog's line
-    if (in.line >= in.lines.size() || in.lines[in.line] != result_mark) return;
+    while (in.line < in.lines.size() && trim(in.lines[in.line]).empty()) ++in.line;
+    if (in.line >= in.lines.size()) return;
+    if (upper(trim(in.lines[in.line])) != result_mark)
+        in.bad(in.line, "text after the last dog that is no results block (a line RESULT is due), found " +
+                            quoted_excerpt(in.lines[in.line]));
     r.has_result = true;
     ++in.line;
     for (std::size_t k = 1; k <= r.dogs.size(); ++k) {

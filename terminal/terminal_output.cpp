@@ -31,21 +31,20 @@ const TermStyle PLAIN{-1, -1, false, false, false};
 
 // The bytes under way and the terminal they go to.
 struct Out {
-    Out(const TermCaps& c, TermSize z, TermShown& s, std::string start = {}) : caps(c), size(z), shown(s), bytes(start) {
-        for (int b = 0; b < 2; ++b)
-            for (int a = 0; a < 256; ++a) styles[b][a] = term_style(static_cast<uint8_t>(a), caps.colours, b != 0);
-    }
+    Out(const TermCaps& c, TermSize z, TermShown& s, std::string start = {}) : caps(c), size(z), shown(s), bytes(start) {}
     const TermCaps& caps;
     TermSize size;
     TermShown& shown;
     std::string bytes;
-    TermStyle styles[2][256];  // of every attribute, without and with blink
+    mutable TermStyle styles[2][256];  // of every attribute, without and with blink (style_of)
+    mutable bool styles_made[2] = {};
     int pass[SCREEN_ROWS][SCREEN_COLS] = {};  // of the frame being drawn (plan_passes)
     // The strings of the one-parameter capabilities, made as they are first
     // needed in these bytes.
     enum { SETAF, SETAB, HPA, CUF };
     std::string made[4][SCREEN_COLS];
     bool is_made[4][SCREEN_COLS] = {};
+    std::string cup_floor;  // the cursor address of the top left corner
 };
 
 std::string with(const std::string& cap, int a) {
@@ -72,15 +71,27 @@ bool blank(uint8_t ch) {
 
 void put_glyph(std::string& out, uint8_t ch) {
     // The UTF-8 bytes of every code page 437 character.
+    struct Glyph {
+        char bytes[4];
+        std::size_t size;
+    };
     static const auto glyphs = [] {
-        std::array<std::string, 256> g;
-        for (int c = 0; c < 256; ++c) g[c] = utf8_encode(cp437_to_unicode(static_cast<uint8_t>(c)));
+        std::array<Glyph, 256> g{};
+        for (int c = 0; c < 256; ++c) {
+            const std::string u = utf8_encode(cp437_to_unicode(static_cast<uint8_t>(c)));
+            g[c].size = std::min<std::size_t>(u.size(), 4);
+            std::memcpy(g[c].bytes, u.data(), g[c].size);
+        }
         return g;
     }();
-    out += glyphs[ch];
+    out.append(glyphs[ch].bytes, glyphs[ch].size);
 }
 
 const TermStyle& style_of(const Out& o, uint8_t attr, bool blink) {
+    if (!o.styles_made[blink]) {
+        for (int a = 0; a < 256; ++a) o.styles[blink][a] = term_style(static_cast<uint8_t>(a), o.caps.colours, blink);
+        o.styles_made[blink] = true;
+    }
     return o.styles[blink][attr];
 }
 
@@ -153,16 +164,24 @@ TermStyle blank_style(const TermShown& shown, const TermStyle& want) {
 // The shortest way the terminal knows to the cursor at row y, column x.
 std::string move_string(Out& o, int y, int x) {
     const TermShown& s = o.shown;
-    std::string best = with(o.caps.cup, y, x);
+    const std::string* along = nullptr;  // the shorter way along the row
     if (s.at_known && !s.wrap_pending && s.y == y && x < SCREEN_COLS) {
         const std::string& h = made(o, Out::HPA, x);
-        if (!h.empty() && h.size() < best.size()) best = h;
+        if (!h.empty()) along = &h;
         if (x > s.x) {
             const std::string& r = made(o, Out::CUF, x - s.x);
-            if (!r.empty() && r.size() < best.size()) best = r;
+            if (!r.empty() && (!along || r.size() < along->size())) along = &r;
         }
     }
-    return best;
+    // The shortest a cursor address can be is the one to the top left
+    // corner, whose numbers have the fewest digits: a way along the row no
+    // longer than that needs no address made to compare it with.
+    if (along) {
+        if (o.cup_floor.empty()) o.cup_floor = with(o.caps.cup, 0, 0);
+        if (along->size() <= o.cup_floor.size()) return *along;
+    }
+    std::string cup = with(o.caps.cup, y, x);
+    return along && along->size() < cup.size() ? *along : cup;
 }
 
 // The cursor to row y, column x.  A character due at the start of a row
@@ -200,22 +219,25 @@ void plan_passes(Out& o, const Cell (&cells)[SCREEN_ROWS][SCREEN_COLS], bool bli
                            : st.bold || st.blink || st.reverse ? 1
                                                                : 0;
         }
-        for (int c = 0; c < SCREEN_COLS; ++c) {
-            if (o.pass[r][c] != 0 || !blank(cells[r][c].ch)) continue;
-            const TermStyle want = style_of(o, cells[r][c].attr, blink);
-            auto joins = [&](int x) {
-                return o.pass[r][x] == 1 && !blank(cells[r][x].ch) &&
-                       looks_alike(style_of(o, cells[r][x].attr, blink), want, true);
-            };
-            int x = c + 1;
-            while (x < SCREEN_COLS && o.pass[r][x] >= 0 && blank(cells[r][x].ch)) ++x;
-            bool with_next = x < SCREEN_COLS && joins(x);
-            x = c - 1;
-            while (x >= 0 && o.pass[r][x] >= 0 && blank(cells[r][x].ch)) --x;
-            if (with_next || (x >= 0 && joins(x))) o.pass[r][c] = 2;  // settled below
+        // Each run of blanks to draw, with the characters on either side.
+        for (int a = 0; a < SCREEN_COLS;) {
+            if (o.pass[r][a] < 0 || !blank(cells[r][a].ch)) {
+                ++a;
+                continue;
+            }
+            int b = a;
+            while (b < SCREEN_COLS && o.pass[r][b] >= 0 && blank(cells[r][b].ch)) ++b;
+            for (int c = a; c < b; ++c) {
+                if (o.pass[r][c] != 0) continue;
+                const TermStyle& want = style_of(o, cells[r][c].attr, blink);
+                auto joins = [&](int x) {
+                    return x >= 0 && x < SCREEN_COLS && o.pass[r][x] == 1 && !blank(cells[r][x].ch) &&
+                           looks_alike(style_of(o, cells[r][x].attr, blink), want, true);
+                };
+                if (joins(b) || joins(a - 1)) o.pass[r][c] = 1;
+            }
+            a = b;
         }
-        for (int c = 0; c < SCREEN_COLS; ++c)
-            if (o.pass[r][c] == 2) o.pass[r][c] = 1;
     }
 }
 

@@ -133,3 +133,58 @@ TEST(Racecard, ErrorsAreOneLineOnStandardErrorWithStatusOne) {
     expect_one_line_error(racecard("--fast Y930823E.RA2"), "unknown option --fast");
     expect_one_line_error(racecard("Y930823E.RA2 --formula"), "--formula needs a file");
 }
+
+// Without --formula every scoring command uses the folder's active set, the
+// one formula.cfg names (as handicap keeps it), else the default; a named set
+// that cannot be used is said on standard error and the default is used.
+TEST(Racecard, ScoresWithTheFoldersActiveSet) {
+    ScratchFolder here;
+    copy_data_file("Y930823E.RA2");
+    std::vector<std::string> f = WRITEDEF();
+    f[0] = "TEN MORE BASE POINTS\x81" "01-02-199408:00:00";
+    f[13] = " 60 ";
+    write_text_lines("RICHER.DML", f);
+    std::string result = read_file("Y930823E.RA2");
+    result += "RESULT\r\n";
+    for (int d = 1; d <= 8; ++d) result += std::to_string(d) + ",3.5,N\r\n";
+    write_file("PAST.RA2", result);
+    const char* const commands[] = {"Y930823E.RA2", "--fair Y930823E.RA2", "--csv Y930823E.RA2", "--report .",
+                                    "--report --csv ."};
+    std::vector<std::string> with_default, with_richer;
+    for (const char* c : commands) with_default.push_back(racecard(c).out);
+    for (const char* c : commands) with_richer.push_back(racecard(std::string("--formula RICHER.DML ") + c).out);
+    EXPECT_NE(with_default[0], with_richer[0]);
+
+    struct Case {
+        const char* settings;  // formula.cfg, nullptr for none
+        bool richer;
+        const char* warning;  // on standard error, "" for none
+    } cases[] = {
+        {nullptr, false, ""},
+        {"RICHER.DML\r\n", true, ""},
+        {"richer.dml\r\n", true, ""},  // any case, as the file is found
+        {"", false, ""},
+        {"GONE.DML\r\n", false, "GONE.DML"},
+        {"SHARWARE.DML\r\n", false, "the start-up's own file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings ? c.settings : "(no formula.cfg)");
+        std::remove("formula.cfg");
+        if (c.settings) write_file("formula.cfg", c.settings);
+        for (std::size_t k = 0; k < std::size(commands); ++k) {
+            const CardRun r = racecard(commands[k]);
+            EXPECT_EQ(r.status, 0) << commands[k] << r.err;
+            EXPECT_EQ(r.out, c.richer ? with_richer[k] : with_default[k]) << commands[k];
+            if (*c.warning) {
+                EXPECT_NE(r.err.find(c.warning), std::string::npos) << commands[k] << r.err;
+                EXPECT_NE(r.err.find("the default set is used"), std::string::npos) << r.err;
+            } else {
+                EXPECT_EQ(r.err, "") << commands[k];
+            }
+        }
+    }
+    // --formula says otherwise.
+    write_file("formula.cfg", "RICHER.DML\r\n");
+    write_text_lines("PLAIN.DML", WRITEDEF());
+    EXPECT_EQ(racecard("--formula PLAIN.DML Y930823E.RA2").out, with_default[0]);
+}

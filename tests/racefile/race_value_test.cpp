@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/records.h"
+#include "racefile/race_folder.h"
 #include "racefile/racefile.h"
 #include "runtime/items.h"
 #include "runtime/numtext.h"
@@ -193,15 +194,45 @@ TEST(RaceValue, ResultsBlockAfterTheLastDog) {
     EXPECT_EQ(lines[64], "2,5.36,N");
     EXPECT_EQ(lines[65], "0,0,Y");
 
-    // The same race without the block reads as a race without a result; what
-    // follows the dogs without the mark is passed over as before.
+    // The same race without the block reads as a race without a result
+    // (blank lines after the dogs are none); other text after the dogs
+    // makes the file damaged, never a result dropped without a word.
     race.has_result = false;
     std::string plain = race_file_text(race);
     EXPECT_EQ(plain.find("RESULT"), std::string::npos);
-    ParsedRace back = parse_race(plain + "anything\r\n", "PLAIN.RA2");
+    ParsedRace back = parse_race(plain + "\r\n  \r\n", "PLAIN.RA2");
     ASSERT_TRUE(back) << back.error;
     EXPECT_FALSE(back.race->has_result);
     EXPECT_EQ(back.race->dogs[0].result, DogResult{});
+    for (const std::string& after : {std::string("anything\r\n"), std::string("\r\nRESULTS\r\n2,5.36,N\r\n0,0,Y\r\n"),
+                                     std::string("RESULT:\r\n2,5.36,N\r\n0,0,Y\r\n")}) {
+        back = parse_race(plain + after, "PLAIN.RA2");
+        EXPECT_FALSE(back) << after;
+        EXPECT_NE(back.error.find("PLAIN.RA2: line "), std::string::npos) << back.error;
+        EXPECT_NE(back.error.find(": text after the last dog that is no results block (a line RESULT is due), found"),
+                  std::string::npos)
+            << back.error;
+        EXPECT_FALSE(parse_race_results(plain + after, "PLAIN.RA2")) << after;  // the quick scan agrees
+    }
+    // The mark spelt with blanks around it, in small letters, or after blank
+    // lines is the block's: the result is read (and written back as RESULT).
+    for (const std::string& mark : {std::string("RESULT \r\n"), std::string("result\r\n"), std::string("\r\nRESULT\r\n"),
+                                    std::string("  Result  \r\n")}) {
+        const std::string text = plain + mark + "2,5.36,N\r\n0,0,Y\r\n";
+        back = parse_race(text, "SPELT.RA2");
+        ASSERT_TRUE(back) << mark << back.error;
+        EXPECT_TRUE(back.race->has_result) << mark;
+        EXPECT_EQ(back.race->dogs[0].result, (DogResult{2, 5.36, false})) << mark;
+        EXPECT_EQ(race_file_lines(*back.race)[63], "RESULT");
+        const ParsedRace quick = parse_race_results(text, "SPELT.RA2");
+        ASSERT_TRUE(quick) << mark << quick.error;
+        EXPECT_TRUE(quick.race->has_result) << mark;
+    }
+    // A line 64 error names it.
+    back = parse_race(plain + "anything\r\n", "PLAIN.RA2");
+    EXPECT_EQ(back.error,
+              "PLAIN.RA2: line 64: text after the last dog that is no results block (a line RESULT is due), found "
+              "\"anything\"");
 
     // A damaged block names the file, the line and the reason.
     race.has_result = true;

@@ -175,7 +175,7 @@ for TYPE in tmux-256color xterm-256color; do
     shot "$TYPE-ratings"
     got=$(ratings_of "$(grep -F "The Ratings of This Dog Are" <<<"$LAST") ")
     want=$(ratings_of "$("$BUILD/racecard" --formula "$dir/EARLY.DML" "$dir/ANSWERED.RA2" | grep -F "Velvet Rocket")")
-    plain=$(ratings_of "$("$BUILD/racecard" "$dir/ANSWERED.RA2" | grep -F "Velvet Rocket")")
+    plain=$(ratings_of "$("$BUILD/racecard" --formula "$SRC/tests/engine/fixtures/default.dml" "$dir/ANSWERED.RA2" | grep -F "Velvet Rocket")")
     [ "$got" = "$want" ] || fail "$TYPE: the ratings window shows $got, racecard with EARLY.DML gives $want"
     [ "$got" != "$plain" ] || fail "$TYPE: the ratings $got are those of the default set"
     keys Space
