@@ -16,6 +16,7 @@ WorkingDog working_copy(const DogRecord& record) {
         else
             *to.whole = from.real ? cint(*from.real) : *from.whole;
     }
+    w.no_form = r.no_form;
     return w;
 }
 
@@ -34,5 +35,6 @@ DogRecord stored_record(const WorkingDog& dog) {
     }
     r.odds_text = "3-1 ";
     r.scored_flag = 1;
+    r.no_form = w.no_form;
     return r;
 }

@@ -130,9 +130,18 @@ int main(int argc, char** argv) {
         const FolderRecord r = folder_record(folder, set, true);
         const std::vector<std::string> lines =
             market::report_lines(r.races, static_cast<int>(r.damaged.size()), market::ReportOptions{});
-        std::printf("%-44s %8.3f s  (%zu lines)\n", "read + every record figure, stored ratings", seconds_since(start),
-                    lines.size());
+        std::printf("%-44s %8.3f s  (%zu lines)\n",
+                    run == 0 ? "read + every record figure, stored ratings" : "again (the races kept for the session)",
+                    seconds_since(start), lines.size());
         if (run == 0) figures = market::folder_figures(r.races, static_cast<int>(r.damaged.size()));
+    }
+    {
+        const FolderRecord r = folder_record(folder, set, true);
+        start = Clock::now();
+        const std::vector<std::string> lines =
+            market::report_lines(r.races, static_cast<int>(r.damaged.size()), market::ReportOptions{});
+        std::printf("%-44s %8.3f s  (%zu lines)\n", "every record figure of the races read", seconds_since(start),
+                    lines.size());
     }
     {
         const FolderRecord r = folder_record(folder, set, true);

@@ -109,7 +109,7 @@ struct LibraryTest : ShellTest {
     // From the main menu to the race library.
     Feed& to_library() { return feed.type("15"); }
     // From the race library to the main menu, and quit.
-    Feed& quit_from_library() { return feed.type("687y"); }
+    Feed& quit_from_library() { return feed.type("787y"); }
 };
 
 }  // namespace
@@ -117,9 +117,9 @@ struct LibraryTest : ShellTest {
 TEST_F(LibraryTest, TheMenuHasItsItemsAndLeadsBack) {
     to_library().check([] {
         EXPECT_TRUE(library_menu_up());
-        const char* items[] = {"Save This Race",      "Load a Saved Race",  "Print the Rankings",
-                               "Delete a Saved Race", "Import a Race Card", "Handicapping Menu"};
-        for (int i = 1; i <= 6; ++i) {
+        const char* items[] = {"Save This Race",     "Load a Saved Race",  "Print the Rankings", "Delete a Saved Race",
+                               "Import a Race Card", "Import Run History", "Handicapping Menu"};
+        for (int i = 1; i <= 7; ++i) {
             EXPECT_NE(row_text(7 + i).find(" " + std::to_string(i) + "  " + items[i - 1]), std::string::npos)
                 << row_text(7 + i);
             EXPECT_LE(std::string(items[i - 1]).size(), 19u);
@@ -134,7 +134,15 @@ TEST_F(LibraryTest, TheMenuHasItsItemsAndLeadsBack) {
         EXPECT_TRUE(said);
     });
     feed.type(" ").check([] { EXPECT_TRUE(library_menu_up()); });
-    feed.type("6").check([] { EXPECT_TRUE(handicap_menu_up()); });
+    // The run history's import: no run file either.
+    feed.type("6").check([] {
+        bool said = false;
+        for (int r = 1; r <= 25; ++r)
+            if (row_text(r).find("There Are No Run Files (*.CSV) in This Folder.") != std::string::npos) said = true;
+        EXPECT_TRUE(said);
+    });
+    feed.type(" ").check([] { EXPECT_TRUE(library_menu_up()); });
+    feed.type("7").check([] { EXPECT_TRUE(handicap_menu_up()); });
     run();
     EXPECT_TRUE(feed.items.empty());
 }
@@ -270,7 +278,7 @@ TEST_F(LibraryTest, BothNameWindowsEditAlike) {
         feed.type("1").check([&] { put_race(varied_race(2), true); });
         feed.type("51").type(c.typed);
         if (*c.stem) feed.key(ENTER).type(" ");
-        feed.type("6");
+        feed.type("7");
         // The formula set: Formula Sets, Edit Active Set, ESC, Y.
         feed.type("71").key(ESC).type("Y").type(c.typed);
         if (*c.stem)

@@ -102,7 +102,7 @@ PY
   ls -a "$DIR" | grep -q '\.tmp$' && fail "a temporary file was left behind"
   keys Space
   wait_for "RACE LIBRARY"
-  keys 6
+  keys 7
   wait_for "HANDICAPPING MENU"
   keys 8
   wait_for "THE MAIN HANDICAPPER MENU"

@@ -67,7 +67,7 @@ PY
   ls "$DIR" | grep -q '^ZZ' && fail "the file with the long name was not deleted"
   keys Escape
   wait_for "RACE LIBRARY"
-  keys 6
+  keys 7
   wait_for "HANDICAPPING MENU"
   keys 8
   wait_for "THE MAIN HANDICAPPER MENU"

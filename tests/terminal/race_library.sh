@@ -68,7 +68,7 @@ for TYPE in tmux-256color xterm-256color; do
   wait_for "HANDICAPPING MENU"
   keys 5
   wait_for "RACE LIBRARY"
-  shot "$TYPE-library-menu" " 1  Save This Race" " 5  Import a Race Card" " 6  Handicapping Menu"
+  shot "$TYPE-library-menu" " 1  Save This Race" " 5  Import a Race Card" " 6  Import Run History" " 7  Handicapping Menu"
   keys 1
   wait_for "SAVE THIS RACE"
   shot "$TYPE-save-name" "T931031E.RA2"
@@ -92,7 +92,7 @@ for TYPE in tmux-256color xterm-256color; do
   [ "$(tail -c 1 "$DIR/lpt1.txt" | od -An -tx1 | tr -d ' ')" = 0c ] || fail "the job does not end with a form feed"
 
   # Quit with the race saved: no working file is left.
-  keys 6
+  keys 7
   wait_for "HANDICAPPING MENU"
   keys 8
   wait_for "THE MAIN HANDICAPPER MENU"
