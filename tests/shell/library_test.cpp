@@ -285,7 +285,7 @@ TEST_F(LibraryTest, BothNameWindowsEditAlike) {
             feed.key(ENTER).type("N");
         else
             feed.key(ESC).type("N");  // from the pages: ESC, and N to leave unsaved
-        feed.type("587y");
+        feed.type("687y");
         EXPECT_TRUE(rerun());
         EXPECT_TRUE(feed.items.empty());
         const std::string stem = c.stem;

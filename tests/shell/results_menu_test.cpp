@@ -75,7 +75,7 @@ struct ResultsTest : ShellTest {
 };
 
 bool results_menu_up() {
-    return text_at(5, 31, 18) == "RESULTS AND RECORD" && text_at(8, 27, 22) == " 1  Result and Prices ";
+    return text_at(5, 31, 18) == "RESULTS AND RECORD" && text_at(8, 24, 28) == " 1  Result and Prices       ";
 }
 
 // The row-25 message as the forms centre it.
@@ -89,11 +89,12 @@ TEST_F(ResultsTest, TheMenuItsItemsAndNoRaceRefused) {
     feed.type("16")
         .check([] {
             EXPECT_TRUE(results_menu_up());
-            EXPECT_EQ(text_at(9, 27, 22), " 2  Fair Odds Line    ");
-            EXPECT_EQ(text_at(10, 27, 22), " 3  Formula's Record  ");
-            EXPECT_EQ(text_at(11, 27, 22), " 4  Forecast/Tricast  ");
-            EXPECT_EQ(text_at(12, 27, 22), " 5  Stake Settings    ");
-            EXPECT_EQ(text_at(13, 27, 22), " 6  Handicapping Menu ");
+            EXPECT_EQ(text_at(9, 24, 28), " 2  Fair Odds Line          ");
+            EXPECT_EQ(text_at(10, 24, 28), " 3  Formula's Record        ");
+            EXPECT_EQ(text_at(11, 24, 28), " 4  Forecast/Tricast        ");
+            EXPECT_EQ(text_at(12, 24, 28), " 5  Stake Settings          ");
+            EXPECT_EQ(text_at(13, 24, 28), " 6  Record over the History ");
+            EXPECT_EQ(text_at(14, 24, 28), " 7  Handicapping Menu       ");
         })
         .type("1")
         .check([] { EXPECT_TRUE(on_screen("You Must Start or Load a Race First. Hit Any Key.")); })
@@ -101,7 +102,7 @@ TEST_F(ResultsTest, TheMenuItsItemsAndNoRaceRefused) {
         .check([] { EXPECT_TRUE(on_screen("You Must Start or Load a Race First. Hit Any Key.")); })
         .type(" 4")
         .check([] { EXPECT_TRUE(on_screen("You Must Start or Load a Race First. Hit Any Key.")); })
-        .type(" 6")
+        .type(" 7")
         .check([] { EXPECT_TRUE(handicap_menu_up()); });
     run();
     EXPECT_TRUE(feed.items.empty());
@@ -588,7 +589,7 @@ TEST_F(ResultsTest, ThePricedRaceShowsTheBlendAndTheStakes) {
             })
             .type(" ")
             .check([] { EXPECT_TRUE(results_menu_up()); })
-            .type("6");
+            .type("7");
         run();
         EXPECT_TRUE(feed.items.empty());
     }
@@ -646,7 +647,7 @@ TEST_F(ResultsTest, ForecastsAndTricastsOfTheRaceInMemory) {
     })
         .type(" ")
         .check([] { EXPECT_TRUE(results_menu_up()); })
-        .type("6");
+        .type("7");
     run();
     EXPECT_TRUE(feed.items.empty());
 }
@@ -678,7 +679,7 @@ TEST_F(ResultsTest, TheStakeSettingsAreEditedAndSaved) {
         .check([] { EXPECT_EQ(text_at(7, 52, 11), "     250.00"); })
         .key(ESC)
         .check([] { EXPECT_TRUE(results_menu_up()); })
-        .type("6");
+        .type("7");
     run();
     EXPECT_TRUE(feed.items.empty());
 }
@@ -713,7 +714,7 @@ TEST_F(ResultsTest, TheRecordAgainstTheMarketOnTheSecondPage) {
         })
         .key(ESC)
         .check([] { EXPECT_TRUE(results_menu_up()); })
-        .type("6");
+        .type("7");
     run();
     EXPECT_TRUE(feed.items.empty());
 }
