@@ -5,7 +5,7 @@ BUILD      ?= build
 BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build build-asan deps format bench bench-card bench-record bench-history bench-market bench-terminal pictures clean
+.PHONY: run test build build-asan deps format bench bench-card bench-record bench-history bench-market bench-fit bench-terminal pictures clean
 
 run: deps build
 	cd $(BUILD)/run && ./handicap
@@ -51,6 +51,11 @@ bench-history: build
 # prices and first-three results, and the coefficients it recovers.
 bench-market: build
 	$(BUILD)/tools/bench_market
+
+# The record over a generated 1,000,000-run history and the fit of a formula
+# set (racecard --history-report, --fit), and the points of a known set found again.
+bench-fit: build
+	$(BUILD)/tools/bench_fit
 
 # The terminal figures of handicap beside dialog(1) showing the same menu
 # (needs dialog; strace, when installed, counts the writes).

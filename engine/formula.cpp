@@ -430,6 +430,15 @@ void load_default_formula() {
     delete_file(path);
 }
 
+std::string formula_stamp_text(std::time_t when) {
+    std::tm t{};
+    localtime_r(&when, &t);
+    char text[80];
+    std::snprintf(text, sizeof text, "%02d-%02d-%04d%02d:%02d:%02d", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900,
+                  t.tm_hour, t.tm_min, t.tm_sec);
+    return text;
+}
+
 FolderFormula folder_active_formula(const std::string& folder) {
     FolderFormula out{default_formula_set(), "SHARWARE.DML", ""};
     std::string bytes, error;

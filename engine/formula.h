@@ -2,6 +2,7 @@
 // and its writer, and the formula set in memory.
 #pragma once
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,6 +70,10 @@ struct FormulaRead {
     std::string error;
 };
 FormulaRead read_formula_checked(const std::string& path);
+
+// The stamp of a formula file saved at `when` (local time):
+// "MM-DD-YYYYHH:MM:SS".
+std::string formula_stamp_text(std::time_t when);
 
 // The active formula set of a folder, as handicap keeps it there: the set of
 // the file its formula.cfg names (the first line), else the default set.

@@ -48,22 +48,13 @@ WorkingDog with_custom_clamped(WorkingDog w, const FormulaSet& f) {
     return w;
 }
 
-DogRatings rate_dog(const WorkingDog& dog, const FormulaSet& f) {
-    const WorkingDog w = with_custom_clamped(dog, f);
-
-    float sex_pts = 0;
-    if (w.sex == "M")
-        sex_pts = f.male_add;
-    else if (w.sex == "F")
-        sex_pts = f.female_add;
-
-    float weight_pts = 0;
-    if (w.sex == "M") {
-        if (w.weight > f.male_heavy_gt) weight_pts = f.male_heavy_add;
-        if (w.weight < f.male_light_lt) weight_pts = -f.male_light_sub;
-    } else if (w.sex == "F") {
-        if (w.weight > f.female_heavy_gt) weight_pts = f.female_heavy_add;
-        if (w.weight < f.female_light_lt) weight_pts = -f.female_light_sub;
+RatingTerms rating_terms(const WorkingDog& w, const FormulaSet& f) {
+    RatingTerms t;
+    if (w.sex == "M" || w.sex == "F") {
+        t.sex = w.sex[0];
+        const bool male = t.sex == 'M';
+        if (w.weight > (male ? f.male_heavy_gt : f.female_heavy_gt)) t.weight_band = 1;
+        if (w.weight < (male ? f.male_light_lt : f.female_light_lt)) t.weight_band = -1;
     }
 
     float avg_time = w.times[1];
@@ -75,45 +66,76 @@ DogRatings rate_dog(const WorkingDog& dog, const FormulaSet& f) {
         // Weights that cancel out leave no average: the most recent time counts alone.
         if (weights != 0) avg_time = sng(double(sum) / weights);
     }
+    t.speed_seconds = std::floor(double(f.speed_baseline) - avg_time);
 
-    float speed_pts = sng(std::floor(double(f.speed_baseline) - avg_time) * f.speed_mult);
-
-    float class_pts = 0;
     if (class_code(w.race_class) && class_code(w.high_class)) {
         int d = std::abs(f.class_race_points[w.race_class] - f.class_high_points[w.high_class]);
         if (w.race_class > w.high_class) {
-            if (d > f.class_down_gt[1]) class_pts = f.class_down_add[1];
-            if (d > f.class_down_gt[2]) class_pts = f.class_down_add[2];
+            if (d > f.class_down_gt[1]) t.class_band = 1;
+            if (d > f.class_down_gt[2]) t.class_band = 2;
         } else if (w.race_class < w.high_class) {
-            if (d > f.class_up_gt[1]) class_pts = -f.class_up_sub[1];
-            if (d > f.class_up_gt[2]) class_pts = -f.class_up_sub[2];
+            if (d > f.class_up_gt[1]) t.class_band = -1;
+            if (d > f.class_up_gt[2]) t.class_band = -2;
         }
     }
 
-    float box_pts = 0, box_factor = 1, io_pts = 0;
     if (box_number(w.box)) {
-        box_pts = f.box_add[w.box];
-        box_factor = f.box_mult[w.box];
-        io_pts = f.inside_outside[w.box][capped_count(w.outside_count)][capped_count(w.inside_count)];
+        t.box = w.box;
+        t.outside = capped_count(w.outside_count);
+        t.inside = capped_count(w.inside_count);
     }
 
     int worst = 1;
     for (int k = 1; k <= 4; ++k)
         if (w.turns[k] > worst) worst = w.turns[k];
-    int turn_sum = w.turns[1] + w.turns[2] + w.turns[3] + w.turns[4] - worst;
-    float turn_pts = f.turn_baseline - turn_sum;
+    t.turn_sum = w.turns[1] + w.turns[2] + w.turns[3] + w.turns[4] - worst;
+
+    t.beaten_fav = w.beaten_fav == "Y";
+    if (w.top_kennel == "Y" || w.top_kennel == "N") t.kennel = w.top_kennel[0];
+    return t;
+}
+
+DogRatings rate_dog(const WorkingDog& dog, const FormulaSet& f) {
+    const WorkingDog w = with_custom_clamped(dog, f);
+    const RatingTerms t = rating_terms(w, f);
+
+    float sex_pts = 0, weight_pts = 0;
+    if (t.sex == 'M') {
+        sex_pts = f.male_add;
+        if (t.weight_band > 0) weight_pts = f.male_heavy_add;
+        if (t.weight_band < 0) weight_pts = -f.male_light_sub;
+    } else if (t.sex == 'F') {
+        sex_pts = f.female_add;
+        if (t.weight_band > 0) weight_pts = f.female_heavy_add;
+        if (t.weight_band < 0) weight_pts = -f.female_light_sub;
+    }
+
+    float speed_pts = sng(t.speed_seconds * f.speed_mult);
+
+    float class_pts = 0;
+    if (t.class_band > 0) class_pts = f.class_down_add[t.class_band];
+    if (t.class_band < 0) class_pts = -f.class_up_sub[-t.class_band];
+
+    float box_pts = 0, box_factor = 1, io_pts = 0;
+    if (t.box) {
+        box_pts = f.box_add[t.box];
+        box_factor = f.box_mult[t.box];
+        io_pts = f.inside_outside[t.box][t.outside][t.inside];
+    }
+
+    float turn_pts = f.turn_baseline - t.turn_sum;
 
     float fav_pts = 0, fav_factor = 1;
-    if (w.beaten_fav == "Y") {
+    if (t.beaten_fav) {
         fav_pts = f.beaten_fav_add;
         fav_factor = f.beaten_fav_mult;
     }
 
     float kennel_pts = 0, kennel_factor = 1;
-    if (w.top_kennel == "Y") {
+    if (t.kennel == 'Y') {
         kennel_pts = f.kennel_yes_add;
         kennel_factor = f.kennel_yes_mult;
-    } else if (w.top_kennel == "N") {
+    } else if (t.kennel == 'N') {
         kennel_pts = -f.kennel_no_sub;
         kennel_factor = f.kennel_no_mult;
     }

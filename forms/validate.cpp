@@ -16,9 +16,6 @@
 int16_t error_flag = 0;
 std::string message_text;
 
-namespace {
-
-// The rules of field k of the form in the descriptor.
 FieldRecord form_field(int16_t k) {
     FieldRecord f;
     f.length = form.length[k];
@@ -29,8 +26,6 @@ FieldRecord form_field(int16_t k) {
     f.literal_count = form.literal_count[k];
     return f;
 }
-
-}  // namespace
 
 char CHKCHAR(int16_t k, char key) {
     char stored = key;

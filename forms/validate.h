@@ -9,6 +9,9 @@
 extern int16_t error_flag;
 extern std::string message_text;
 
+// The rules of field k of the form in the descriptor.
+FieldRecord form_field(int16_t k);
+
 // The key, possibly case-converted; on a rejected key FLDERROR is called
 // and error_flag is set (the key is then not stored).
 char CHKCHAR(int16_t k, char key);

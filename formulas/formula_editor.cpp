@@ -259,16 +259,33 @@ void show_failure(const std::string& reason) {
     CLOSWIND(NOTICE_WINDOW, 1);
 }
 
-}  // namespace
-
-std::string formula_stamp_text(std::time_t when) {
-    std::tm t{};
-    localtime_r(&when, &t);
-    char text[80];
-    std::snprintf(text, sizeof text, "%02d-%02d-%04d%02d:%02d:%02d", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900,
-                  t.tm_hour, t.tm_min, t.tm_sec);
-    return text;
+// The name asked for and `work` saved under it with a new stamp; `set`
+// then holds the set as the file holds it.  "" when the name was left blank
+// or the file could not be written (the failure shown).
+std::string named_save(const FormulaSet& work, FormulaSet& set) {
+    std::string proposal = proposed_name();
+    for (;;) {
+        const std::string name = ask_name(proposal);
+        if (name.empty()) return std::string();
+        proposal = name;
+        const std::string file = name + ".DML";
+        if (dos_exists(file) && !ASKYN(file + " is already in this folder. Replace it? (Y/N)", 12)) continue;
+        FormulaSet saved = work;
+        saved.formula_stamp = formula_stamp_text(std::time(nullptr));
+        const std::string description = fixed_text(file, 27);
+        std::string error;
+        if (!write_formula_file(dos_path(file), saved, description, error)) {
+            show_failure(error);
+            return std::string();
+        }
+        // The set exactly as the file holds it.
+        set = parse_formula(formula_file_lines(saved, description), file, FormulaSet{});
+        forget_loaded_form();
+        return file;
+    }
 }
+
+}  // namespace
 
 std::string run_formula_editor(FormulaSet& set) {
     editing = Editing{};
@@ -289,27 +306,16 @@ std::string run_formula_editor(FormulaSet& set) {
             continue;
         }
         if (!editing.save) break;  // ESC and N
-        std::string proposal = proposed_name();
-        for (;;) {
-            const std::string name = ask_name(proposal);
-            if (name.empty()) break;
-            proposal = name;
-            const std::string file = name + ".DML";
-            if (dos_exists(file) && !ASKYN(file + " is already in this folder. Replace it? (Y/N)", 12)) continue;
-            FormulaSet saved = editing.work;
-            saved.formula_stamp = formula_stamp_text(std::time(nullptr));
-            const std::string description = fixed_text(file, 27);
-            std::string error;
-            if (!write_formula_file(dos_path(file), saved, description, error)) {
-                show_failure(error);
-                break;
-            }
-            // The set exactly as the file holds it.
-            set = parse_formula(formula_file_lines(saved, description), file, FormulaSet{});
-            forget_loaded_form();
-            return file;
-        }
+        const std::string file = named_save(editing.work, set);
+        if (!file.empty()) return file;
     }
     forget_loaded_form();
     return std::string();
+}
+
+std::string save_formula_as(FormulaSet& set) {
+    editing = Editing{};
+    const std::string file = named_save(set, set);
+    forget_loaded_form();
+    return file;
 }

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <string>
 
+#include "../engine/formula.h"
 #include "../model/formula_set.h"
 
 // Edit `set` page by page (PgUp/PgDn); ESC asks "Save this formula set?
@@ -12,6 +13,8 @@
 // saved set (its new stamp included) or is left as it was.
 std::string run_formula_editor(FormulaSet& set);
 
-// The stamp of a formula file saved at `when` (local time):
-// "MM-DD-YYYYHH:MM:SS".
-std::string formula_stamp_text(std::time_t when);
+// The save of the editor on its own: the name window ("Name (1-8 letters
+// or digits)"), the question before an existing NAME.DML is replaced, the
+// set written with a new stamp (a failure shown in its window).  Returns the
+// file name saved, "" when none was; `set` then holds the saved set.
+std::string save_formula_as(FormulaSet& set);

@@ -62,19 +62,6 @@ std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
     return lines;
 }
 
-// A framed message in window 5 (as the formula warning), then a key.
-void show_message(const std::string& title, const std::vector<std::string>& lines) {
-    std::vector<std::string> shown;
-    for (const std::string& l : lines)
-        for (const std::string& w : wrapped(l, MESSAGE_WIDTH - 4)) shown.push_back(w);
-    shown.push_back("Hit Any Key.");
-    if (shown.size() > 14) shown.erase(shown.begin() + 13, shown.end() - 1);
-    OPENWIND(5, "@" + title, 6, 10, MESSAGE_WIDTH, static_cast<int16_t>(shown.size() + 4), 112, 122);
-    int16_t row = 1;
-    for (const std::string& l : shown) PRINTW(l, row++, 2);
-    WAITKEY();
-}
-
 // A one-line notice, then a key; a text too wide for one line (a long file
 // name) is shown wrapped in the message window instead.
 void centred_notice(const std::string& text) {
@@ -100,6 +87,21 @@ FormulaRead read_folder_formula(const std::string& file) {
     return read_formula_checked(dos_path(file));
 }
 
+}  // namespace
+
+// A framed message in window 5 (as the formula warning), then a key.
+void show_message(const std::string& title, const std::vector<std::string>& lines) {
+    std::vector<std::string> shown;
+    for (const std::string& l : lines)
+        for (const std::string& w : wrapped(l, MESSAGE_WIDTH - 4)) shown.push_back(w);
+    shown.push_back("Hit Any Key.");
+    if (shown.size() > 14) shown.erase(shown.begin() + 13, shown.end() - 1);
+    OPENWIND(5, "@" + title, 6, 10, MESSAGE_WIDTH, static_cast<int16_t>(shown.size() + 4), 112, 122);
+    int16_t row = 1;
+    for (const std::string& l : shown) PRINTW(l, row++, 2);
+    WAITKEY();
+}
+
 // Read `file`, make it active and remember it; true when it became active.
 bool activate_file(const std::string& file) {
     FormulaRead r = read_folder_formula(file);
@@ -121,7 +123,6 @@ bool activate_file(const std::string& file) {
     return true;
 }
 
-}  // namespace
 
 std::string custom_names_in_use(const FormulaSet& set) {
     std::string out;

@@ -61,9 +61,17 @@ void load_remembered_formula();
 // shows its reason and the list again.
 std::optional<FormulaEntry> pick_formula_file(std::string_view title);
 
+// A framed message under `title`, its lines wrapped, then a key.
+void show_message(const std::string& title, const std::vector<std::string>& lines);
+
+// Read `file`, make it active and remember it (the reason shown when it
+// cannot be); true when it became active.
+bool activate_file(const std::string& file);
+
 
 // The actions of the formula sets menu; each comes back to it.
 void edit_active_formula();   // edit a copy of the active set; a saved set may become active
 void choose_formula();   // pick a file (or the built-in set), make it active and remember it
 void rerate_race();       // score every dog of the race again with the active set
+void fit_set_to_history();  // a set fitted to the run history, its report, saved on Y (formula_fit.cpp)
 void compare_formulas();  // the record of the active and another set side by side over the folder's races

@@ -2,8 +2,11 @@
 // its runs dated strictly before the race.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 
 #include "../runtime/cp437.h"
+#include "../model/dog_fields.h"
 #include "../runtime/numtext.h"
 #include "database.h"
 #include "text.h"
@@ -89,61 +92,118 @@ std::vector<PastRun> runs_before(Database& db, int64_t dog_id, int32_t day, cons
 
 }  // namespace
 
-DerivedDog derive_dog(const RaceContext& race, const Entry& entry, std::span<const PastRun> runs) {
-    DerivedDog out;
-    DogRecord& d = out.dog;
-    d.dog_name = fixed_text(as_cp437(std::to_string(entry.box) + " " + std::string(trimmed(entry.name))), 29);
-    d.box = static_cast<int16_t>(entry.box);
-    d.race_class = static_cast<float>(race.race_class);
-    d.beaten_fav = "N";
-    d.top_kennel = "N";
-    for (int k = 1; k <= 3; ++k) {
-        d.custom_yn[k] = "N";
-        d.custom_num[k] = 0;
-    }
-    for (int k = 1; k <= 4; ++k) d.turns[k] = 4;
-    out.no_form = runs.empty();
+namespace {
 
-    d.sex = "M";
+// What a dog's earlier runs say, gathered once; each form field is read from it.
+struct Form {
+    std::string name;  // "B NAME"
+    int box = 0;
+    char sex = 'M';
+    double weight = 0;
+    double times[5] = {0, 0, 0, 0, 0};
+    int high_class = 0, race_class = 0;
+    int inside = 0, outside = 0;
+    int turns[5] = {0, 4, 4, 4, 4};
+    bool beaten_fav = false, top_kennel = false, shipper = true;
+    std::string last_raced;  // blank when no run
+};
+
+Form form_of(const RaceContext& race, const Entry& entry, std::span<const PastRun> runs) {
+    Form f;
+    f.name = as_cp437(std::to_string(entry.box) + " " + std::string(trimmed(entry.name)));
+    f.box = entry.box;
+    f.race_class = race.race_class;
     for (const PastRun& r : runs)
         if (r.sex == 'M' || r.sex == 'F') {
-            d.sex = std::string(1, r.sex);
+            f.sex = r.sex;
             break;
         }
     for (const PastRun& r : runs)
         if (r.weight_kg > 0) {
-            d.weight = static_cast<float>(std::nearbyint(r.weight_kg * 2.20462));
+            // Half to even, the rounding mode in force.
+            f.weight = std::nearbyint(r.weight_kg * 2.20462);
             break;
         }
     int timed = 0;
     for (const PastRun& r : runs)
-        if (timed < 4 && r.distance == race.distance && race.distance > 0 && r.time > 0)
-            d.times[++timed] = static_cast<float>(r.time);
-    int best = 0;
+        if (timed < 4 && r.distance == race.distance && race.distance > 0 && r.time > 0) f.times[++timed] = r.time;
     for (const PastRun& r : runs)
-        if (r.race_class > 0 && (best == 0 || r.race_class < best)) best = r.race_class;
-    d.high_class = static_cast<float>(best ? best : race.race_class);
+        if (r.race_class > 0 && (f.high_class == 0 || r.race_class < f.high_class)) f.high_class = r.race_class;
+    if (f.high_class == 0) f.high_class = race.race_class;
     for (std::size_t k = 0; k < runs.size() && k < 6; ++k) {
-        d.inside_count = static_cast<int16_t>(d.inside_count + runs[k].sides.inside);
-        d.outside_count = static_cast<int16_t>(d.outside_count + runs[k].sides.outside);
+        f.inside += runs[k].sides.inside;
+        f.outside += runs[k].sides.outside;
     }
     for (std::size_t k = 0; k < runs.size() && k < 4; ++k) {
         const PastRun& r = runs[k];
-        const int turn = r.first_bend >= 1 && r.first_bend <= 8 ? r.first_bend
+        f.turns[k + 1] = r.first_bend >= 1 && r.first_bend <= 8 ? r.first_bend
                          : r.sectional_rank > 0                  ? std::min(r.sectional_rank, 8)
                                                                  : 4;
-        d.turns[k + 1] = static_cast<int16_t>(turn);
     }
-    bool at_track = false;
-    for (const PastRun& r : runs) at_track = at_track || (race.track_id != 0 && r.track_id == race.track_id);
-    d.shipper = at_track ? "N" : "Y";
+    for (const PastRun& r : runs)
+        if (race.track_id != 0 && r.track_id == race.track_id) f.shipper = false;
     if (!runs.empty()) {
         const PastRun& last = runs.front();
-        if (last.favourite && last.finish != 1) d.beaten_fav = "Y";
-        if (last.trainer_id != 0 && std::find(race.top_trainers.begin(), race.top_trainers.end(), last.trainer_id) !=
-                                        race.top_trainers.end())
-            d.top_kennel = "Y";
-        d.last_raced = mmddyy_date(last.day);
+        f.beaten_fav = last.favourite && last.finish != 1;
+        f.top_kennel = last.trainer_id != 0 && std::find(race.top_trainers.begin(), race.top_trainers.end(),
+                                                         last.trainer_id) != race.top_trainers.end();
+        f.last_raced = mmddyy_date(last.day);
+    }
+    return f;
+}
+
+// The value of one form field, by its card column and number: a text or a
+// number; nullopt for a field the history says nothing of.
+struct Value {
+    std::string text;
+    double number = 0;
+};
+
+std::optional<Value> value_of(const Form& f, std::string_view column, int n) {
+    auto yn = [](bool b) { return Value{b ? "Y" : "N"}; };
+    if (column == "name") return Value{f.name};
+    if (column == "sex") return Value{std::string(1, f.sex)};
+    if (column == "weight") return Value{"", f.weight};
+    if (column.substr(0, 4) == "time") return Value{"", f.times[n]};
+    if (column == "high_class") return Value{"", static_cast<double>(f.high_class)};
+    if (column == "race_class") return Value{"", static_cast<double>(f.race_class)};
+    if (column == "box") return Value{"", static_cast<double>(f.box)};
+    if (column == "inside") return Value{"", static_cast<double>(f.inside)};
+    if (column == "outside") return Value{"", static_cast<double>(f.outside)};
+    if (column.substr(0, 4) == "turn") return Value{"", static_cast<double>(f.turns[n])};
+    if (column == "beaten_fav") return yn(f.beaten_fav);
+    if (column == "top_kennel") return yn(f.top_kennel);
+    if (column == "last_raced") return Value{f.last_raced};
+    if (column == "shipper") return yn(f.shipper);
+    if (column.substr(0, 9) == "custom_yn") return Value{"N"};
+    if (column.substr(0, 10) == "custom_num") return Value{"", 0};
+    return std::nullopt;
+}
+
+void put(const DogField& field, DogRecord& d, const Value& v) {
+    const DogSlot slot = field.in_record(d);
+    if (slot.text) *slot.text = fixed_text(v.text, field.width);
+    if (slot.real) *slot.real = static_cast<float>(v.number);
+    if (slot.whole) *slot.whole = static_cast<int16_t>(v.number);
+}
+
+}  // namespace
+
+DerivedDog derive_dog(const RaceContext& race, const Entry& entry, std::span<const PastRun> runs) {
+    const Form f = form_of(race, entry, runs);
+    DerivedDog out;
+    out.no_form = runs.empty();
+    out.dog.no_form = out.no_form;
+    // Every field of the dog form, as the dog-field table lists them; a
+    // field the history says nothing of gets a new dog's value.
+    for (const DogField& field : dog_fields) {
+        if (!field.column) continue;
+        if (std::optional<Value> v = value_of(f, field.column, field.number)) {
+            put(field, out.dog, *v);
+        } else {
+            const char* text = field.absent ? field.absent : field.initial ? field.initial : "";
+            put(field, out.dog, Value{text, std::atof(text)});
+        }
     }
     return out;
 }

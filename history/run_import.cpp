@@ -440,7 +440,9 @@ struct Importer {
         }
         FileColumns columns;
         columns.at.fill(-1);
-        CsvTable header_table = csv_read(text.substr(0, text.find('\n')));
+        std::string_view first_line = text.substr(0, text.find('\n'));
+        if (!first_line.empty() && first_line.back() == '\r') first_line.remove_suffix(1);
+        CsvTable header_table = csv_read(first_line);
         if (!header_table.rows.empty()) {
             for (auto& f : csv_fields(header_table, header_table.rows[0])) columns.written.push_back(std::string(trimmed(f)));
         }

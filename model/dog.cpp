@@ -3,8 +3,9 @@
 #include "../runtime/numtext.h"
 #include "dog_fields.h"
 
+// The table's slots are read only here: the record is not changed.
 WorkingDog working_copy(const DogRecord& record) {
-    DogRecord r = record;
+    DogRecord& r = const_cast<DogRecord&>(record);
     WorkingDog w;
     for (const DogField& f : dog_fields) {
         if (!f.in_working) continue;
@@ -16,11 +17,12 @@ WorkingDog working_copy(const DogRecord& record) {
         else
             *to.whole = from.real ? cint(*from.real) : *from.whole;
     }
+    w.no_form = r.no_form;
     return w;
 }
 
 DogRecord stored_record(const WorkingDog& dog) {
-    WorkingDog w = dog;
+    WorkingDog& w = const_cast<WorkingDog&>(dog);  // read only
     DogRecord r;
     for (const DogField& f : dog_fields) {
         if (!f.in_working) continue;
@@ -34,5 +36,6 @@ DogRecord stored_record(const WorkingDog& dog) {
     }
     r.odds_text = "3-1 ";
     r.scored_flag = 1;
+    r.no_form = w.no_form;
     return r;
 }

@@ -42,6 +42,10 @@ struct DogRecord {
     // the dog so that sorting and deleting carry it along; race files do
     // not carry it.
     int16_t scored_flag = 0;
+    // Built from the run history with no earlier run of the dog there: its
+    // form is a new dog's.  Carried like scored_flag; race files do not
+    // carry it.
+    bool no_form = false;
     // The dog's result; it moves with the dog through sorting and deleting.
     DogResult result;
 
@@ -66,6 +70,7 @@ struct WorkingDog {
     std::string odds_text;
     std::string custom_yn[4];
     int16_t custom_num[4] = {0, 0, 0, 0};
+    bool no_form = false;  // as DogRecord::no_form
 
     bool operator==(const WorkingDog&) const = default;
 };

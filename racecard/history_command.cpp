@@ -7,6 +7,7 @@
 
 #include "../engine/card.h"
 #include "../engine/formula.h"
+#include "../engine/ranking.h"
 #include "../runtime/field_rules.h"
 #include "../history/history.h"
 #include "../runtime/cp437.h"
@@ -183,15 +184,13 @@ int build_from_history(const Options& o) {
             if (before.name == c.name)
                 fatal(o.files[0] + ": line " + std::to_string(c.line) + ": the race's file name " + c.name +
                       " is that of the race of line " + std::to_string(before.line));
-        std::vector<std::string> no_form;
-        for (const history::DerivedDog& dog : d.dogs)
-            if (dog.no_form) no_form.push_back(rtrim(dog.dog.dog_name));
         if (k > 0) out("\n");
-        for (std::string line : card_lines(c.race)) {
-            for (const std::string& name : no_form)
-                if (line.find(name) != std::string::npos) line += "  no form";
-            out(cp437_to_utf8(line) + "\n");
-        }
+        // The card's lines after its title and header are the ranked dogs.
+        const std::vector<DogRecord> ranked = rank_race(c.race).dogs;
+        std::vector<std::string> lines = card_lines(c.race);
+        for (std::size_t i = 0; i < ranked.size(); ++i)
+            if (ranked[i].no_form) lines[i + 2] += "  no form";
+        for (const std::string& line : lines) out(cp437_to_utf8(line) + "\n");
         built.push_back(std::move(c));
     }
     if (o.folder.empty()) return 0;

@@ -6,7 +6,8 @@
 //   racecard --report [--formula FILE.DML] [--stored] [--split YYYY-MM-DD] [--stakes] FOLDER
 //
 // and the race card commands of card_csv_command.h (--import, --csv) and the
-// run history's of history_command.h (--history-import, --from-history).
+// run history's of history_command.h (--history-import, --from-history) and
+// fit_command.h (--history-report, --fit).
 //
 // Every dog is scored again with the folder's active formula set (the one
 // its formula.cfg names, as handicap keeps it; else the default set) or the
@@ -39,6 +40,7 @@
 #include "card_csv_command.h"
 #include "../market/market_card.h"
 #include "../market/stake_settings_file.h"
+#include "fit_command.h"
 #include "history_command.h"
 #include "racecard_report.h"
 
@@ -157,6 +159,7 @@ int main(int argc, char** argv) {
     if (*HANDICAP_DATA_DIR) data_folders.push_back(HANDICAP_DATA_DIR);
 #endif
     try {
+        if (is_fit_command(argc, argv)) return fit_command(argc, argv);
         if (is_history_command(argc, argv)) return history_command(argc, argv);
         if (is_card_command(argc, argv)) return card_command(argc, argv);
         return card(argc, argv);

@@ -6,6 +6,7 @@
 #include "../engine/rating.h"
 #include "../forms/editor.h"
 #include "../forms/fields.h"
+#include "../forms/validate.h"
 #include "../library/working_race.h"
 #include "../model/dog_fields.h"
 #include "../model/records.h"
@@ -78,6 +79,44 @@ Step NEWDOG() {
     return dog_entry(false);
 }
 
+Step filled_dog() {
+    if (race.dog_count >= MAX_DOGS) return NEWDOG();
+    set_colour(display.screen_fg, display.screen_bg, display.screen_border);
+    cls();
+    locate(1, 1);
+    show_cursor(false);
+    forget_loaded_form();
+    editor.form_reset = 0;  // the form shows work_dog as it is
+    return dog_entry(false);
+}
+
+namespace {
+// The dog form's values as the dog came into it (after the form's own
+// formatting): what the person has not touched.
+std::string shown_values[MAX_FORM_FIELDS + 1];
+}  // namespace
+
+void dog_form_shown() {
+    for (int16_t k = 1; k <= form.field_count; ++k) shown_values[k] = form.field_value[k];
+}
+
+void dog_form_check() {
+    bool own = false;
+    for (int16_t k = 1; k <= form.field_count; ++k) {
+        if (value_message(form_field(k), form.field_value[k]).empty()) continue;
+        if (form.field_value[k] != shown_values[k]) return;  // typed: refused by the check as always
+        own = true;
+    }
+    if (!own) return;
+    // Values the form would refuse came with the dog (the run history gives
+    // sprint times under the form's least): the dog may be kept as it came.
+    tone(800, 2);
+    MSGLINE(25, display.screen_bg, display.screen_fg,
+            "Values Outside the Form's Ranges Came With This Dog. Keep It Unchanged? (Y/N) ");
+    if (GETYN()) editor.leave_unchecked = -1;
+    MSGLINE(25, 7, 0, std::string(79, ' '));
+}
+
 Step update_dog() {
     return dog_entry(true);
 }
@@ -111,6 +150,7 @@ static Step dog_entry(bool update_mode) {
     work_dog.rating2 = 0;
     RATEDOG();
     SHOWRATE(ratings_text(work_dog.rating1, work_dog.rating2));
+    if (work_dog.no_form) PRINTW(" No Form: No Earlier Run in the Run History.", 4, 1);
 
     if (update_mode) {
         PRINTW("           Hit Any Key to Continue", 5, 1);

@@ -45,4 +45,15 @@ const FormDescription race_form = {
     1, [] { SETRACEF(display.color_mode); }, RACEDEF, RACETOF, nullptr, RACEFRF, form_background, nullptr, nullptr};
 
 const FormDescription dog_form = {
-    2, [] { SETDOGF(display.color_mode); }, DOGDEF, DOGTOF, DOGCAPS, DOGFRF, form_background, dog_after_field, nullptr};
+    2,
+    [] { SETDOGF(display.color_mode); },
+    DOGDEF,
+    DOGTOF,
+    [] {
+        DOGCAPS();
+        dog_form_shown();
+    },
+    DOGFRF,
+    form_background,
+    dog_after_field,
+    dog_form_check};

@@ -32,9 +32,13 @@ void draw_list_screen() {
     OPENWIND(2, rank_header, 3, 1, 80, static_cast<int16_t>(race.dog_count + 4), list_colour, 101);
 }
 
-// The list lines of positions 1..dog_count (entry 0 unused).
+// The list lines of positions 1..dog_count (entry 0 unused); a dog built
+// from the run history with no earlier run there is marked NF.
 std::vector<std::string> list_items() {
-    return std::vector<std::string>(rank_line, rank_line + race.dog_count + 1);
+    std::vector<std::string> items(rank_line, rank_line + race.dog_count + 1);
+    for (int i = 1; i <= race.dog_count; ++i)
+        if (dog_table[i].no_form) items[static_cast<std::size_t>(i)] += "  NF";
+    return items;
 }
 
 int16_t dog_menu(const std::string& name) {

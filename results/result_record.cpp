@@ -120,13 +120,13 @@ void market_page(const std::vector<std::string>& market_lines, std::string_view 
 }  // namespace
 
 void record_screen(const RecordReport& report, std::string_view set_file, std::string_view set_stamp,
-                  std::string_view remark, const MarketPage& market) {
+                  std::string_view remark, const MarketPage& market, std::string_view over) {
     const int16_t colour = display.color_mode != 0 ? 31 : 15;
     set_colour(display.prompt_bg, display.prompt_fg, 0);
     cls();
     std::string stamp(set_stamp);
     if (stamp.size() == 18 && stamp[10] != ' ') stamp.insert(10, " ");  // date, then time
-    const std::string rest = " of " + stamp + " over the Race Files of This Folder";
+    const std::string rest = " of " + stamp + " over " + std::string(over);
     // A long file name is cut so that the line fits the screen.
     const std::string file(set_file.substr(0, rest.size() < 80 ? 80 - rest.size() : 0));
     CENTER(1, file + rest);

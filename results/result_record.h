@@ -33,5 +33,7 @@ struct MarketPage {
     std::vector<std::string> lines;  // market::market_lines; none: no second page
     std::string source;              // where the folder's line comes from (market::blend_source)
 };
+// Row 1 ends "over " and what the races are.
 void record_screen(const RecordReport& report, std::string_view set_file, std::string_view set_stamp,
-                  std::string_view remark = "", const MarketPage& market = {});
+                  std::string_view remark = "", const MarketPage& market = {},
+                   std::string_view over = "the Race Files of This Folder");

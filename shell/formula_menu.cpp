@@ -10,7 +10,8 @@
 
 Step run_formula_menu() {
     for (;;) {
-        set_submenu({"Edit Active Set", "Choose Active Set", "Re-rate This Race", "Compare Two Sets", "Handicapping Menu"},
+        set_submenu({"Edit Active Set", "Choose Active Set", "Re-rate This Race", "Compare Two Sets",
+                     "Fit a Set to History", "Handicapping Menu"},
                  "FORMULA SETS");
         SHOWSTAT();
         // Inside the menu box: a long file name is cut.
@@ -28,6 +29,9 @@ Step run_formula_menu() {
                 break;
             case 4:
                 compare_formulas();
+                break;
+            case 5:
+                fit_set_to_history();
                 break;
             default:
                 return Step::HandicapMenu;

@@ -5,6 +5,7 @@
 #include "../library/library.h"
 #include "../library/working_race.h"
 #include "../raceform/entry.h"
+#include "../raceform/history_race.h"
 #include "../raceform/rankings.h"
 #include "../windows/steps.h"
 #include "formula_menu.h"
@@ -29,7 +30,9 @@ int handicap_main() {
                 s = HCAPMENU();
                 break;
             case Step::NewRace:
+                // A race begun may be built from the run history.
                 s = NEWRACE();
+                if (s == Step::NewDog) s = history_race();
                 break;
             case Step::NewDog:
                 s = NEWDOG();
@@ -48,6 +51,9 @@ int handicap_main() {
                 break;
             case Step::FormulaMenu:
                 s = run_formula_menu();
+                break;
+            case Step::HistoryDog:
+                s = history_dog();
                 break;
             case Step::Quit:
                 break;

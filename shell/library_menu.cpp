@@ -1,6 +1,7 @@
 #include "library_menu.h"
 
 #include "../library/card_import.h"
+#include "../library/history_import.h"
 #include "../library/library.h"
 #include "../windows/menu_state.h"
 #include "mainmenu.h"
@@ -8,7 +9,7 @@
 Step run_library_menu() {
     for (;;) {
         set_submenu({"Save This Race", "Load a Saved Race", "Print the Rankings", "Delete a Saved Race",
-                  "Import a Race Card", "Handicapping Menu"},
+                  "Import a Race Card", "Import Run History", "Handicapping Menu"},
                  "RACE LIBRARY");
         SHOWSTAT();
         RUNMENU();
@@ -27,6 +28,9 @@ Step run_library_menu() {
                 break;
             case 5:
                 return import_race_card();
+            case 6:
+                import_run_history();
+                break;
             default:
                 return Step::HandicapMenu;
         }

@@ -9,6 +9,7 @@
 #include "../model/records.h"
 #include "../platform/speaker.h"
 #include "../results/result_exotics.h"
+#include "../results/history_record_screen.h"
 #include "../results/result_fair.h"
 #include "../results/result_form.h"
 #include "../results/result_record.h"
@@ -19,7 +20,8 @@
 
 namespace {
 
-constexpr int16_t ENTER_RESULT = 1, FAIR_ODDS = 2, RECORD = 3, EXOTIC_BETS = 4, STAKE_SETTINGS = 5;
+constexpr int16_t ENTER_RESULT = 1, FAIR_ODDS = 2, RECORD = 3, EXOTIC_BETS = 4, STAKE_SETTINGS = 5,
+                  HISTORY_RECORD = 6;
 
 // The record of the active formula set over the race files of the folder.
 FolderRecord current_folder_record() {
@@ -60,8 +62,8 @@ bool race_in_memory_has_dogs() {
 
 Step run_results_menu() {
     for (;;) {
-        set_submenu({"Result and Prices", "Fair Odds Line", "Formula's Record", "Forecast/Tricast",
-                     "Stake Settings", "Handicapping Menu"},
+        set_submenu({"Result and Prices", "Fair Odds Line", "Formula's Record", "Forecast/Tricast", "Stake Settings",
+                     "Record over the History", "Handicapping Menu"},
                  "RESULTS AND RECORD");
         SHOWSTAT();
         RUNMENU();
@@ -88,6 +90,9 @@ Step run_results_menu() {
                 continue;
             case STAKE_SETTINGS:
                 edit_stake_settings();
+                continue;
+            case HISTORY_RECORD:
+                history_record_screen();
                 continue;
             default:
                 return Step::HandicapMenu;

@@ -16,7 +16,9 @@ bool progress_step(Progress& p, long done) {
     const int cells = static_cast<int>(BAR_CELLS * (done < 0 ? 0 : done > total ? total : done) / total);
     if (cells != p.drawn) {
         p.drawn = cells;
-        std::string row = p.label.substr(0, 79 - BAR_CELLS - 11) + " ";
+        // The widest row, at 100%, fits in 79 columns: the label is cut to
+        // what the bar, the figure and "ESC Stops" leave.
+        std::string row = p.label.substr(0, 79 - (1 + BAR_CELLS + 5 + 11)) + " ";
         row.append(static_cast<std::size_t>(cells), static_cast<char>(FULL));
         row.append(static_cast<std::size_t>(BAR_CELLS - cells), static_cast<char>(EMPTY));
         row += " " + std::to_string(100 * cells / BAR_CELLS) + "%  ESC Stops";

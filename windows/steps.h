@@ -12,5 +12,6 @@ enum class Step {
     RaceLibrary,   // the race library: saved races, printing, race cards
     ResultsMenu,   // results, scratches, fair odds and the formula's record
     FormulaMenu,   // the formula sets: edit, choose, re-rate, compare
+    HistoryDog,    // the next dog of a race built from the run history: its box and name
     Quit,          // end of the program
 };

@@ -267,6 +267,7 @@ TEST_F(DeriveTest, ADogWithNoEarlierRunHasNoForm) {
         want.top_kennel = "N";
         want.shipper = "Y";
         for (int k = 1; k <= 3; ++k) want.custom_yn[k] = "N";
+        want.no_form = true;
         EXPECT_EQ(d.dog, want) << name;
     }
 }

@@ -176,10 +176,15 @@ TEST_F(HistoryTest, ABadValueRefusesItsRowWithColumnAndReasonAndTheRestGoesIn) {
 }
 
 TEST_F(HistoryTest, AColumnIsNamedAsTheFileWritesIt) {
-    const ImportSummary s = import("meetingDate,Track,raceId,dogName,Trap,Place\n2020-02-15,Romford,1,Jet,0,1\n");
-    ASSERT_EQ(s.refusals.size(), 1u);
-    EXPECT_EQ(s.refusals[0].column, "Trap");
-    EXPECT_EQ(s.refusals[0].reason, "a box is 1 to 16: \"0\"");
+    for (const char* end : {"\n", "\r\n"}) {
+        const std::string e = end;
+        const ImportSummary s = import("\xEF\xBB\xBFmeetingDate,Track,raceId,dogName,Trap,Place,Going" + e +
+                                       "2020-02-15,Romford,1,Jet,0,1,Good" + e);
+        ASSERT_EQ(s.refusals.size(), 1u);
+        EXPECT_EQ(s.refusals[0].column, "Trap");
+        EXPECT_EQ(s.refusals[0].reason, "a box is 1 to 16: \"0\"");
+        EXPECT_EQ(s.unknown_columns, std::vector<std::string>{"Going"});
+    }
 }
 
 TEST_F(HistoryTest, ReimportAddsNothingWhateverTheCase) {

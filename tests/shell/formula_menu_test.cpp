@@ -85,7 +85,7 @@ struct FormulaMenuTest : ShellTest {
 bool formula_menu_up() {
     return row_with("FORMULA SETS") == 5 && on_screen(" 1  Edit Active Set") && on_screen(" 2  Choose Active Set") &&
            on_screen(" 3  Re-rate This Race") && on_screen(" 4  Compare Two Sets") &&
-           on_screen(" 5  Handicapping Menu");
+           on_screen(" 5  Fit a Set to History") && on_screen(" 6  Handicapping Menu");
 }
 
 }  // namespace
@@ -96,7 +96,7 @@ TEST_F(FormulaMenuTest, TheMenuNamesTheActiveSetAndGoesBack) {
         EXPECT_TRUE(on_screen("Active Set: SHARWARE.DML"));
         EXPECT_EQ(text_at(17, 31, 18), "Current Race: None");
     });
-    feed.type("5").check([] { EXPECT_TRUE(handicap_menu_up()); });
+    feed.type("6").check([] { EXPECT_TRUE(handicap_menu_up()); });
     run();
     EXPECT_TRUE(feed.items.empty());
 }
@@ -210,7 +210,7 @@ TEST_F(FormulaMenuTest, TheChosenSetIsRememberedAndActiveAfterARestart) {
         .type("14 ")  // the demo race, scored with the default set: the stamp warning
         .type(" ");
     feed.type("73").check([] { EXPECT_TRUE(on_screen("All 8 Dogs Scored Again with EARLY.DML. Hit Any Key.")); });
-    feed.type(" 53").key(ENTER).key(ENTER).check([] {
+    feed.type(" 63").key(ENTER).key(ENTER).check([] {
         // The dog form of the top dog: the first custom caption is the set's.
         EXPECT_EQ(text_at(19, 3, 21), "          EARLY SPEED");
         EXPECT_EQ(text_at(20, 3, 21), "NOT USED             ");

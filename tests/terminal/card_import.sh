@@ -77,7 +77,7 @@ for TYPE in tmux-256color xterm-256color; do
   capture | grep -qF "(Y/N/A/O)" && fail "the question is drawn under the notice"
   keys Space
   wait_for "RACE LIBRARY"
-  keys 6
+  keys 7
   wait_for "HANDICAPPING MENU"
   keys 8
   wait_for "THE MAIN HANDICAPPER MENU"

@@ -70,7 +70,7 @@ for TYPE in tmux-256color xterm-256color; do
     keys 7
     wait_for "FORMULA SETS"
     shot "$TYPE-formula-menu" " 1  Edit Active Set" " 2  Choose Active Set" " 3  Re-rate This Race" \
-        " 4  Compare Two Sets" " 5  Handicapping Menu" "Active Set: SHARWARE.DML"
+        " 4  Compare Two Sets" " 5  Fit a Set to History" " 6  Handicapping Menu" "Active Set: SHARWARE.DML"
 
     keys 2
     wait_for "Choose the Active Formula Set"
@@ -116,7 +116,7 @@ for TYPE in tmux-256color xterm-256color; do
     wait_for "Active Set: EARLY.DML"
 
     # Back to the main menu and out; then a new start in the same folder.
-    keys 5
+    keys 6
     wait_for "HANDICAPPING MENU"
     keys 8
     wait_for "THE MAIN HANDICAPPER MENU"
@@ -133,7 +133,7 @@ for TYPE in tmux-256color xterm-256color; do
     shot "$TYPE-after-restart"
     # The demonstration race was scored with the default set: the warning,
     # then the set re-rates it.
-    keys 5
+    keys 6
     wait_for "Load Demo Race"
     keys 4
     wait_for "This race was not handicapped using the formula"
@@ -147,7 +147,7 @@ for TYPE in tmux-256color xterm-256color; do
     wait_for "All 8 Dogs Scored Again with EARLY.DML. Hit Any Key."
     keys Space
     wait_gone "All 8 Dogs" || fail "$TYPE: the re-rate notice stays"
-    keys 5
+    keys 6
     wait_for "Load Demo Race"
     keys 3
     wait_for "Dog Rankings for "

@@ -91,7 +91,7 @@ for term in tmux-256color xterm-256color; do
     wait_gone "THE RECORD AGAINST THE MARKET" || fail "$term: PgUp left the second page up"
     keys Escape
     wait_for "RESULTS AND RECORD"
-    keys 6
+    keys 7
     wait_for "HANDICAPPING MENU"
     keys 8
     wait_for "THE MAIN HANDICAPPER MENU"

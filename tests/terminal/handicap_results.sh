@@ -52,7 +52,7 @@ for term in tmux-256color xterm-256color; do
     keys 6
     wait_for "RESULTS AND RECORD"
     shot "$term-menu" " 1  Result and Prices" " 2  Fair Odds Line" " 3  Formula's Record" " 4  Forecast/Tricast" \
-        " 5  Stake Settings" " 6  Handicapping Menu"
+        " 5  Stake Settings" " 6  Record over the History" " 7  Handicapping Menu"
     keys 1
     wait_for "Result and Prices for Sunset Downs 08/23/93 No. 5"
     title="Result and Prices for Sunset Downs 08/23/93 No. 5"
@@ -128,7 +128,7 @@ PY
     row 2 | grep -q "THE FORMULA'S RECORD" || row 3 | grep -q "THE FORMULA'S RECORD" || fail "a key other than ESC left"
     keys Escape
     wait_for "RESULTS AND RECORD"
-    keys 6
+    keys 7
     wait_for "HANDICAPPING MENU"
     keys 8
     wait_for "THE MAIN HANDICAPPER MENU"

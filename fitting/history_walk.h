@@ -1,0 +1,51 @@
+// Every race of the run history with each runner's form as it stood on the
+// race's morning: the walk behind the record over the history and the fit.
+//
+// The history's runs are read once into memory, each dog's newest first, and
+// every race's forms are derived from its dogs' runs dated strictly before
+// its day by the derivation "Build a Race from History" uses
+// (history::derive_dog), with the same race facts (the track, the distance,
+// the grade's class, the four top trainers of the track's year before).  A
+// run on the race's own day or later never reaches a form.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../history/history.h"
+
+namespace fitting {
+
+struct WalkedRunner {
+    int box = 0;
+    std::string dog;
+    int finish = 0;    // 0: ran and did not finish
+    double price = 0;  // decimal odds; 0 none
+    history::DerivedDog derived;
+};
+
+struct WalkedRace {
+    int32_t day = 0;
+    std::string track, race_key;
+    int race_no = 0;
+    int distance = 0;
+    std::string grade;
+    int race_class = 0;
+    std::vector<WalkedRunner> runners;  // the dogs that ran, in box order
+};
+
+struct WalkSummary {
+    int64_t races = 0;     // races in the dates
+    int64_t walked = 0;    // of them, races whose grade has a class, given to `each`
+    bool stopped = false;  // `each` or the progress asked to stop
+};
+
+// Calls `each` for every race from first_day to last_day (both included)
+// whose grade has a class, in date order, then track, then race number; a
+// false from `each` stops the walk.  `progress` hears the share done.
+WalkSummary walk_history(history::Database& db, const history::Tables& tables, int32_t first_day, int32_t last_day,
+                         const std::function<bool(const WalkedRace&)>& each,
+                         const std::function<bool(double)>& progress = {});
+
+}  // namespace fitting

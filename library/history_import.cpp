@@ -1,0 +1,130 @@
+#include "history_import.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../history/history.h"
+#include "../platform/folder.h"
+#include "../platform/screen.h"
+#include "../platform/speaker.h"
+#include "../windows/display.h"
+#include "../windows/picklist.h"
+#include "../windows/progress.h"
+#include "../windows/prompts.h"
+#include "../windows/window.h"
+
+namespace {
+
+constexpr std::size_t NOTICE_WIDTH = 70;
+constexpr std::size_t REFUSALS_SHOWN = 10;
+
+// A notice of several lines in the middle of the screen, until a key.
+void notice(const std::vector<std::string>& given) {
+    std::vector<std::string> lines;
+    for (const std::string& l : given)
+        for (std::string& w : wrapped_lines(l, NOTICE_WIDTH)) lines.push_back(std::move(w));
+    lines.push_back("Hit Any Key.");
+    std::size_t width = 0;
+    for (const std::string& l : lines) width = std::max(width, l.size());
+    const int16_t w = static_cast<int16_t>(width + 4);
+    OPENWIND(11, "", static_cast<int16_t>(12 - lines.size() / 2), static_cast<int16_t>((80 - w) / 2 + 1), w,
+             static_cast<int16_t>(lines.size() + 2), 112, 0);
+    for (std::size_t i = 0; i < lines.size(); ++i) PRINTW(" " + lines[i], static_cast<int16_t>(i + 1), 1);
+    WAITKEY();
+    CLOSWIND(11, 1);
+}
+
+void fault_notice(const std::string& text) {
+    tone(800, 2);
+    notice({short_notice_text(text, 2 * NOTICE_WIDTH)});
+}
+
+// The file chosen from the pick list of the folder's *.CSV files; "" after ESC.
+std::string chosen_file(const std::vector<std::string>& files) {
+    const int16_t list_colour = display.color_mode != 0 ? 31 : 15;
+    set_colour(display.prompt_bg, display.prompt_fg, 0);
+    cls();
+    show_cursor(false);
+    CENTER(2, "Import Run History");
+    CENTER(23, "Use Cursor, PgUP, PgDn, Home and End to Move Highlight.");
+    CENTER(24, "Hit ENTER to Import the Runs. Hit ESC for the Race Library.");
+    const int16_t shown = static_cast<int16_t>(std::min<std::size_t>(files.size(), 16));
+    OPENWIND(2, "@Run Files (*.CSV)", 4, 25, 32, static_cast<int16_t>(shown + 4), list_colour, 101);
+    std::vector<std::string> items{""};
+    for (const std::string& f : files) items.push_back(" " + f);
+    std::string options = "";
+    int16_t selection = 1;
+    SCRLWIND(items, static_cast<int16_t>(std::min<std::size_t>(files.size(), INT16_MAX)), options, selection, 0);
+    CLOSWIND(2, 1);
+    if (selection < 1 || selection > static_cast<int16_t>(files.size())) return "";
+    return files[static_cast<std::size_t>(selection - 1)];
+}
+
+std::string plural(int64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string s;
+    for (const std::string& n : names) s += (s.empty() ? "" : ", ") + n;
+    return s;
+}
+
+}  // namespace
+
+void import_run_history() {
+    // The grade table and the comment tokens are no runs.
+    std::vector<std::string> files;
+    for (const std::string& f : matching_files(".", "*.CSV")) {
+        std::string upper_name = f;
+        for (char& c : upper_name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        if (upper_name != "GRADES.CSV" && upper_name != "COMMENTS.CSV") files.push_back(f);
+    }
+    if (files.empty()) {
+        fault_notice("There Are No Run Files (*.CSV) in This Folder.");
+        return;
+    }
+    const std::string file = chosen_file(files);
+    if (file.empty()) return;
+    const history::TablesRead tables = history::load_tables();
+    if (!tables.error.empty()) {
+        fault_notice("The Runs Were Not Imported: " + tables.error);
+        return;
+    }
+    history::Opened opened = history::open_history("HISTORY.DB", history::OpenMode::import);
+    if (!opened.db) {
+        fault_notice("The Runs Were Not Imported: " + opened.error);
+        return;
+    }
+    const std::string shown = fitted_text(file, 50);
+    Progress progress{"Importing " + shown, 1000};
+    const std::string paths[] = {file};
+    const history::ImportSummary s = history::import_runs(
+        *opened.db, paths, tables.tables, [&](double done) { return !progress_step(progress, static_cast<long>(done * 1000)); });
+    if (progress.drawn >= 0) progress_clear();
+    if (!s.error.empty()) {
+        fault_notice("The Runs Were Not Imported: " + s.error);
+        return;
+    }
+    if (s.stopped) {
+        fault_notice("The Import of " + shown + " Was Stopped. Nothing Was Imported.");
+        return;
+    }
+    std::vector<std::string> lines = {
+        plural(s.added - s.non_runners, "Run", "Runs") + " and " + plural(s.non_runners, "Non-Runner", "Non-Runners") +
+            " Added to the Run History from " + shown + ".",
+        plural(s.held, "Run", "Runs") + " Already Held."};
+    if (s.refused > 0) {
+        lines.push_back(plural(s.refused, "Row", "Rows") + " Refused" +
+                        (s.refused > static_cast<int64_t>(REFUSALS_SHOWN) ? ". The First Ten:" : ":"));
+        for (std::size_t k = 0; k < s.refusals.size() && k < REFUSALS_SHOWN; ++k)
+            lines.push_back(fitted_text(history::refusal_text(s.refusals[k]), NOTICE_WIDTH));
+    }
+    if (!s.unknown_columns.empty())
+        lines.push_back(fitted_text("Columns Ignored: " + joined(s.unknown_columns), NOTICE_WIDTH));
+    if (!s.unknown_grades.empty())
+        lines.push_back(fitted_text("Grades Not in GRADES.CSV (No Class): " + joined(s.unknown_grades), NOTICE_WIDTH));
+    if (s.refused > 0) tone(800, 2);
+    notice(lines);
+}

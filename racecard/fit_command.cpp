@@ -1,0 +1,163 @@
+#include "fit_command.h"
+
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "../engine/formula.h"
+#include "../fitting/history_record.h"
+#include "../fitting/set_fit.h"
+#include "../platform/dosfile.h"
+#include "../platform/fatal.h"
+#include "../runtime/numtext.h"
+#include "racecard_report.h"
+
+namespace {
+
+const char* const usage =
+    "usage: racecard --history-report [--db FILE] [--formula FILE.DML] [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
+    "[--csv]\n"
+    "       racecard --fit [--db FILE] [--formula START.DML] [--split YYYY-MM-DD] [--to NAME.DML]";
+
+void out(const std::string& utf8) {
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+}
+
+struct Options {
+    bool report = false, fit = false, csv = false;
+    std::string db = "HISTORY.DB", formula, from, to, split;
+};
+
+Options options(int argc, char** argv) {
+    Options o;
+    for (int a = 1; a < argc; ++a) {
+        const std::string_view arg = argv[a];
+        auto value = [&](const char* what) {
+            if (a + 1 >= argc) fatal(std::string(usage) + "\n(" + std::string(arg) + " needs " + what + ")");
+            return std::string(argv[++a]);
+        };
+        if (arg == "--history-report") {
+            o.report = true;
+        } else if (arg == "--fit") {
+            o.fit = true;
+        } else if (arg == "--csv") {
+            o.csv = true;
+        } else if (arg == "--db") {
+            o.db = value("a file");
+        } else if (arg == "--formula") {
+            o.formula = value("a file");
+        } else if (arg == "--from") {
+            o.from = value("a date");
+        } else if (arg == "--to") {
+            o.to = value("a date or a file");
+        } else if (arg == "--split") {
+            o.split = value("a date");
+        } else {
+            fatal(std::string(usage) + "\n(unknown option " + std::string(arg) + ")");
+        }
+    }
+    if (o.report == o.fit) fatal(usage);
+    if (o.report && !o.split.empty()) fatal(std::string(usage) + "\n(--split goes with --fit)");
+    if (o.fit && (o.csv || !o.from.empty()))
+        fatal(std::string(usage) + "\n(--from and --csv go with --history-report)");
+    return o;
+}
+
+// A date of the command line as a day number.
+int32_t day_of_option(const char* option, const std::string& text) {
+    const std::optional<int32_t> day = history::parse_date(text);
+    if (!day) fatal(std::string(option) + " " + text + ": a date is YYYY-MM-DD, in 1980-2079");
+    return *day;
+}
+
+history::Tables tables() {
+    history::TablesRead t = history::load_tables();
+    if (!t.error.empty()) fatal(t.error);
+    return std::move(t.tables);
+}
+
+FormulaSet formula_set(const Options& o) {
+    // The working folder's active set (its formula.cfg) unless one is named.
+    return o.formula.empty() ? active_formula_of(".") : read_formula_file(resolve_in(".", o.formula));
+}
+
+history::DatabasePtr opened(const Options& o) {
+    history::Opened h = history::open_history(o.db, history::OpenMode::read);
+    if (!h.db) fatal(h.error);
+    return std::move(h.db);
+}
+
+int history_report(const Options& o) {
+    const history::Tables t = tables();
+    const FormulaSet set = formula_set(o);
+    history::DatabasePtr db = opened(o);
+    const std::optional<history::DaySpan> span = history::history_days(*db);
+    if (!span) fatal(o.db + ": the history holds no race");
+    const int32_t first = o.from.empty() ? span->first : day_of_option("--from", o.from);
+    const int32_t last = o.to.empty() ? span->last : day_of_option("--to", o.to);
+    const fitting::HistoryRecord record = fitting::history_record(*db, t, set, first, last, o.csv);
+    if (record.report.races == 0)
+        fatal(o.db + ": no race to count from " + history::iso_date(first) + " to " + history::iso_date(last) +
+              " (a race counts with a grade of the grade table, 2 runners or more and one winner)");
+    if (o.csv) {
+        out(fitting::history_record_csv(record));
+    } else {
+        for (const std::string& line : fitting::history_record_lines(record)) out(line + "\n");
+    }
+    return 0;
+}
+
+// NAME.DML: 1-8 letters or digits, as the formula editor names a set.
+std::string fitted_file_name(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string base = upper(slash == std::string::npos ? path : path.substr(slash + 1));
+    const auto dot = base.rfind('.');
+    const std::string name = dot == std::string::npos ? base : base.substr(0, dot);
+    bool ok = dot != std::string::npos && base.substr(dot) == ".DML" && !name.empty() && name.size() <= 8;
+    for (char c : name) ok = ok && std::isalnum(static_cast<unsigned char>(c));
+    if (!ok) fatal("--to " + path + ": a formula set is saved as NAME.DML, NAME 1-8 letters or digits");
+    return name + ".DML";
+}
+
+int fit(const Options& o) {
+    const std::string file_name = o.to.empty() ? "" : fitted_file_name(o.to);
+    if (!o.split.empty()) day_of_option("--split", o.split);
+    const history::Tables t = tables();
+    const FormulaSet start = formula_set(o);
+    history::DatabasePtr db = opened(o);
+    bool stopped = false;
+    std::vector<fitting::FitRace> races = fitting::history_fit_races(*db, t, start, stopped);
+    fitting::SetFitOptions options;
+    options.split = o.split.empty() ? "" : history::iso_date(*history::parse_date(o.split));
+    const fitting::SetFit fitted = fitting::fit_formula_set(std::move(races), start, options);
+    if (!fitted.error.empty()) fatal(o.db + ": " + fitted.error);
+    for (const std::string& line : fitting::fit_report_lines(fitted)) out(line + "\n");
+    if (!file_name.empty()) {
+        const auto slash = o.to.rfind('/');
+        const std::string path = (slash == std::string::npos ? std::string() : o.to.substr(0, slash + 1)) + file_name;
+        std::string error;
+        if (!fitting::write_fitted_set(path, file_name, fitted.fitted, formula_stamp_text(std::time(nullptr)), error))
+            fatal(error);
+        out("saved: " + path + "\n");
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool is_fit_command(int argc, char** argv) {
+    for (int a = 1; a < argc; ++a) {
+        const std::string_view arg = argv[a];
+        if (arg == "--history-report" || arg == "--fit") return true;
+    }
+    return false;
+}
+
+int fit_command(int argc, char** argv) {
+    const Options o = options(argc, argv);
+    const int status = o.report ? history_report(o) : fit(o);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) fatal("standard output: write error");
+    return status;
+}

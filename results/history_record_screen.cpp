@@ -1,0 +1,48 @@
+#include "history_record_screen.h"
+
+#include "../engine/formula.h"
+#include "../fitting/history_record.h"
+#include "../history/history.h"
+#include "../market/market_record.h"
+#include "../market/market_report.h"
+#include "../platform/keyboard.h"
+#include "../platform/speaker.h"
+#include "../windows/progress.h"
+#include "../windows/prompts.h"
+#include "result_record.h"
+
+namespace {
+
+void refuse(const std::string& reason) {
+    NOTICE(reason + "  Hit Any Key.", 10, 0);
+    tone(800, 2);
+    WAITKEY();
+}
+
+}  // namespace
+
+void history_record_screen() {
+    history::TablesRead tables = history::load_tables();
+    if (!tables.error.empty()) return refuse(tables.error);
+    history::Opened opened = history::open_history("HISTORY.DB", history::OpenMode::read);
+    if (!opened.db) return refuse(opened.error);
+    const std::optional<history::DaySpan> span = history::history_days(*opened.db);
+    if (!span) return refuse("The run history HISTORY.DB holds no race.");
+    Progress progress{"Reading the History"};
+    progress.total = 1000;
+    const fitting::HistoryRecord record =
+        fitting::history_record(*opened.db, tables.tables, formula, span->first, span->last, false,
+                                [&](double done) { return !progress_step(progress, static_cast<long>(done * 1000)); });
+    progress_clear();
+    if (record.stopped) return;
+    if (record.report.races == 0)
+        return refuse("No race of the run history counts: none has a graded class, 2 runners and one winner.");
+    const std::string remark = "Races of " + history::iso_date(span->first) + " to " + history::iso_date(span->last) +
+                               "; " + std::to_string(record.no_form_dogs) + " runners had no earlier run.";
+    // The record against the market on the second page, as for the folder.
+    const market::MarketFits fits = market::fit_market(record.races, record.report.bin_beta);
+    record_screen(record.report, formula_file, formula.formula_stamp, remark,
+                 {market::market_lines(fits, market::market_figures(record.races, fits)),
+                  market::blend_source(fits, std::string(1, '\xF1'))},
+                 "the Run History");
+}

@@ -1,0 +1,213 @@
+// racecard --history-report and --fit: the record over a small generated
+// history is the record of its races built one by one with --from-history
+// (their results entered) and read with --report; the fit's report and its
+// formula file; the refusals.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/formula.h"
+#include "history/history.h"
+#include "platform/dosfile.h"
+#include "platform/folder.h"
+#include "racefile/racefile.h"
+#include "test_support.h"
+#include "tools/simulated_history.h"
+
+namespace {
+
+struct CardRun {
+    int status = -1;
+    std::string out, err;
+};
+
+CardRun racecard(const std::string& args) {
+    const std::string binary = std::string(BINARY_DIR) + "/racecard";
+    EXPECT_TRUE(file_exists(binary)) << binary << " is not built";
+    const std::string cmd = "'" + binary + "' " + args + " > card.out 2> card.err";
+    const int rc = std::system(cmd.c_str());
+    CardRun r;
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    r.out = read_file("card.out");
+    r.err = read_file("card.err");
+    return r;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t from = 0; from < text.size();) {
+        std::size_t to = text.find('\n', from);
+        if (to == std::string::npos) to = text.size();
+        out.push_back(text.substr(from, to - from));
+        from = to + 1;
+    }
+    return out;
+}
+
+struct HistoryCommands : ::testing::Test {
+    ScratchFolder folder;
+    void SetUp() override {
+        copy_data_file("GRADES.CSV");
+        copy_data_file("COMMENTS.CSV");
+        simulated::HistoryOptions o;
+        o.runs = 1200;
+        o.tracks = 2;
+        o.dogs_per_track = 40;
+        write_file("runs.csv", simulated::history_csv(o));
+        ASSERT_EQ(racecard("--history-import runs.csv").status, 0);
+    }
+};
+
+}  // namespace
+
+TEST_F(HistoryCommands, TheRecordIsThatOfTheRacesBuiltOneByOne) {
+    const CardRun walked = racecard("--history-report");
+    ASSERT_EQ(walked.status, 0) << walked.err;
+
+    // Every race as a card of its runners in box order, as a person writes
+    // it (the history's rows are in finishing order: a walk taking them so
+    // would give a tie in rating to the winner).
+    history::TablesRead t = history::load_tables();
+    ASSERT_EQ(t.error, "");
+    history::Opened h = history::open_history("HISTORY.DB", history::OpenMode::read);
+    ASSERT_TRUE(h.db) << h.error;
+    const history::DaySpan span = *history::history_days(*h.db);
+    const std::vector<history::HistoryRace> races = history::races_between(*h.db, span.first, span.last, t.tables);
+    std::string card = "track,date,race_no,distance,grade,box,dog\n";
+    for (const history::HistoryRace& r : races)
+        for (auto it = r.runners.begin(); it != r.runners.end(); ++it)
+            if (it->ran)
+                card += r.track + "," + history::iso_date(r.day) + "," + std::to_string(r.race_no) + "," +
+                        std::to_string(r.distance) + "," + r.grade + "," + std::to_string(it->box) + "," + it->dog +
+                        "\n";
+    write_file("card.csv", card);
+    ::mkdir("built", 0755);
+    const CardRun built = racecard("--from-history --to built card.csv");
+    ASSERT_EQ(built.status, 0) << built.err;
+
+    // Their results, as the person enters them after the race.
+    std::size_t files = 0;
+    for (const history::HistoryRace& r : races) {
+        const std::string dated = history::mmddyy_date(r.day);
+        const std::string name = std::string(1, r.track[0]) + dated.substr(6, 2) + dated.substr(0, 2) +
+                                 dated.substr(3, 2) + static_cast<char>('A' + r.race_no - 1) + ".RA2";
+        const std::string path = "built/" + name;
+        ASSERT_TRUE(file_exists(path)) << path;
+        RaceData race = *parse_race(read_file(path), path).race;
+        race.has_result = true;
+        for (DogRecord& d : race.dogs) {
+            const int box = d.box;
+            for (const history::Runner& runner : r.runners)
+                if (runner.ran && runner.box == box)
+                    d.result = DogResult{static_cast<int16_t>(runner.finish), runner.price};
+        }
+        write_file(path, race_file_text(race));
+        ++files;
+    }
+    ASSERT_GT(files, 100u);
+    const CardRun folder_report = racecard("--report built");
+    ASSERT_EQ(folder_report.status, 0) << folder_report.err;
+    std::vector<std::string> want = lines_of(folder_report.out);
+    std::vector<std::string> got = lines_of(walked.out);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back().substr(0, 14), "no_form_dogs: ");
+    got.pop_back();
+    EXPECT_EQ(got, want);
+}
+
+TEST_F(HistoryCommands, DatesCsvAndRefusals) {
+    const CardRun all = racecard("--history-report");
+    const CardRun some = racecard("--history-report --from 2021-01-10 --to 2021-01-20 --csv");
+    ASSERT_EQ(some.status, 0) << some.err;
+    const std::vector<std::string> rows = lines_of(some.out);
+    EXPECT_EQ(rows[0], "date,track,race,race_no,top_pick,top_pick_finish,top_pick_price,winner_probability\r");
+    ASSERT_GT(rows.size(), 5u);
+    for (std::size_t k = 1; k < rows.size(); ++k) {
+        EXPECT_GE(rows[k].substr(0, 10), "2021-01-10");
+        EXPECT_LE(rows[k].substr(0, 10), "2021-01-20");
+    }
+    EXPECT_NE(all.out, some.out);
+
+    struct Case {
+        std::string args, error;
+    };
+    write_file("FOREIGN.DB", "not a database at all, just text that is long enough to be a header\n");
+    const Case cases[] = {
+        {"--history-report --from 2030-01-01 --to 2030-02-01",
+         "racecard: HISTORY.DB: no race to count from 2030-01-01 to 2030-02-01 (a race counts with a grade of the "
+         "grade table, 2 runners or more and one winner)\n"},
+        {"--history-report --from 1-1-1", "racecard: --from 1-1-1: a date is YYYY-MM-DD, in 1980-2079\n"},
+        {"--fit --split 2021-01-02",
+         "racecard: HISTORY.DB: too few races to fit: 5 before 2021-01-02 and 147 on or after it (at least 50 and "
+         "10 are needed)\n"},
+        {"--fit --to BAD_NAME.DML",
+         "racecard: --to BAD_NAME.DML: a formula set is saved as NAME.DML, NAME 1-8 letters or digits\n"},
+        {"--history-report --db MISSING.DB", "racecard: MISSING.DB: "},
+        {"--fit --db FOREIGN.DB", "racecard: FOREIGN.DB: "},
+    };
+    for (const Case& c : cases) {
+        const CardRun r = racecard(c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.err.substr(0, c.error.size()), c.error) << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
+    }
+    EXPECT_FALSE(file_exists("BAD_NAME.DML"));
+    EXPECT_EQ(read_file("FOREIGN.DB"), "not a database at all, just text that is long enough to be a header\n");
+}
+
+TEST_F(HistoryCommands, TheFitReportsBothSetsAndSavesTheFittedOne) {
+    const CardRun r = racecard("--fit --to LEARNT.DML");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = lines_of(r.out);
+    auto has = [&](const std::string& start) {
+        for (const std::string& l : lines)
+            if (l.rfind(start, 0) == 0) return true;
+        return false;
+    };
+    for (const char* key : {"races: ",
+                            "split: ",
+                            "training_races: ",
+                            "test_races: ",
+                            "ridge_weight: ",
+                            "measure,start_training,fitted_training,start_test,fitted_test",
+                            "log_likelihood,",
+                            "pseudo_r2,",
+                            "top_pick_win_rate,",
+                            "top_pick_roi,",
+                            "beta,",
+                            "beta_se,",
+                            "fit_beta: ",
+                            "rounding_cost: ",
+                            "free_test_log_likelihood: ",
+                            "turn_weight: ",
+                            "turn_weight_se: ",
+                            "point,start,fitted,se,rounded",
+                            "box_add[1],",
+                            "saved: LEARNT.DML"})
+        EXPECT_TRUE(has(key)) << key;
+    ASSERT_TRUE(file_exists("LEARNT.DML"));
+    EXPECT_EQ(read_text_lines("LEARNT.DML").size(), 257u);
+    const FormulaSet learnt = read_formula_file("LEARNT.DML");
+    EXPECT_NE(learnt.formula_stamp, default_formula_set().formula_stamp);
+    // The saved set is a set like any: racecard scores with it.
+    EXPECT_EQ(racecard("--history-report --formula LEARNT.DML").status, 0);
+}
+
+TEST_F(HistoryCommands, WithoutFormulaTheFoldersActiveSetIsUsed) {
+    FormulaSet other = default_formula_set();
+    other.box_add[1] = -60;
+    std::string error;
+    ASSERT_TRUE(write_formula_file("OTHER.DML", other, "OTHER.DML", error)) << error;
+    const CardRun named = racecard("--history-report --formula OTHER.DML");
+    const CardRun fitted = racecard("--fit --formula OTHER.DML");
+    ASSERT_EQ(named.status, 0);
+    EXPECT_NE(named.out, racecard("--history-report").out);
+    EXPECT_NE(fitted.out, racecard("--fit").out);
+    write_file("formula.cfg", "OTHER.DML\r\n");
+    EXPECT_EQ(racecard("--history-report").out, named.out);
+    EXPECT_EQ(racecard("--fit").out, fitted.out);
+}
