@@ -13,6 +13,8 @@
 #include <memory>
 #include <utility>
 
+#include "folder.h"
+
 namespace {
 
 std::string reason(int e) {
@@ -438,4 +440,3 @@ int remove_stale_temporaries(const std::string& folder, long max_age_seconds) {
     }
     return removed;
 }
-#include "folder.h"
