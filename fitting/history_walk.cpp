@@ -75,6 +75,31 @@ const std::vector<int64_t>& top_trainers(TrackWins& t, int32_t day,
     return t.top;
 }
 
+// The walk reads every table once from end to end: the connection's memory
+// map and large page cache would only keep what is never read again, so
+// both are small while it runs and as they were after.
+struct SequentialReads {
+    history::Database& db;
+    int64_t mmap_size = 0, cache_size = 0;
+    explicit SequentialReads(history::Database& d) : db(d) {
+        mmap_size = pragma(db, "PRAGMA mmap_size");
+        cache_size = pragma(db, "PRAGMA cache_size");
+        history::exec(db, "PRAGMA mmap_size = 0; PRAGMA cache_size = -2048");
+    }
+    ~SequentialReads() {
+        history::exec(db, ("PRAGMA mmap_size = " + std::to_string(mmap_size) +
+                           "; PRAGMA cache_size = " + std::to_string(cache_size))
+                              .c_str());
+    }
+    static int64_t pragma(history::Database& db, const char* sql) {
+        history::Statement st;
+        sqlite3_stmt* s = history::prepared(db, st, sql);
+        return sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+    }
+    SequentialReads(const SequentialReads&) = delete;
+    SequentialReads& operator=(const SequentialReads&) = delete;
+};
+
 }  // namespace
 
 WalkSummary walk_history(history::Database& db, const history::Tables& tables, int32_t first_day, int32_t last_day,
@@ -82,6 +107,7 @@ WalkSummary walk_history(history::Database& db, const history::Tables& tables, i
                          const std::function<bool(double)>& progress) {
     WalkSummary summary;
     auto stop = [&](double done) { return progress && !progress(done); };
+    const SequentialReads reads(db);
 
     std::unordered_map<int64_t, std::string> track_name, track_key, trainer_name;
     std::unordered_map<int64_t, std::pair<std::string, std::string>> dog;  // id -> (name, key)

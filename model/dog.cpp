@@ -3,8 +3,9 @@
 #include "../runtime/numtext.h"
 #include "dog_fields.h"
 
+// The table's slots are read only here: the record is not changed.
 WorkingDog working_copy(const DogRecord& record) {
-    DogRecord r = record;
+    DogRecord& r = const_cast<DogRecord&>(record);
     WorkingDog w;
     for (const DogField& f : dog_fields) {
         if (!f.in_working) continue;
@@ -21,7 +22,7 @@ WorkingDog working_copy(const DogRecord& record) {
 }
 
 DogRecord stored_record(const WorkingDog& dog) {
-    WorkingDog w = dog;
+    WorkingDog& w = const_cast<WorkingDog&>(dog);  // read only
     DogRecord r;
     for (const DogField& f : dog_fields) {
         if (!f.in_working) continue;

@@ -52,7 +52,33 @@ std::string price_field_text(double price) {
 void setup_result_form() {
     use_field_table(result_records.first(static_cast<std::size_t>(PER_DOG * entry.on_page())),
                     "");
-    if (entry.pages() > 1) form.exit_scans = {static_cast<char>(scan::PGUP), static_cast<char>(scan::PGDN)};
+    form.exit_scans = std::string(1, static_cast<char>(scan::F1));  // the field's help
+    if (entry.pages() > 1) {
+        form.exit_scans.push_back(static_cast<char>(scan::PGUP));
+        form.exit_scans.push_back(static_cast<char>(scan::PGDN));
+    }
+}
+
+constexpr int16_t HELP_ROW = 24;
+const char* const help_hint = "F1 Shows the Help of the Field.";
+
+// What a field of the result form takes, on the help row.
+const char* field_help(int16_t field_no) {
+    switch ((field_no - 1) % PER_DOG + 1) {
+        case FINISH:
+            return "Finish: the dog's place, 1-16; 0 when not known or it did not finish.";
+        case PRICE:
+            return "Price: decimal odds, the return per 1 staked (1-9999); 0 when not known.";
+        default:
+            return "Scratched: Y when the dog did not run (it has no finish), else N.";
+    }
+}
+
+void show_help_row(const std::string& text) {
+    set_colour(display.screen_fg, display.screen_bg, display.screen_border);
+    locate(HELP_ROW, 1);
+    print_text(std::string(80, ' '));
+    CENTER(HELP_ROW, text);
 }
 
 void load_result_form() {
@@ -102,6 +128,7 @@ void result_background() {
         CENTER(22, dogs + (entry.page == 0 ? "PgDn for the Next Dogs." : "PgUp for the First Dogs."));
     }
     CENTER(23, "Use ENTER and the Cursor Keys to Move.  Hit ESC When Done.");
+    show_help_row(help_hint);
 }
 
 // The page's dog and the field of a fault, as the editor's current field.
@@ -125,6 +152,11 @@ void result_after_field() {
 // otherwise every dog of the page is checked.
 void result_before_check() {
     const Key k = editor.exit_key;
+    if (k.ch == 0 && k.scan == scan::F1) {
+        show_help_row(field_help(editor.cur_field));
+        editor.exit_flag = 0;
+        return;
+    }
     if (k.ch == 0 &&
         ((k.scan == scan::PGUP && entry.page == 0) || (k.scan == scan::PGDN && entry.page == entry.pages() - 1))) {
         editor.exit_flag = 0;
@@ -202,14 +234,17 @@ void enter_result() {
         break;
     }
     forget_loaded_form();
-    if (entry.results != before) {
+    const bool changed = entry.results != before;
+    if (changed) {
         for (int i = 1; i <= n; ++i) dog_table[i].result = entry.results[i - 1];
         race.has_result = any_result(entry.results);
         SORTDOGS();
         BUILDRNK();
         keep_working_race();
     }
-    offer_to_save();
+    // Asked only when there is something to save: a result changed here, or
+    // a race the file does not hold as it is.
+    if (changed || race_unsaved()) offer_to_save();
 }
 
 const FormDescription result_form = {3,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "../library/working_race.h"
 #include "../model/records.h"
 #include "../platform/dosfile.h"
 #include "../platform/keyboard.h"
@@ -11,6 +12,7 @@
 #include "../windows/menu_state.h"
 #include "../windows/prompts.h"
 #include "../windows/scrdrv.h"
+#include "../windows/window.h"
 #include "catalog.h"
 #include "startup.h"
 
@@ -135,6 +137,20 @@ Step main_menu() {
               "Dav Azudar Erederizodi", "Registration Form", "Quit the Program"},
              "THE MAIN HANDICAPPER MENU");
     SHOWSTAT();
+    if (!restored_race_notice.empty()) {
+        // Said once: the race in memory came back from a working file.
+        const std::string lines[] = {"Taken Back from a Working File:", restored_race_notice.substr(0, 70),
+                                     "Hit Any Key."};
+        std::size_t width = 0;
+        for (const std::string& l : lines) width = std::max(width, l.size());
+        const int16_t w = static_cast<int16_t>(width + 4);
+        OPENWIND(11, "", 10, static_cast<int16_t>((80 - w) / 2 + 1), w, 5, 112, 1);
+        for (int16_t row = 1; row <= 3; ++row) PRINTW(lines[row - 1], row, 100);
+        WAITKEY();
+        CLOSWIND(11, 1);
+        restored_race_notice.clear();
+        SHOWSTAT();
+    }
     RUNMENU();
     switch (menu.menu_choice) {
         case 1:

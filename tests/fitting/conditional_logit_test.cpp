@@ -49,43 +49,40 @@ std::vector<double> start() {
 
 }  // namespace
 
+// The marked dog wins 3 of 4 two-dog races: p = 3/4 at the maximum, so the
+// point is ln 3, the information 4 p (1 - p) = 3/4 and its se sqrt(4/3).
 TEST(ConditionalLogit, OneBinaryPointByHand) {
-    // The marked dog wins 3 of 4: p = 3/4 at the maximum, theta = ln 3,
-    // information 4 p (1 - p) = 3/4, se = sqrt(4/3).
-    struct Case {
-        double low, high, ridge, want, want_se;
-    };
-    const Case cases[] = {
-        {-99, 99, 0, std::log(3.0), std::sqrt(4.0 / 3)},
-        {-99, 0.5, 0, 0.5, 0},  // held at the bound (se below)
-        {-99, 99, 2, 0, 0},     // the ridge: 3 - 4 sigma(t) - 2 t = 0 (solved below)
-    };
-    for (const Case& c : cases) {
-        const LogitFit fit = fit_logit(marked_races(3, 4), one_point(c.low, c.high, c.ridge), start());
-        EXPECT_TRUE(fit.converged);
-        const double t = fit.x[1 + beaten_fav_add];
-        if (c.ridge == 0 && c.high > 1) {
-            EXPECT_NEAR(t, c.want, 1e-8);
-            EXPECT_NEAR(fit.se[1 + beaten_fav_add], c.want_se, 1e-8);
-            EXPECT_NEAR(fit.log_likelihood, 3 * std::log(0.75) + std::log(0.25), 1e-8);
-        } else if (c.ridge == 0) {
-            EXPECT_EQ(t, 0.5);
-            // the information at 0.5 is 4 p (1 - p) with p = sigma(0.5)
-            const double p = 1 / (1 + std::exp(-0.5));
-            EXPECT_NEAR(fit.se[1 + beaten_fav_add], 1 / std::sqrt(4 * p * (1 - p)), 1e-8);
-        } else {
-            const double sigma = 1 / (1 + std::exp(-t));
-            EXPECT_NEAR(3 - 4 * sigma - 2 * t, 0, 1e-8);
-            EXPECT_GT(t, 0);
-            EXPECT_LT(t, std::log(3.0));
-            // the penalised information: 4 sigma (1 - sigma) + 2
-            EXPECT_NEAR(fit.se[1 + beaten_fav_add], 1 / std::sqrt(4 * sigma * (1 - sigma) + 2), 1e-8);
-            EXPECT_NEAR(fit.objective, fit.log_likelihood - t * t, 1e-12);
-        }
-        // every parameter held is where it was put
-        EXPECT_EQ(fit.x[0], 1);
-        EXPECT_EQ(fit.se[0], 0);
-    }
+    const LogitFit fit = fit_logit(marked_races(3, 4), one_point(-99, 99), start());
+    EXPECT_TRUE(fit.converged);
+    EXPECT_NEAR(fit.x[1 + beaten_fav_add], std::log(3.0), 1e-8);
+    EXPECT_NEAR(fit.se[1 + beaten_fav_add], std::sqrt(4.0 / 3), 1e-8);
+    EXPECT_NEAR(fit.log_likelihood, 3 * std::log(0.75) + std::log(0.25), 1e-8);
+    EXPECT_EQ(fit.x[0], 1);  // held where it was put
+    EXPECT_EQ(fit.se[0], 0);
+}
+
+// A range that ends below ln 3 holds the point at its end; the se is that
+// of the information there, 4 p (1 - p) with p = sigma(0.5).
+TEST(ConditionalLogit, ABoundHoldsThePoint) {
+    const LogitFit fit = fit_logit(marked_races(3, 4), one_point(-99, 0.5), start());
+    EXPECT_TRUE(fit.converged);
+    EXPECT_EQ(fit.x[1 + beaten_fav_add], 0.5);
+    const double p = 1 / (1 + std::exp(-0.5));
+    EXPECT_NEAR(fit.se[1 + beaten_fav_add], 1 / std::sqrt(4 * p * (1 - p)), 1e-8);
+}
+
+// A ridge of weight 2 towards 0: the maximum solves 3 - 4 sigma(t) - 2 t = 0,
+// between 0 and ln 3, and the se comes from the penalised information.
+TEST(ConditionalLogit, TheRidgePullsTowardsItsCentre) {
+    const LogitFit fit = fit_logit(marked_races(3, 4), one_point(-99, 99, 2), start());
+    EXPECT_TRUE(fit.converged);
+    const double t = fit.x[1 + beaten_fav_add];
+    const double sigma = 1 / (1 + std::exp(-t));
+    EXPECT_NEAR(3 - 4 * sigma - 2 * t, 0, 1e-8);
+    EXPECT_GT(t, 0);
+    EXPECT_LT(t, std::log(3.0));
+    EXPECT_NEAR(fit.se[1 + beaten_fav_add], 1 / std::sqrt(4 * sigma * (1 - sigma) + 2), 1e-8);
+    EXPECT_NEAR(fit.objective, fit.log_likelihood - t * t, 1e-12);
 }
 
 TEST(ConditionalLogit, BetaByHandWithThePointsHeld) {

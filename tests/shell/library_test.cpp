@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "engine/card.h"
+#include "engine/formula.h"
 #include "platform/folder.h"
 #include "platform/printer.h"
 #include "platform/safefile.h"
@@ -419,7 +420,7 @@ TEST_F(LibraryTest, TheLoadListAndADamagedFile) {
     damaged.replace(damaged.find(" 57 "), 4, "heavy");
     write_file("F.RA2", damaged);
     write_file("G.RA2", "just some text\r\n");
-    write_file("WORK1.WRK", race_file_text(varied_race(1)));
+    write_file("WORK1.WRK", "a working file no start takes back\r\n");  // never listed
     write_file("NOTES.TXT", "x");
 
     feed.type("1").check([] { put_race(varied_race(2, "Mine"), true); });
@@ -557,10 +558,16 @@ TEST_F(LibraryTest, TheWorkingFileKeepsWhatWasTyped) {
     EXPECT_FALSE(run());
     const RaceData left = race_in_memory();
 
-    // Left by a copy that ended (no process has that number): taken back silently.
+    // Left by a copy that ended (no process has that number): taken back,
+    // and said once over the first main menu.
     std::filesystem::rename(mine, "WORK99999999.WRK");
     feed.check([&] {
+        EXPECT_TRUE(on_screen("Taken Back from a Working File:"));
+        EXPECT_TRUE(on_screen(", not saved."));
+    });
+    feed.type(" ").check([&] {
         EXPECT_TRUE(main_menu_up());
+        EXPECT_FALSE(on_screen("Working File:"));
         EXPECT_EQ(race_in_memory(), left);
         EXPECT_EQ(race.race_file_name, "Not Saved");
         EXPECT_TRUE(on_screen("Number of Dogs: 7"));
@@ -591,6 +598,57 @@ TEST_F(LibraryTest, TheWorkingFileKeepsWhatWasTyped) {
     EXPECT_TRUE(file_exists("WORK1.WRK"));
     EXPECT_FALSE(file_exists(mine));
     ::close(other_copy);
+}
+
+// A race of the library taken back from a working file keeps its file's
+// name (and what the file holds counts as saved), and the first main menu
+// says so once.
+TEST_F(LibraryTest, ARestoredRaceKeepsItsFileName) {
+    const std::string mine = working_race_name();
+    RaceData hove = varied_race(3, "Hove", "12/05/98", 14);
+    hove.race_stamp = default_formula_set().formula_stamp;  // no formula warning at the load
+    write_file("D981205N.RA2", race_file_text(hove));
+    struct Case {
+        const char* what;
+        bool change;        // a dog deleted before the copy ends
+        bool file_removed;  // the library file gone before the next start
+    } cases[] = {
+        {"as loaded", false, false},
+        {"changed since", true, false},
+        {"its file gone", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!file_exists("D981205N.RA2")) write_file("D981205N.RA2", race_file_text(hove));
+        to_library().type("2").key(ENTER).type(" ");  // loaded, the rankings
+        if (c.change) feed.key(ENTER).type("Dy");
+        feed.check([] { EXPECT_EQ(race.race_file_name, "D981205N"); });
+        EXPECT_FALSE(run());  // the copy ends (keys run out) with its working file
+        release_held_file();
+        std::filesystem::rename(mine, "WORK99999999.WRK");
+        if (c.file_removed) std::remove("D981205N.RA2");
+        feed = Feed{};
+        feed.check([&] {
+            EXPECT_TRUE(on_screen("Taken Back from a Working File:"));
+            EXPECT_TRUE(on_screen(c.file_removed ? "12/05/98 14 Hove, not saved." : "12/05/98 14 Hove, D981205N.RA2."))
+                << row_text(11) << "|" << row_text(12) << "|" << row_text(13);
+        });
+        feed.type(" ").check([&] {
+            EXPECT_TRUE(main_menu_up());
+            EXPECT_EQ(race.race_file_name, c.file_removed ? "Not Saved" : "D981205N");
+            EXPECT_EQ(race_unsaved(), c.change || c.file_removed);
+            EXPECT_EQ(race.dog_count, c.change ? 2 : 3);
+        });
+        // Said once: the next main menu is the menu alone.
+        feed.type("18").check([] {
+            EXPECT_TRUE(main_menu_up());
+            EXPECT_FALSE(on_screen("Taken Back"));
+        });
+        EXPECT_FALSE(rerun());
+        feed = Feed{};
+        release_held_file();
+        std::remove(mine.c_str());
+    }
 }
 
 // The running copy's own working file is held from its first write, and a

@@ -241,6 +241,58 @@ TEST_F(ResultsTest, OverlaysAreMarkedWithTheirEdge) {
 
 // A race that came from a file: the result written into it when asked, and
 // a failure shown with its reason while the race in memory keeps the result.
+// The result form asks to save only when there is something to save: a
+// result changed in the form, or a race its file does not hold as it is.
+TEST_F(ResultsTest, TheSaveQuestionOnlyAfterAChange) {
+    struct Case {
+        const char* what;
+        std::function<void(Feed&)> keys;
+        bool asked;
+    } cases[] = {
+        {"nothing typed", [](Feed&) {}, false},
+        {"moved through the fields only", [](Feed& f) { f.key(ENTER).key(ENTER).key(ENTER); }, false},
+        {"a value typed again as it was", [](Feed& f) { f.type("0").key(ENTER); }, false},
+        {"a finish typed", [](Feed& f) { f.type("1").key(ENTER); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh_start();
+        my_race_to_result_form();
+        c.keys(feed);
+        feed.key(ESC).check([&] {
+            EXPECT_EQ(on_screen("Save the result to MYRACE.RA2? (Y/N)"), c.asked);
+            if (!c.asked) {
+                EXPECT_TRUE(results_menu_up());
+            }
+        });
+        run();
+        EXPECT_TRUE(feed.items.empty());
+    }
+}
+
+// F1 shows the help of the field being edited on row 24; the editing goes on
+// in that field.
+TEST_F(ResultsTest, F1ShowsTheHelpOfEachField) {
+    my_race_to_result_form().check([] { EXPECT_EQ(trim(row_text(24)), "F1 Shows the Help of the Field."); });
+    const char* const helps[] = {
+        "Finish: the dog's place, 1-16; 0 when not known or it did not finish.",
+        "Price: decimal odds, the return per 1 staked (1-9999); 0 when not known.",
+        "Scratched: Y when the dog did not run (it has no finish), else N.",
+    };
+    for (const char* help : helps) {
+        feed.ext(scan::F1).check([help] {
+            EXPECT_EQ(trim(row_text(24)), help);
+            EXPECT_FALSE(on_screen("Save the result"));
+        });
+        feed.key(ENTER);
+    }
+    // Still the form: the first field of dog 2 takes a finish.
+    feed.type("2").key(ENTER).key(ESC).check([] { EXPECT_TRUE(on_screen("Save the result to MYRACE.RA2? (Y/N)")); });
+    feed.type("n");
+    run();
+    EXPECT_EQ(dog_table[2].result.finish, 2);
+}
+
 TEST_F(ResultsTest, TheResultIsSavedIntoTheRaceFile) {
     my_race_to_result_form();
     const std::string before = read_file("MYRACE.RA2");

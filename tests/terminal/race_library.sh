@@ -27,7 +27,14 @@ start_handicap() {
   local dir=$1 type=$2
   rm -f "$WORK/rc" "$WORK/pid"
   run "cd '$dir' && LPT1='$dir/lpt1.txt' TERM=$type bash -c 'echo \$\$ > \"$WORK/pid\"; exec \"$HANDICAP\"'; echo \$? > '$WORK/rc'"
-  wait_for "THE MAIN HANDICAPPER MENU"
+  # The menu, or a race taken back with its notice over the status lines.
+  local i
+  for ((i = 0; i < 100; i++)); do
+    LAST=$(capture)
+    grep -qF -e "THE MAIN HANDICAPPER MENU" -e "Taken Back from a Working File:" <<<"$LAST" && return 0
+    sleep 0.1
+  done
+  fail "the handicapper did not start"
 }
 
 quit_handicap() {
@@ -128,6 +135,11 @@ for TYPE in tmux-256color xterm-256color; do
   expect_prompt
   ls "$DIR" | grep -q '^WORK.*\.WRK$' || fail "no working file after SIGHUP"
   start_handicap "$DIR" "$TYPE"
+  wait_for "Taken Back from a Working File:"
+  # Loaded from T931031E.RA2, then changed: it comes back under its file's name.
+  shot "$TYPE-restored-notice" "10/31/93 5 TRACK ONE, T931031E.RA2." "Hit Any Key."
+  keys Space
+  wait_gone "Taken Back from a Working File:" || fail "$TYPE: the notice of the race taken back stays"
   wait_for "Number of Dogs: 3"
   shot "$TYPE-restored" "Current Race: 10/31/93 5 TRACK ONE"
   keys 1
@@ -143,6 +155,9 @@ for TYPE in tmux-256color xterm-256color; do
   # The race taken back is in no file as it is: quitting keeps it for the next start.
   ls "$DIR" | grep -q '^WORK.*\.WRK$' || fail "quitting with an unsaved race dropped its working file"
   start_handicap "$DIR" "$TYPE"
+  wait_for "Taken Back from a Working File:"
+  keys Space
+  wait_gone "Taken Back from a Working File:" || fail "$TYPE: the notice of the race taken back stays"
   wait_for "Number of Dogs: 3"
   quit_handicap
 done
