@@ -1,5 +1,6 @@
 #include "rating.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -212,4 +213,70 @@ void RATEDOG() {
             formula.yesno_mult_no[k] = applied_multiplier(formula.yesno_mult_no[k]);
         }
     }
+}
+
+double highest_rating(const FormulaSet& f) {
+    // Every dog-form value at the end of its range that gives most: a time
+    // of 28.00 or 59.99 seconds (the average of weighted times stays
+    // between), turn positions summing to 0 at best, the counts and class
+    // bands and boxes of the set's tables.
+    auto best = [](auto... v) { return std::max({double(v)...}); };
+    const double sex_weight = best(0.0, double(f.male_add) + best(0.0, f.male_heavy_add, -double(f.male_light_sub)),
+                                    double(f.female_add) + best(0.0, f.female_heavy_add, -double(f.female_light_sub)));
+    const double speed = best(std::floor(f.speed_baseline - 28.0) * f.speed_mult,
+                               std::floor(f.speed_baseline - 59.99) * f.speed_mult);
+    const double klass = best(0.0, f.class_down_add[1], f.class_down_add[2], -double(f.class_up_sub[1]),
+                               -double(f.class_up_sub[2]));
+    const double common = double(f.base_points) + sex_weight + speed + klass + f.turn_baseline;
+
+    // The custom variables: each yes/no answer with its points and
+    // multiplier, each number at an end of a range.
+    double numbers = 0;
+    const bool customs = f.custom_total != 0;
+    if (customs && numeric_group_active(f)) {
+        for (int k = 1; k <= 3; ++k) {
+            if (f.numeric_in_use[k] == 0) continue;
+            double most = 0;
+            for (int r = 1; r <= 3; ++r)
+                most = best(most, f.numeric_range[k][r][0] * f.numeric_range[k][r][2],
+                             f.numeric_range[k][r][1] * f.numeric_range[k][r][2]);
+            numbers += most;
+        }
+    }
+    const bool yesno = customs && yesno_group_active(f);
+
+    double highest = -1e300;
+    for (int box = 0; box <= 8; ++box) {
+        double box_pts = 0, box_factor = 1;
+        if (box > 0) {
+            double io = -1e300;
+            for (int o = 0; o <= 3; ++o)
+                for (int i = 0; i <= 3; ++i) io = best(io, f.inside_outside[box][o][i]);
+            box_pts = f.box_add[box] + io;
+            box_factor = f.box_mult[box];
+        }
+        for (int fav = 0; fav <= 1; ++fav) {
+            const double fav_pts = fav ? f.beaten_fav_add : 0, fav_factor = fav ? f.beaten_fav_mult : 1;
+            for (int kennel = 0; kennel <= 2; ++kennel) {
+                const double kennel_pts = kennel == 1 ? f.kennel_yes_add : kennel == 2 ? -double(f.kennel_no_sub) : 0;
+                const double kennel_factor = kennel == 1 ? f.kennel_yes_mult : kennel == 2 ? f.kennel_no_mult : 1;
+                const double factor = box_factor * fav_factor * kennel_factor;
+                const double sum = common + box_pts + fav_pts + kennel_pts;
+                if (!customs) {
+                    highest = best(highest, sum * factor);
+                    continue;
+                }
+                for (int answers = 0; answers < (yesno ? 8 : 1); ++answers) {
+                    double pts = 0, mult = 1;
+                    for (int k = 1; yesno && k <= 3; ++k) {
+                        const bool y = (answers >> (k - 1)) & 1;
+                        pts += y ? f.yesno_add[k] : -double(f.yesno_sub[k]);
+                        mult *= applied_multiplier(y ? f.yesno_mult_yes[k] : f.yesno_mult_no[k]);
+                    }
+                    highest = best(highest, (sum + numbers + pts) * mult * factor);
+                }
+            }
+        }
+    }
+    return std::floor(highest + 0.5);
 }

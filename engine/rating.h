@@ -40,3 +40,9 @@ WorkingDog with_custom_clamped(WorkingDog dog, const FormulaSet& formula);
 // rating2 and keeps the clamped custom numbers; in the custom yes/no branch
 // the loaded formula set keeps 1 for each yes/no multiplier of 0.
 void RATEDOG();
+
+// The highest rating 1 a dog can get with the set, over every value the
+// dog form takes (at the ends of their ranges), rounded; and the most the
+// ranked line's rating columns show.
+double highest_rating(const FormulaSet& formula);
+inline constexpr double ranked_rating_limit = 999;

@@ -8,17 +8,7 @@
 #include <vector>
 
 #include "../model/dog.h"
-
-// Field numbers of the result form: three fields per dog, eight dogs a page.
-namespace result_field {
-constexpr int16_t FINISH = 1, PRICE = 2, SCRATCHED = 3;
-constexpr int16_t PER_DOG = 3;
-constexpr int DOGS_PER_PAGE = 8;
-// The field of `what` (FINISH, PRICE, SCRATCHED) of the k-th dog of the page (1..8).
-constexpr int16_t of(int k, int16_t what) {
-    return static_cast<int16_t>(PER_DOG * (k - 1) + what);
-}
-}  // namespace result_field
+#include "../model/form_tables.h"
 
 // The first fault of a set of results (dog k is results[k]), as the message
 // the form shows, or none: a finishing position given to two dogs, a

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../engine/formula.h"
+#include "../engine/rating.h"
 #include "../forms/editor.h"
 #include "../forms/fields.h"
 #include "../forms/validate.h"
@@ -212,6 +213,14 @@ void page_before_check() {
         editing.save = true;
     }
     refuse_hidden_out_of_range();
+    if (!editing.save || editor.exit_flag == 0) return;
+    // A set whose best dog would be rated beyond the ranked line's columns
+    // (four digits shown as their last three) is not saved.
+    page_store();
+    const double highest = highest_rating(editing.work);
+    if (highest <= ranked_rating_limit) return;
+    FLDERROR(" This set can rate a dog " + ltrim(num_text(highest)) + "; the rankings show at most 999. ");
+    editor.exit_flag = 0;
 }
 
 const FormDescription page_form = {PAGE_FORM_NO, page_setup, nullptr,          page_load,        page_extras,

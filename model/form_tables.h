@@ -35,3 +35,14 @@ std::span<const char* const> dog_field_table();
 // eight dogs of a page (records 3k-2, 3k-1 and 3k for dog k); a race card's
 // result columns follow the first dog's.
 std::span<const char* const> result_field_table();
+
+// Field numbers of the result form: three fields per dog, eight dogs a page.
+namespace result_field {
+constexpr int16_t FINISH = 1, PRICE = 2, SCRATCHED = 3;
+constexpr int16_t PER_DOG = 3;
+constexpr int DOGS_PER_PAGE = 8;
+// The field of `what` (FINISH, PRICE, SCRATCHED) of the k-th dog of the page (1..8).
+constexpr int16_t of(int k, int16_t what) {
+    return static_cast<int16_t>(PER_DOG * (k - 1) + what);
+}
+}  // namespace result_field

@@ -1,17 +1,21 @@
 // The state of the handicapper's flows, in one value with one reset: the
-// race in memory, the formula set in force, the rankings as shown, and what
-// the race library knows of the files.  The names the flows use for its
+// race in memory, the formula set in force, the rankings as shown, what the
+// race library knows of the files, the main menu's machine state and the
+// result form's entry.  The names the flows use for its
 // parts (race, dog_table, work_dog, formula, rank_line, ...) are references
 // into it.  Below the flows, functions take and return values.
 //
 // The stand-ins of tests go in one place too: `seams`, empty in the program.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dog.h"
+#include "form_tables.h"
 #include "formula_set.h"
 #include "race.h"
 
@@ -54,12 +58,27 @@ struct MachineShown {
     int16_t file_found = 0;
 };
 
+// The result form's entry: the results being entered (dog_table position k
+// is results[k - 1]), the dogs' names and the page shown.
+struct ResultEntry {
+    std::vector<DogResult> results;
+    std::vector<std::string> names;
+    int page = 0;
+
+    int pages() const {
+        return (static_cast<int>(results.size()) + result_field::DOGS_PER_PAGE - 1) / result_field::DOGS_PER_PAGE;
+    }
+    int first() const { return page * result_field::DOGS_PER_PAGE; }  // index of the page's first dog
+    int on_page() const { return std::min(result_field::DOGS_PER_PAGE, static_cast<int>(results.size()) - first()); }
+};
+
 struct Session {
     RaceMemory memory;
     FormulaInForce in_force;
     RankingsShown rankings;
     LibraryFiles library;
     MachineShown machine;
+    ResultEntry result_entry;
 };
 
 extern Session session;

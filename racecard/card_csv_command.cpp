@@ -105,7 +105,7 @@ Options options(int argc, char** argv) {
 // The set of --formula, else the active set of the folder the command is
 // about: where the races go (--import), the race file's or the folder of --report.
 FormulaSet formula_set(const Options& o) {
-    if (!o.formula.empty()) return read_formula_file(locate(o.formula));
+    if (!o.formula.empty()) return formula_file_set(locate(o.formula));
     return active_formula_of(o.import ? o.folder : o.report ? o.file : folder_of_file(locate(o.file)));
 }
 

@@ -127,7 +127,7 @@ int card(int argc, char** argv) {
 
     const FormulaSet formula_set = formula_arg.empty()
                                        ? active_formula_of(report ? race_arg : folder_of_file(locate(race_arg, true)))
-                                       : read_formula_file(locate(formula_arg, false));
+                                       : formula_file_set(locate(formula_arg, false));
     if (report) {
         if (report_options.stakes) {
             std::string error;

@@ -4,6 +4,8 @@
 
 #include "../engine/folder_record.h"
 #include "../engine/formula.h"
+#include "../engine/rating.h"
+#include "../runtime/numtext.h"
 #include "../platform/fatal.h"
 
 namespace {
@@ -57,4 +59,13 @@ std::string folder_of_file(const std::string& path) {
     const auto slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+FormulaSet formula_file_set(const std::string& path) {
+    FormulaSet set = read_formula_file(path);
+    const double highest = highest_rating(set);
+    if (highest > ranked_rating_limit)
+        put_line(stderr, path + ": this set can rate a dog " + ltrim(num_text(highest)) +
+                             "; the ranked card shows at most 999 (a higher rating is cut to its last three digits)");
+    return set;
 }

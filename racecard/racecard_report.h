@@ -31,3 +31,6 @@ double card_fair_beta(const std::string& race_path, const FormulaSet& set, bool 
 FormulaSet active_formula_of(const std::string& folder);
 // The folder of a file's path ("." for a bare name).
 std::string folder_of_file(const std::string& path);
+// The set of the formula file at path (--formula); one that can rate a dog
+// beyond the ranked card's three-digit columns is said on standard error.
+FormulaSet formula_file_set(const std::string& path);

@@ -29,19 +29,7 @@ using namespace result_field;
 // One dog a row, every other row from row 5 (model/form_tables).
 const std::span<const char* const> result_records = result_field_table();
 
-// The results being entered (dog_table position k is results[k - 1]), the
-// dogs' names and the page shown.
-struct ResultEntry {
-    std::vector<DogResult> results;
-    std::vector<std::string> names;
-    int page = 0;
-
-    int pages() const { return (static_cast<int>(results.size()) + DOGS_PER_PAGE - 1) / DOGS_PER_PAGE; }
-    int first() const { return page * DOGS_PER_PAGE; }  // index of the page's first dog
-    int on_page() const { return std::min(DOGS_PER_PAGE, static_cast<int>(results.size()) - first()); }
-};
-
-ResultEntry entry;
+ResultEntry& entry = session.result_entry;
 
 std::string price_field_text(double price) {
     char text[32];

@@ -311,3 +311,52 @@ TEST(RateDog, RandomDogsAndFormulaSetsAsBefore) {
         if (::testing::Test::HasFatalFailure()) return;
     }
 }
+
+// The highest rating of a set: the sets beyond the ranked line's
+// 999, the default set well inside; and no dog the dog form can take is
+// rated above it, for sets inside the editor's ranges.
+TEST(HighestRating, BoundsEveryDogOfTheFormAndFlagsSetsBeyondTheColumns) {
+    const FormulaSet defaults = default_formula_set();
+    EXPECT_LE(highest_rating(defaults), ranked_rating_limit);
+    EXPECT_GE(highest_rating(defaults), 126);  // the demonstration race's top dog
+    FormulaSet box1 = defaults;
+    box1.base_points = 400;
+    box1.box_mult[1] = 9.99f;
+    EXPECT_GT(highest_rating(box1), ranked_rating_limit);
+    FormulaSet all = defaults;
+    all.base_points = 999;
+    for (int b = 1; b <= 8; ++b) all.box_mult[b] = 9.99f;
+    all.beaten_fav_mult = all.kennel_yes_mult = all.kennel_no_mult = 9.99f;
+    EXPECT_GT(highest_rating(all), 32767);
+
+    Random r(7);
+    for (int run = 1; run <= 20000; ++run) {
+        FormulaSet f = random_formula(r);
+        // Inside the editor's ranges: points -99..99, multipliers 0.01..9.99.
+        auto points = [&] { return static_cast<int16_t>(r.whole(-99, 99)); };
+        auto mult = [&] { return r.real(0.01f, 9.99f); };
+        f.base_points = points();
+        f.male_add = points(), f.female_add = points(), f.male_heavy_add = points(), f.female_heavy_add = points();
+        f.male_light_sub = points(), f.female_light_sub = points(), f.turn_baseline = points();
+        f.kennel_yes_add = points(), f.kennel_no_sub = points(), f.beaten_fav_add = points();
+        f.kennel_yes_mult = mult(), f.kennel_no_mult = mult(), f.beaten_fav_mult = mult(), f.speed_mult = mult();
+        for (int b = 1; b <= 8; ++b) {
+            f.box_mult[b] = mult(), f.box_add[b] = points();
+            for (int o = 0; o <= 3; ++o)
+                for (int i = 0; i <= 3; ++i) f.inside_outside[b][o][i] = points();
+        }
+        for (int k = 1; k <= 2; ++k) f.class_down_add[k] = points(), f.class_up_sub[k] = points();
+        for (int k = 1; k <= 3; ++k) {
+            f.yesno_add[k] = points(), f.yesno_sub[k] = points();
+            f.yesno_mult_yes[k] = mult(), f.yesno_mult_no[k] = mult();
+            for (int g = 1; g <= 3; ++g) f.numeric_range[k][g][2] = mult();
+        }
+        for (int k = 1; k <= 4; ++k) f.time_weight[k] = r.real(0, 9.99f);
+        WorkingDog w = random_dog(r);
+        for (int k = 1; k <= 4; ++k) w.times[k] = r.real(28, 59.99f);
+        for (int k = 1; k <= 4; ++k) w.turns[k] = static_cast<int16_t>(r.whole(1, 8));
+        const double bound = highest_rating(f);
+        if (bound > 32000) continue;  // the rating's own 16-bit limit is no test of the bound
+        ASSERT_LE(rate_dog(w, f).rating1, bound) << "run " << run;
+    }
+}

@@ -274,6 +274,35 @@ TEST_F(FormulaEditor, NamesThatCannotBeSavedAreRefused) {
     EXPECT_FALSE(file_exists("SHARWARE.DML"));
 }
 
+// A set that could rate a dog beyond the ranked line's three digits is not
+// saved: the page check says the bound and the pages stay.
+TEST_F(FormulaEditor, ASetRatingBeyondTheRankingsColumnsIsRefused) {
+    set.base_points = 400;
+    set.box_mult[1] = 9.99f;  // both inside the editor's ranges
+    const double highest = highest_rating(set);
+    ASSERT_GT(highest, ranked_rating_limit);
+    script_key(ESC);
+    script_type("Y");
+    run_editor();
+    EXPECT_EQ(saved, "(keys ran out)");
+    EXPECT_EQ(message_row(last()),
+              "This set can rate a dog " + ltrim(num_text(highest)) + "; the rankings show at most 999.");
+    EXPECT_FALSE(last().shows("SAVE THE FORMULA SET"));
+    EXPECT_TRUE(last().shows("Page 1 of 9"));
+
+    // Brought back inside (box 1's multiplier 1.00 on page 2), it saves.
+    SetUp();
+    set.base_points = 400;
+    set.box_mult[1] = 9.99f;
+    pgdn();
+    enter(8);
+    script_type("100");  // box 1's multiplier: 1.00
+    save_as("MIDSET");
+    run_editor();
+    EXPECT_EQ(saved, "MIDSET.DML");
+    EXPECT_LE(highest_rating(read_formula_file("MIDSET.DML")), ranked_rating_limit);
+}
+
 TEST_F(FormulaEditor, AnExistingFileIsReplacedOnlyWhenConfirmed) {
     write_file("OLD.DML", "keep me\r\n");
     save_as("OLD");

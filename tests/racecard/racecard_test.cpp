@@ -188,3 +188,23 @@ TEST(Racecard, ScoresWithTheFoldersActiveSet) {
     write_text_lines("PLAIN.DML", WRITEDEF());
     EXPECT_EQ(racecard("--formula PLAIN.DML Y930823E.RA2").out, with_default[0]);
 }
+
+// --formula with a set that can rate a dog beyond the card's three-digit
+// columns: said on standard error, the card printed still.
+TEST(Racecard, ASetBeyondTheRatingColumnsIsSaidOnStandardError) {
+    ScratchFolder here;
+    copy_data_file("Y930823E.RA2");
+    write_text_lines("PLAIN.DML", WRITEDEF());
+    FormulaSet mid = read_formula_file("PLAIN.DML");
+    mid.base_points = 400;
+    mid.box_mult[1] = 9.99f;
+    std::string error;
+    ASSERT_TRUE(write_formula_file("MID.DML", mid, formula_description("MID.DML"), error)) << error;
+    const CardRun r = racecard("--formula MID.DML Y930823E.RA2");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Velvet Rocket"), std::string::npos);
+    EXPECT_NE(r.err.find("MID.DML: this set can rate a dog "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("; the ranked card shows at most 999"), std::string::npos) << r.err;
+    EXPECT_EQ(racecard("--formula PLAIN.DML Y930823E.RA2").err, "");
+    EXPECT_NE(racecard("--csv --formula MID.DML Y930823E.RA2").err.find("this set can rate a dog"), std::string::npos);
+}
