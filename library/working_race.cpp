@@ -14,9 +14,6 @@
 #include "../windows/prompts.h"
 #include "library.h"
 
-
-std::string restored_race_notice;
-
 namespace {
 
 // The line after the race in a working file that names the library file

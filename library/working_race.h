@@ -20,7 +20,7 @@ void working_race_reset();
 // After a race was taken back from a working file: the race named for the
 // notice the first main menu shows once ("DATE N TRACK, FILE.RA2." or
 // "..., not saved."); "" when there is none.
-extern std::string restored_race_notice;
+inline std::string& restored_race_notice = session.library.restored_race_notice;
 
 // At start-up, under the folder lock: the newest working file of a copy
 // that no longer runs becomes this copy's and its race the race in memory.

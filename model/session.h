@@ -47,6 +47,7 @@ struct LibraryFiles {
     RaceData saved_race;
     std::string working_race_error;
     bool working_failure_shown = false;
+    std::string restored_race_notice;  // the race a start took back, for the main menu to tell
 };
 
 // The main menu's state of the machine and its files: the drive letter,

@@ -76,6 +76,14 @@ Options options(int argc, char** argv) {
     return o;
 }
 
+// A file named on the command line, found case-insensitively in its folder.
+std::string locate(const std::string& arg) {
+    const auto slash = arg.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : arg.substr(0, slash));
+    const std::string found = resolve_in(folder, slash == std::string::npos ? arg : arg.substr(slash + 1));
+    return slash == std::string::npos && found.substr(0, 2) == "./" ? found.substr(2) : found;
+}
+
 history::Tables tables() {
     history::TablesRead t = history::load_tables();
     if (!t.error.empty()) fatal(t.error);
@@ -90,9 +98,11 @@ std::string joined(const std::vector<std::string>& names) {
 
 int import_history(const Options& o) {
     const history::Tables t = tables();
-    history::Opened opened = history::open_history(o.db, history::OpenMode::import);
+    history::Opened opened = history::open_history(locate(o.db), history::OpenMode::import);
     if (!opened.db) fatal(opened.error);
-    const history::ImportSummary s = history::import_runs(*opened.db, o.files, t);
+    std::vector<std::string> files;
+    for (const std::string& f : o.files) files.push_back(locate(f));
+    const history::ImportSummary s = history::import_runs(*opened.db, files, t);
     if (!s.error.empty()) fatal(s.error);
     for (const history::RowRefusal& r : s.refusals) err(history::refusal_text(r));
     out("runs added: " + std::to_string(s.added - s.non_runners) + "\n");
@@ -165,11 +175,11 @@ CardRaces card_races(const std::string& file, const std::string& text) {
 int build_from_history(const Options& o) {
     const history::Tables t = tables();
     const FormulaSet set = o.formula.empty() ? active_formula_of(o.folder.empty() ? "." : o.folder)
-                                             : read_formula_file(resolve_in(".", o.formula));
+                                             : read_formula_file(locate(o.formula));
     std::string text, error;
-    if (!read_file_bounded(o.files[0], CARD_READ_LIMIT, text, error)) fatal(error);
+    if (!read_file_bounded(locate(o.files[0]), CARD_READ_LIMIT, text, error)) fatal(error);
     const CardRaces card = card_races(o.files[0], text);
-    history::Opened opened = history::open_history(o.db, history::OpenMode::read);
+    history::Opened opened = history::open_history(locate(o.db), history::OpenMode::read);
     if (!opened.db) fatal(opened.error);
     const std::size_t track_width =
         static_cast<std::size_t>(field_record(race_field_table()[race_field::TRACK - 1]).length);

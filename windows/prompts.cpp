@@ -157,7 +157,7 @@ std::string ask_file_name(const NameWindow& look, const std::string& proposal,
     PRINTW(" Corrects. ENTER Saves, ESC Cancels.", 4, 1);
     std::string name = upper(proposal);
     bool proposed = true;  // the first letter or digit typed replaces what is shown
-    auto say = [&](const std::string& why) { PRINTW(fixed_text(" " + why, static_cast<std::size_t>(inner - 1)), 6, 1); };
+    auto say = [&](const std::string& why) { PRINTW(fixed_text(" " + why, static_cast<std::size_t>(inner - 1)), 5, 1); };
     for (;;) {
         PRINTW("     " + fixed_text(name + look.extension, 13) + " ", 2, 1);
         // The cursor where the next character goes, as in the forms.

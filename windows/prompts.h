@@ -35,8 +35,8 @@ bool ASKYN(std::string_view prompt, int16_t&& row);
 // A window asking for a file name of 1-8 letters and digits (shown in
 // capitals, the extension after it): the proposal first, replaced by the
 // first letter or digit typed; BACKSPACE takes back a character, another
-// key is refused with a beep and the rule on the window's row 6. ENTER
-// gives the name unless `refusal` gives a reason (shown on row 6, the
+// key is refused with a beep and the rule on the window's row 5. ENTER
+// gives the name unless `refusal` gives a reason (shown on row 5, the
 // name kept for correcting); ESC gives "". The window is closed after.
 struct NameWindow {
     int16_t number;          // the window's number

@@ -301,6 +301,35 @@ TEST_F(LibraryTest, BothNameWindowsEditAlike) {
     }
 }
 
+// A refused key in either name window: a beep and the rule inside the
+// window, whose frame stays whole.
+TEST_F(LibraryTest, ANameWindowShowsItsRuleInsideItsFrame) {
+    auto frame_whole = [](int col, int width) {
+        EXPECT_EQ(text_at(16, col, 1), "\xC8");
+        EXPECT_EQ(text_at(16, col + 1, width - 2), std::string(static_cast<std::size_t>(width - 2), '\xCD'));
+        EXPECT_EQ(text_at(16, col + width - 1, 1), "\xBC");
+    };
+    feed.type("1").check([&] { put_race(varied_race(2), true); });
+    feed.type("51").type("ab-").check([&] {
+        EXPECT_TRUE(on_screen("SAVE THIS RACE"));
+        EXPECT_EQ(row_with("A name is 1-8 letters or digits."), 15);
+        frame_whole(20, 40);
+    });
+    feed.type("c").check([&] {
+        EXPECT_FALSE(on_screen("A name is 1-8 letters or digits."));
+        frame_whole(20, 40);
+    });
+    feed.key(ESC).check([] { EXPECT_TRUE(library_menu_up()); });
+    feed.key(ESC).check([] { EXPECT_TRUE(handicap_menu_up()); });
+    feed.type("71").check([] { EXPECT_TRUE(on_screen("Page 1 of 9")) << row_text(5); });
+    feed.key(ESC).type("Y").type("-").check([&] {
+        EXPECT_TRUE(on_screen("SAVE THE FORMULA SET"));
+        EXPECT_EQ(row_with("A name is 1-8 letters or digits."), 15);
+        frame_whole(13, 54);
+    });
+    run();
+}
+
 // A race of the library scored with another set: the warning advises the
 // Formula Sets menu's Re-rate This Race (the demo race keeps its own).
 TEST_F(LibraryTest, ARaceScoredWithAnotherSetAdvisesReRating) {

@@ -91,6 +91,11 @@ type_text "Newcomer"
 keys Enter
 wait_for "Box No. and Name: 2 Newcomer"
 keys Escape
+# N: the form's own check refuses the time of 0, as for a typed one.
+answer "Keep It Unchanged? (Y/N)" n
+wait_for "The minimum value allowed in this field is  28"
+shot no-form-checked "1st:  0.00"
+keys Escape
 answer "Keep It Unchanged? (Y/N)" y
 answer "You haven't entered date of last race. Do it now? (Y/N)" N
 answer "Are You Finished Handicapping This Dog? (Y/N)" Y

@@ -1,0 +1,142 @@
+// racecard --history-import and --from-history: the summary and every
+// refused row, a file imported again, the races built from a card (the same
+// as the race files they are saved as), and the refusals.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+
+struct CommandRun {
+    int status = -1;
+    std::string out, err;
+};
+
+CommandRun racecard(const std::string& args) {
+    const std::string cmd = "'" + std::string(BINARY_DIR) + "/racecard' " + args + " > run.out 2> run.err";
+    const int rc = std::system(cmd.c_str());
+    return CommandRun{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, read_file("run.out"), read_file("run.err")};
+}
+
+const char* const RUNS =
+    "Date,Track,Race,Distance,Grade,Trap,Dog,Position,Time,SP,Weight,Sex,Trainer,Going\n"
+    "2020-02-01,Romford,1,400m,A3,1,Swift Jet,1st,24.10,7/4F,30.2,d,J Smith,Good\n"
+    "2020-02-01,Romford,1,400m,A3,2,Swan Lake,2nd,24.30,3/1,28.4,b,A Jones,Good\n"
+    "2020-02-01,Romford,1,400m,A3,3,Late Dog,NR,,,,,,Good\n"
+    "2020-02-08,Hove,4,400m,Z9,1,Swift Jet,2nd,24.20,Evs,30.0,d,J Smith,Good\n";
+
+void setup_folder() {
+    copy_data_file("GRADES.CSV");
+    copy_data_file("COMMENTS.CSV");
+    write_file("runs.csv", RUNS);
+}
+
+}  // namespace
+
+TEST(HistoryCommand, ImportSummaryEveryRefusedRowAndAgainNothingAdded) {
+    ScratchFolder scratch;
+    setup_folder();
+    std::string bad = "date,track,race,dog,box,finish\n";
+    for (int k = 0; k < 12; ++k) bad += "2020-02-0" + std::to_string(k % 9 + 1) + ",Hove,1,Dog " + std::to_string(k) + ",x,1\n";
+    write_file("bad.csv", bad);
+    CommandRun r = racecard("--history-import runs.csv bad.csv");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "runs added: 3\nnon-runners added: 1\nruns already held: 0\nrows refused: 12\n"
+              "columns ignored: Going\ngrades with no class: Z9\n");
+    for (int k = 0; k < 12; ++k)
+        EXPECT_NE(r.err.find("racecard: bad.csv: line " + std::to_string(k + 2) + ": column box: not a box number: \"x\"\n"),
+                  std::string::npos)
+            << k;
+    r = racecard("--history-import RUNS.CSV");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find("rows refused")),
+              "runs added: 0\nnon-runners added: 0\nruns already held: 4\n");
+    // A file of the history elsewhere.
+    std::filesystem::create_directory("elsewhere");
+    r = racecard("--history-import runs.csv --db elsewhere/H.DB");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(file_exists("elsewhere/H.DB"));
+}
+
+TEST(HistoryCommand, RefusalsOfTheCommand) {
+    ScratchFolder scratch;
+    setup_folder();
+    write_file("card.csv", "track,date,race_no,distance,grade,box,dog\nRomford,2020-03-01,1,400,A3,1,Swift Jet\n");
+    CommandRun r = racecard("--from-history card.csv");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "racecard: HISTORY.DB: no such run history (import runs first: racecard --history-import)\n");
+    write_file("NOTES.DB", "my notes\n");
+    struct Case {
+        const char* args;
+        const char* err;
+    };
+    for (const Case& c : {
+             Case{"--history-import runs.csv --db NOTES.DB",
+                  "racecard: NOTES.DB: not a run history (not an SQLite database)\n"},
+             {"--history-import none.csv", "racecard: none.csv: no such file\n"},
+             {"--from-history none.csv", "racecard: none.csv: cannot open for reading"},
+         }) {
+        const CommandRun r = racecard(c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.err.substr(0, std::string(c.err).size()), c.err) << c.args << ": " << r.err;
+    }
+    EXPECT_EQ(read_file("NOTES.DB"), "my notes\n");
+    ASSERT_EQ(racecard("--history-import runs.csv").status, 0);
+    for (const Case& c : {
+             Case{"track,date,race_no,distance,grade,box,dog\nRomford,2020-03-01,1,400,Q9,1,Swift Jet\n",
+                  "racecard: card.csv: line 2: the grade \"Q9\" is not in the grade table (GRADES.CSV)\n"},
+             {"track,date,race_no,grade,box,dog\nRomford,2020-03-01,1,A3,1,Swift Jet\n",
+              "racecard: card.csv: no column for distance\n"},
+             {"track,date,race_no,distance,grade,box,dog\nRomford,2020-03-01,1,400,A3,17,Swift Jet\n",
+              "racecard: card.csv: line 2: column box: a box is 1 to 16\n"},
+             {"track,date,race_no,distance,grade,box,dog\nRomford,2020-03-01,1,far,A3,1,Swift Jet\n",
+              "racecard: card.csv: line 2: column distance: a distance is a whole number of metres\n"},
+         }) {
+        write_file("card.csv", c.args);
+        r = racecard("--from-history card.csv");
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.err, c.err) << c.args;
+    }
+}
+
+TEST(HistoryCommand, ACardBecomesRankedRacesTheSameAsTheirRaceFiles) {
+    ScratchFolder scratch;
+    setup_folder();
+    ASSERT_EQ(racecard("--history-import runs.csv").status, 0);
+    write_file("card.csv",
+               "track,date,race_no,distance,grade,box,dog\n"
+               "ROMFORD,2020-03-01,4,400m,A3,1,swift jet\n"
+               "ROMFORD,2020-03-01,4,400m,A3,2,Swan Lake\n"
+               "ROMFORD,2020-03-01,4,400m,A3,3,Newcomer\n"
+               "Hove,03/02/20,1,400,A5,6,Swift Jet\n");
+    std::filesystem::create_directory("out");
+    const CommandRun r = racecard("--from-history card.csv --to out");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string first = r.out.substr(0, r.out.find("\n\n") + 1);
+    EXPECT_EQ(first.substr(0, first.find('\n')), "Dog Rankings for ROMFORD 03/01/20 No. 4");
+    EXPECT_NE(first.find("1 swift jet"), std::string::npos) << "the card's spelling";
+    EXPECT_NE(first.find("3 Newcomer"), std::string::npos);
+    // The dog with no earlier run is marked; no other is.
+    std::size_t marks = 0;
+    for (std::size_t at = first.find("no form"); at != std::string::npos; at = first.find("no form", at + 1)) ++marks;
+    EXPECT_EQ(marks, 1u);
+    const std::size_t newcomer = first.find("3 Newcomer");
+    EXPECT_EQ(first.substr(first.find('\n', newcomer) - 9, 9), "  no form");
+    // The race files saved hold the same races: racecard ranks them alike.
+    ASSERT_TRUE(file_exists("out/R200301D.RA2"));
+    ASSERT_TRUE(file_exists("out/H200302A.RA2"));
+    const CommandRun again = racecard("out/R200301D.RA2");
+    ASSERT_EQ(again.status, 0) << again.err;
+    std::string unmarked = first;
+    for (std::size_t at; (at = unmarked.find("  no form")) != std::string::npos;) unmarked.erase(at, 9);
+    EXPECT_EQ(again.out, unmarked);
+    // A second run keeps the files unless --force.
+    EXPECT_EQ(racecard("--from-history card.csv --to out").status, 1);
+    EXPECT_EQ(racecard("--from-history card.csv --to out --force").status, 0);
+}
