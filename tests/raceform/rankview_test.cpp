@@ -314,3 +314,39 @@ TEST_F(RankView, OnlyTheDogsScoredAgainLoseTheirMark) {
 }
 
 }  // namespace
+
+// A dog built from the run history keeps a sprint time under the form's
+// least (28.00): opened again, the form shows it, and when it is left
+// untouched the person may keep the dog unchanged; a value typed is checked
+// as always.  A dog with no form is marked NF in the list.
+TEST_F(RankView, AnUntouchedValueOutsideTheFormsRangeMayBeKept) {
+    put_worked_facts(1, "SPRINTER", 10, 1);
+    dog_table[1].times[1] = 16.2f;
+    dog_table[1].no_form = true;
+    ready(1);
+    script_key(ENTER);  // SPRINTER
+    script_key(ENTER);  // "View/Update Entry"
+    script_key(ESC);    // untouched
+    script_type("Y");   // kept as it is
+    script_type("YYk");
+    script_key(ESC);
+    EXPECT_EQ(run_steps(Step::RankView), Step::HandicapMenu);
+    const int asked = wait_showing("Values Outside the Form's Ranges Came With This Dog. Keep It Unchanged? (Y/N)");
+    ASSERT_GE(asked, 0);
+    EXPECT_TRUE(waits[asked].shows("16.20"));
+    EXPECT_EQ(dog_table[1].times[1], 16.2f);
+    EXPECT_TRUE(dog_table[1].no_form);
+    EXPECT_NE(list_row(waits[0], 1).find("  NF"), std::string::npos) << list_row(waits[0], 1);
+    EXPECT_GE(wait_showing("No Form: No Earlier Run in the Run History."), 0);
+
+    // N: the form's own check refuses the time (the keys typed ahead are
+    // flushed with its message, so the script ends there) and nothing is stored.
+    waits.clear();
+    script_key(ENTER);
+    script_key(ENTER);
+    script_key(ESC);
+    script_type("N");
+    EXPECT_EQ(run_steps(Step::RankView), Step::Quit);
+    EXPECT_GE(wait_showing("The minimum value allowed in this field is  28"), 0);
+    EXPECT_EQ(dog_table[1].times[1], 16.2f);
+}

@@ -77,6 +77,31 @@ for TYPE in tmux-256color xterm-256color; do
   capture | grep -qF "(Y/N/A/O)" && fail "the question is drawn under the notice"
   keys Space
   wait_for "RACE LIBRARY"
+  # A long card shows its progress on row 25; ESC there stops the import
+  # and no race file of it is written.
+  python3 - "$DIR/LONG.CSV" <<'PY'
+import sys
+rows = ["track,date,race_no,name,sex,weight,time1,high_class,race_class,box,inside,outside,"
+        "turn1,turn2,turn3,turn4,beaten_fav,top_kennel,last_raced,shipper"]
+for race in range(20000):
+    night = race // 15
+    date = f"{1 + night // 28 % 12:02d}/{1 + night % 28:02d}/{(95 + night // 336) % 100:02d}"
+    for dog in range(1, 9):
+        rows.append(f"Long Track,{date},{race % 15 + 1},DOG {dog},M,60,30.10,3,3,{dog},1,1,1,1,1,1,N,N,01/01/95,N")
+open(sys.argv[1], "w").write("\n".join(rows) + "\n")
+PY
+  keys 5
+  wait_for "Race Cards (*.CSV)"
+  keys End Enter  # LONG.CSV, the last of the list
+  wait_for "ESC Stops" 20
+  shot "$TYPE-progress" "Importing LONG.CSV" "%  ESC Stops"
+  keys Escape
+  wait_for "Was Stopped" 30
+  shot "$TYPE-stopped" "The Import of LONG.CSV Was Stopped. No Race File Was Written."
+  ls "$DIR" | grep -q '^L9' && fail "a race file of the stopped card was written"
+  ls -a "$DIR" | grep -q '\.tmp$' && fail "a temporary file was left behind"
+  keys Space
+  wait_for "RACE LIBRARY"
   keys 7
   wait_for "HANDICAPPING MENU"
   keys 8
