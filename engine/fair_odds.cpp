@@ -86,8 +86,10 @@ Shape shape_of(const std::vector<Field>& fields) {
     return s;
 }
 
-// "%.Nf" without a minus sign on a value that rounds to zero.
-std::string fixed(double v, int decimals) {
+}  // namespace
+
+std::string fixed_figure(double v, int decimals) {
+    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
     std::string s = buf;
@@ -95,15 +97,14 @@ std::string fixed(double v, int decimals) {
     return s;
 }
 
-std::string significant(double v, int digits) {
+std::string significant_figure(double v, int digits) {
+    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*g", digits, v);
     std::string s = buf;
     if (s == "-0") s = "0";
     return s;
 }
-
-}  // namespace
 
 std::vector<double> fair_probabilities(const std::vector<double>& ratings, const std::vector<bool>& scratched,
                                        double beta) {
@@ -305,21 +306,21 @@ std::vector<std::string> record_lines(const RecordReport& rep) {
     out.push_back("skipped: " + std::to_string(rep.skipped));
     out.push_back("top_pick_wins: " + std::to_string(rep.top_pick_wins));
     if (rep.races > 0) {
-        out.push_back("top_pick_win_rate: " + fixed(rep.top_pick_win_rate, 4));
-        out.push_back("chance_win_rate: " + fixed(rep.chance_win_rate, 4));
+        out.push_back("top_pick_win_rate: " + fixed_figure(rep.top_pick_win_rate, 4));
+        out.push_back("chance_win_rate: " + fixed_figure(rep.chance_win_rate, 4));
     }
     out.push_back("roi_bets: " + std::to_string(rep.roi_bets));
-    if (rep.roi_bets > 0) out.push_back("top_pick_roi: " + fixed(rep.top_pick_roi, 4));
+    if (rep.roi_bets > 0) out.push_back("top_pick_roi: " + fixed_figure(rep.top_pick_roi, 4));
     if (rep.races > 0) {
-        out.push_back("beta: " + significant(rep.fit.beta, 6));
-        out.push_back("beta_se: " + significant(rep.fit.beta_se, 3));
-        out.push_back("log_likelihood: " + fixed(rep.fit.log_likelihood, 1));
-        out.push_back("pseudo_r2: " + fixed(rep.pseudo_r2, 4));
+        out.push_back("beta: " + significant_figure(rep.fit.beta, 6));
+        out.push_back("beta_se: " + significant_figure(rep.fit.beta_se, 3));
+        out.push_back("log_likelihood: " + fixed_figure(rep.fit.log_likelihood, 1));
+        out.push_back("pseudo_r2: " + fixed_figure(rep.pseudo_r2, 4));
     }
     out.push_back("bin,dogs,expected,actual");
     for (const ProbabilityBin& b : rep.bins) {
-        out.push_back(fixed(b.low, 1) + "-" + fixed(b.high, 1) + "," + std::to_string(b.dogs) + "," +
-                      fixed(b.expected, 2) + "," + std::to_string(b.wins));
+        out.push_back(fixed_figure(b.low, 1) + "-" + fixed_figure(b.high, 1) + "," + std::to_string(b.dogs) + "," +
+                      fixed_figure(b.expected, 2) + "," + std::to_string(b.wins));
     }
     return out;
 }

@@ -142,3 +142,8 @@ RecordReport record_report_on(const std::vector<RaceOutcome>& races, const BetaF
 // A diverging fit prints "beta: inf" (or "-inf") and "beta_se: inf", with the
 // log-likelihood and pseudo_r2 of the limit; a flat one "beta: 0" and "beta_se: inf".
 std::vector<std::string> record_lines(const RecordReport& report);
+
+// Number formats of the reports: "%.Nf" and "%.Ng", never "-0" (a value
+// that rounds to zero has no minus sign); infinities as "inf" and "-inf".
+std::string fixed_figure(double v, int decimals);
+std::string significant_figure(double v, int digits);

@@ -72,8 +72,10 @@ std::string chosen_card(const std::vector<std::string>& cards) {
     CENTER(24, "Hit ENTER to Import the Card. Hit ESC for the Race Library.");
     const int16_t shown = static_cast<int16_t>(std::min<std::size_t>(cards.size(), 16));
     OPENWIND(2, "@Race Cards (*.CSV)", 4, 25, 32, static_cast<int16_t>(shown + 4), list_colour, 101);
+    // A long name keeps its start and its end (its extension) in the 27
+    // columns a row has for it.
     std::vector<std::string> items{""};
-    for (const std::string& c : cards) items.push_back(" " + c);
+    for (const std::string& c : cards) items.push_back(" " + fitted_text(c, 27));
     std::string options = "";
     int16_t selection = 1;
     SCRLWIND(items, static_cast<int16_t>(cards.size()), options, selection, 0);

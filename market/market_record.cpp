@@ -5,24 +5,6 @@
 
 namespace market {
 
-std::string fixed_figure(double v, int decimals) {
-    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    std::string s = buf;
-    if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-    return s;
-}
-
-std::string significant_figure(double v, int digits) {
-    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
-    std::string s = buf;
-    if (s == "-0") s = "0";
-    return s;
-}
-
 MarketFits fit_market(const std::vector<RaceOutcome>& races, double rating_beta) {
     MarketFits fits;
     fits.rating_beta = rating_beta;

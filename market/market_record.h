@@ -50,8 +50,9 @@ MarketFigures market_figures(const std::vector<RaceOutcome>& races, const Market
 // with a placed race place_log_likelihood and place_log_likelihood_plain.
 std::vector<std::string> market_lines(const MarketFits& fits, const MarketFigures& figures);
 
-// Number formats of the report: "%.Nf" and "%.Ng", never "-0"; inf as "inf".
-std::string fixed_figure(double v, int decimals);
-std::string significant_figure(double v, int digits);
+// Number formats of the report (engine/fair_odds.h): "%.Nf" and "%.Ng",
+// never "-0"; inf as "inf".
+using ::fixed_figure;
+using ::significant_figure;
 
 }  // namespace market

@@ -5,6 +5,7 @@
 #include "../forms/editor.h"
 #include "../forms/fields.h"
 #include "../forms/validate.h"
+#include "../library/library.h"
 #include "../market/stake_settings_file.h"
 #include "../market/stakes_replay.h"
 #include "../platform/keyboard.h"
@@ -83,13 +84,15 @@ const FormDescription stake_form = {STAKE_FORM_NO, stake_setup, nullptr,     sta
 
 }  // namespace
 
+void stake_settings_fault_notice(std::string error, const std::string& instead) {
+    while (!error.empty() && (error.back() == '.' || error.back() == ' ')) error.pop_back();
+    library_notice(error + ". " + instead);
+}
+
 void edit_stake_settings() {
     std::string error;
     editing = read_stake_settings(".", error);
-    if (!error.empty()) {
-        NOTICE(short_notice_text(error + " The defaults are shown. Hit Any Key.", 70), 10, 5);
-        WAITKEY();
-    }
+    if (!error.empty()) stake_settings_fault_notice(error, "The defaults are shown");
     const market::StakeSettings before = editing;
     forget_loaded_form();
     editor.form_reset = 0;

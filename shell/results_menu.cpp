@@ -42,14 +42,11 @@ market::MarketFits folder_market_fits(const FolderRecord& record) {
 }
 
 // The stake settings of the working folder; a damaged stakes.cfg is named on
-// row 25 and the defaults are used.
+// notice and the defaults are used.
 market::StakeSettings current_stake_settings() {
     std::string error;
     const market::StakeSettings s = read_stake_settings(".", error);
-    if (!error.empty()) {
-        NOTICE(short_notice_text(error + " The defaults are used. Hit Any Key.", 70), 10, 5);
-        WAITKEY();
-    }
+    if (!error.empty()) stake_settings_fault_notice(error, "The defaults are used");
     return s;
 }
 

@@ -9,6 +9,7 @@
 #include "library/library.h"
 #include "race_fixture.h"
 #include "racefile/racefile.h"
+#include "windows/prompts.h"
 
 namespace {
 
@@ -233,6 +234,35 @@ TEST_F(RaceFlow, TheCardListIsClosedBeforeTheNotices) {
     EXPECT_TRUE(shown.shows("2 Races and 3 Dogs Imported from CARD.CSV."));
     EXPECT_FALSE(shown.shows("Race Cards (*.CSV)"));
     EXPECT_FALSE(shown.shows(" U.CSV"));
+}
+
+// Cards whose long names differ only towards their end stay apart in the
+// list: each name keeps its start and its end, "..." between, inside the
+// window's frame; a short name is shown as it is.
+TEST_F(RaceFlow, LongCardNamesKeepTheirEndsInTheList) {
+    library_reset();
+    const std::string evening = "sunset-downs-2024-08-23-race-card-evening.csv";
+    const std::string morning = "sunset-downs-2024-08-23-race-card-morning.csv";
+    write_file(evening, CARD);
+    write_file(morning, CARD);
+    write_file("CARD.CSV", CARD);
+    script_key(ESC);
+    EXPECT_EQ(import_race_card(), Step::RaceLibrary);
+    const int list = wait_showing("Race Cards (*.CSV)");
+    ASSERT_GE(list, 0);
+    const Snapshot& shown = waits[list];
+    EXPECT_TRUE(shown.shows("  CARD.CSV "));
+    for (const std::string& name : {evening, morning}) {
+        const std::string cut = fitted_text(name, 27);
+        ASSERT_EQ(cut.size(), 27u);
+        EXPECT_EQ(cut.substr(cut.size() - 4), ".csv") << cut;
+        EXPECT_NE(cut.find("..."), std::string::npos) << cut;
+        EXPECT_NE(cut.find(name.substr(0, 10)), std::string::npos) << cut;
+        bool listed = false;
+        for (int r = 7; r <= 9; ++r) listed = listed || shown.row(r).substr(25, 29) == "  " + cut;
+        EXPECT_TRUE(listed) << cut;
+    }
+    EXPECT_NE(fitted_text(evening, 27), fitted_text(morning, 27));
 }
 
 TEST_F(RaceFlow, AFolderWithoutCardsSaysSo) {

@@ -736,6 +736,55 @@ TEST_F(ResultsTest, TheStakeSettingsAreEditedAndSaved) {
     EXPECT_TRUE(feed.items.empty());
 }
 
+// A damaged stakes.cfg is named whole, with its reason, wherever it is read
+// (the Stake Settings screen and the Fair Odds Line), and the defaults used.
+TEST_F(ResultsTest, ADamagedStakesFileIsNamedWhole) {
+    struct Case {
+        const char* what;
+        const char* settings;
+        const char* reason;
+    } cases[] = {
+        {"a word for the bank", "bank: lots\nfraction: 0.5\n", "line 1: bank is not a number"},
+        {"a fraction out of range", "bank: 100\nfraction: 2\ncap: 0.05\n", "The Kelly fraction is above 0 and at most 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh_start();
+        write_file("stakes.cfg", c.settings);
+        // The notice's lines read as one text: each row's text between its
+        // frame, trimmed, joined by blanks.
+        const auto named = [&c](const char* tail) {
+            return [&c, tail] {
+                std::string text;
+                for (int r = 9; r <= 16; ++r) {
+                    std::string line = row_text(r);
+                    const std::size_t first = line.find_first_not_of(" \xBA\xB3"), last = line.find_last_not_of(" \xBA\xB3");
+                    if (first == std::string::npos) continue;
+                    text += (text.empty() ? "" : " ") + line.substr(first, last - first + 1);
+                }
+                EXPECT_NE(text.find(std::string("stakes.cfg: ") + c.reason + ". " + tail + ". Hit Any Key."),
+                          std::string::npos)
+                    << text;
+            };
+        };
+        feed.type("14 65")
+            .check(named("The defaults are shown"))
+            .type(" ")
+            .check([] { EXPECT_EQ(text_at(7, 52, 11), "     100.00"); })
+            .key(ESC)
+            .check([] { EXPECT_TRUE(results_menu_up()); })
+            .type("2")
+            .check(named("The defaults are used"))
+            .type(" ")
+            .check([] { EXPECT_TRUE(on_screen("Fair Odds for Sunset Downs 08/23/93 No. 5")); })
+            .type(" ")
+            .check([] { EXPECT_TRUE(results_menu_up()); })
+            .type("6");
+        run();
+        EXPECT_TRUE(feed.items.empty());
+    }
+}
+
 // The record screen's second page: the record against the market of the
 // folder's priced races; PgUp the first page again, ESC back to the menu.
 TEST_F(ResultsTest, TheRecordAgainstTheMarketOnTheSecondPage) {
