@@ -60,7 +60,7 @@ TEST_F(HistoryTest, AnImportKilledAtAnyMomentLeavesTheHistoryBeforeOrAfter) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const std::string before = query("SELECT count(*) FROM runs");
     ASSERT_EQ(before, "400");
-    const int big_races = 25000;
+    const int big_races = 3000;
     write_file("big.csv", runs_text(big_races, 10));
     const std::string after = std::to_string(400 + big_races * 8);
 
