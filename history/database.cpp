@@ -132,6 +132,7 @@ Opened open_history(const std::string& path, OpenMode mode) {
     const bool present = exists(path, size);
     if (!present && mode == OpenMode::read) {
         out.error = refused(path, "no such run history (import runs first: racecard --history-import)");
+        out.no_runs = true;
         return out;
     }
     // An empty file may be made a history (one just created); anything else
@@ -166,6 +167,7 @@ Opened open_history(const std::string& path, OpenMode mode) {
     if (app == 0 && tables == 0) {
         if (mode == OpenMode::read) {
             out.error = refused(path, "an empty run history (import runs first: racecard --history-import)");
+            out.no_runs = true;
             return out;
         }
         std::string e = exec(*db, "PRAGMA journal_mode=WAL");

@@ -86,6 +86,7 @@ enum class OpenMode {
 struct Opened {
     DatabasePtr db;     // null when refused
     std::string error;  // "HISTORY.DB: not a run history (...)" etc.; empty when opened
+    bool no_runs = false;  // refused as missing or empty: runs are to be imported first
 };
 
 // Opens a history.  A file that is not an SQLite database, a database of

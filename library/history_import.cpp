@@ -18,6 +18,8 @@ namespace {
 
 constexpr std::size_t NOTICE_WIDTH = 70;
 constexpr std::size_t REFUSALS_SHOWN = 10;
+constexpr std::size_t REFUSAL_LINES = 2;  // the lines a refused row's text may take
+constexpr std::size_t NOTICE_LINES = 20;  // the most a summary shows above "Hit Any Key."
 
 // A notice of several lines in the middle of the screen, until a key.
 void notice(const std::vector<std::string>& given) {
@@ -115,16 +117,31 @@ void import_run_history() {
         plural(s.added - s.non_runners, "Run", "Runs") + " and " + plural(s.non_runners, "Non-Runner", "Non-Runners") +
             " Added to the Run History from " + shown + ".",
         plural(s.held, "Run", "Runs") + " Already Held."};
-    if (s.refused > 0) {
-        lines.push_back(plural(s.refused, "Row", "Rows") + " Refused" +
-                        (s.refused > static_cast<int64_t>(REFUSALS_SHOWN) ? ". The First Ten:" : ":"));
-        for (std::size_t k = 0; k < s.refusals.size() && k < REFUSALS_SHOWN; ++k)
-            lines.push_back(fitted_text(history::refusal_text(s.refusals[k]), NOTICE_WIDTH));
-    }
+    std::vector<std::string> ignored;
     if (!s.unknown_columns.empty())
-        lines.push_back(fitted_text("Columns Ignored: " + joined(s.unknown_columns), NOTICE_WIDTH));
+        ignored.push_back(fitted_text("Columns Ignored: " + joined(s.unknown_columns), NOTICE_WIDTH));
     if (!s.unknown_grades.empty())
-        lines.push_back(fitted_text("Grades Not in GRADES.CSV (No Class): " + joined(s.unknown_grades), NOTICE_WIDTH));
+        ignored.push_back(fitted_text("Grades Not in GRADES.CSV (No Class): " + joined(s.unknown_grades), NOTICE_WIDTH));
+    if (s.refused > 0) {
+        // Each refusal wrapped, its reason whole (a very long one cut in its
+        // middle), as many of the first ten as the screen holds.
+        std::vector<std::string> refusals;
+        std::size_t shown_refusals = 0;
+        for (std::size_t k = 0; k < s.refusals.size() && k < REFUSALS_SHOWN; ++k) {
+            const std::vector<std::string> wrapped = wrapped_lines(
+                fitted_text(history::refusal_text(s.refusals[k]), REFUSAL_LINES * NOTICE_WIDTH - 10), NOTICE_WIDTH);
+            if (lines.size() + 1 + refusals.size() + wrapped.size() + ignored.size() > NOTICE_LINES) break;
+            refusals.insert(refusals.end(), wrapped.begin(), wrapped.end());
+            ++shown_refusals;
+        }
+        const bool all = static_cast<int64_t>(shown_refusals) == s.refused;
+        lines.push_back(plural(s.refused, "Row", "Rows") + " Refused" +
+                        (all ? ":"
+                             : shown_refusals == REFUSALS_SHOWN ? ". The First Ten:"
+                                                                : ". The First " + std::to_string(shown_refusals) + ":"));
+        lines.insert(lines.end(), refusals.begin(), refusals.end());
+    }
+    lines.insert(lines.end(), ignored.begin(), ignored.end());
     if (s.refused > 0) tone(800, 2);
     notice(lines);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../history/history.h"
+#include "../library/library.h"
 #include "../platform/dosfile.h"
 #include "../model/records.h"
 #include "../platform/keyboard.h"
@@ -51,12 +52,10 @@ std::string cp437_text(std::string_view utf8) {
     return out;
 }
 
+// A refusal with its full stop and "Hit Any Key.", wrapped when long.
 void notice_line(const std::string& text) {
     tone(800, 2);
-    const std::string t = short_notice_text(text, 70) + " Hit Any Key.";
-    const std::string shown = t.size() > 76 ? short_notice_text(text, 60) + " Hit Any Key." : t;
-    NOTICE(shown, 12, static_cast<int16_t>((80 - static_cast<int>(shown.size() + 4)) / 2 + 1));
-    WAITKEY();
+    library_notice(text);
 }
 
 // A line typed into the active window at (row, col), at most width
@@ -105,9 +104,26 @@ void window_message(int16_t row, int width, const std::string& text) {
            row, 1);
 }
 
+// The race form's two hint lines (rows 22 and 23, inside its frame) give
+// way to the window's own, each cell keeping its colour.
+void hint_lines(const std::string& first, const std::string& second) {
+    const std::string* hints[] = {&first, &second};
+    for (int k = 0; k < 2; ++k) {
+        const std::string& text = *hints[k];
+        const int from = 2 + (78 - static_cast<int>(text.size())) / 2;
+        for (int col = 2; col <= 79; ++col) {
+            const int i = col - from;
+            cell_at(22 + k, col).ch =
+                i >= 0 && i < static_cast<int>(text.size()) ? static_cast<uint8_t>(text[static_cast<std::size_t>(i)]) : ' ';
+        }
+    }
+}
+
 // The race's distance and grade; false after ESC.
 bool distance_and_grade(Building& b) {
     constexpr int width = 56;
+    hint_lines("Type the race's distance in metres, then its grade (as GRADES.CSV has it).",
+               "ENTER go on    ESC back (at the distance: the dogs typed as usual)");
     OPENWIND(12, "@Race from History", 8, 12, width, 10, 112, 122);
     PRINTW(" Distance in Metres:", 1, 1);
     PRINTW(" Grade:", 3, 1);

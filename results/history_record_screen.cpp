@@ -3,6 +3,7 @@
 #include "../engine/formula.h"
 #include "../fitting/history_record.h"
 #include "../history/history.h"
+#include "../library/library.h"
 #include "../market/market_record.h"
 #include "../market/market_report.h"
 #include "../platform/keyboard.h"
@@ -13,11 +14,14 @@
 
 namespace {
 
+// The reason whole, wrapped in a notice, until a key.
 void refuse(const std::string& reason) {
-    NOTICE(reason + "  Hit Any Key.", 10, 0);
     tone(800, 2);
-    WAITKEY();
+    library_notice(reason);
 }
+
+// A history still to be made is made here too, not only by racecard.
+const char* const import_advice = ". Runs are imported here too: Race Library, 6 Import Run History";
 
 }  // namespace
 
@@ -25,7 +29,7 @@ void history_record_screen() {
     history::TablesRead tables = history::load_tables();
     if (!tables.error.empty()) return refuse(tables.error);
     history::Opened opened = history::open_history("HISTORY.DB", history::OpenMode::read);
-    if (!opened.db) return refuse(opened.error);
+    if (!opened.db) return refuse(opened.no_runs ? opened.error + import_advice : opened.error);
     const std::optional<history::DaySpan> span = history::history_days(*opened.db);
     if (!span) return refuse("The run history HISTORY.DB holds no race.");
     Progress progress{"Reading the History"};

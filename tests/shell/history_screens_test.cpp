@@ -2,7 +2,9 @@
 // (Results and Record) and Fit a Set to History (Formula Sets): the refusals
 // without a history, ESC on the progress bar, the record screen with the
 // figures racecard --history-report gives, the fit's report, and the fitted
-// set saved under a name as the editor saves and made active.
+// set saved under a name as the editor saves and made active; the notices
+// of Import Run History and of Build a Race from History kept whole, and the
+// distance and grade window's own hint lines.
 #include <filesystem>
 
 #include "engine/formula.h"
@@ -113,4 +115,82 @@ TEST_F(HistoryScreens, TheFitIsReportedSavedAndMadeActive) {
     EXPECT_EQ(formula_file, "LEARNT.DML");
     EXPECT_EQ(formula, read_formula_file("LEARNT.DML"));
     EXPECT_NE(formula.formula_stamp, default_formula_set().formula_stamp);
+}
+
+namespace {
+
+// Each line of a notice wrapped as the handicapper wraps its notices.
+void expect_notice(const std::string& text) {
+    for (const std::string& line : wrapped_lines(text, 70)) EXPECT_TRUE(on_screen(line)) << line;
+}
+
+}  // namespace
+
+// Without a history the refusal keeps its advice whole, and names the race
+// library's import besides racecard's.
+TEST_F(HistoryScreens, TheRecordsRefusalKeepsItsAdvice) {
+    feed.type("166").check([] {
+        expect_notice("HISTORY.DB: no such run history (import runs first: racecard --history-import). "
+                      "Runs are imported here too: Race Library, 6 Import Run History. Hit Any Key.");
+    });
+    feed.type(" ").check([] { EXPECT_TRUE(on_screen("RESULTS AND RECORD")); });
+    run();
+    EXPECT_TRUE(feed.items.empty());
+}
+
+// A refused row in the import's summary: the reason from its start to the
+// value refused.
+TEST_F(HistoryScreens, TheImportSummaryShowsARefusedRowWhole) {
+    write_file("BADRUNS.CSV", "date,track,race,box,dog,finish\n2024-13-01,Romford,1,1,A,1\n");
+    feed.type("156").check([] { EXPECT_TRUE(on_screen("Run Files (*.CSV)")); });
+    feed.key(ENTER).check([] {
+        EXPECT_TRUE(on_screen("1 Row Refused:"));
+        expect_notice("BADRUNS.CSV: line 2: column date: not a date (2020-02-15, 15/02/2020 or Saturday 15th "
+                      "February 2020): \"2024-13-01\"");
+    });
+    feed.type(" ").check([] { EXPECT_TRUE(on_screen("RACE LIBRARY")); });
+    run();
+    EXPECT_TRUE(feed.items.empty());
+}
+
+namespace {
+
+// A new race's form filled in and taken, up to "Build This Race from the Run
+// History? (Y/N)" answered Y.
+void new_race_from_history(Feed& feed) {
+    feed.type("11").check([] { EXPECT_TRUE(on_screen("Race Date:")); });
+    feed.type("ROMFORD").key(ENTER).type("030120").key(ESC);
+    feed.type("YY").check([] { EXPECT_TRUE(on_screen("Build This Race from the Run History? (Y/N)")); });
+    feed.type("Y");
+}
+
+}  // namespace
+
+// Under the distance and grade window the hint lines are the window's, not
+// the race form's.
+TEST_F(HistoryScreens, TheRaceFromHistoryWindowHasItsOwnHints) {
+    make_history(200);
+    new_race_from_history(feed);
+    feed.check([] {
+        EXPECT_TRUE(on_screen("Distance in Metres:"));
+        EXPECT_FALSE(on_screen("Type the track"));
+        EXPECT_FALSE(on_screen("next field"));
+        EXPECT_EQ(trim(text_at(22, 2, 78)), "Type the race's distance in metres, then its grade (as GRADES.CSV has it).");
+        EXPECT_EQ(trim(text_at(23, 2, 78)), "ENTER go on    ESC back (at the distance: the dogs typed as usual)");
+    });
+    run();
+    EXPECT_TRUE(feed.items.empty());
+}
+
+// A file that is no history is named, the notice ends as every notice does,
+// and the file is left as it was.
+TEST_F(HistoryScreens, ADamagedHistoryIsRefusedWithAFullStop) {
+    write_file("HISTORY.DB", "not a database\n");
+    new_race_from_history(feed);
+    feed.check([] {
+        EXPECT_TRUE(on_screen("HISTORY.DB: not a run history (not an SQLite database). Hit Any Key."));
+    });
+    run();
+    EXPECT_TRUE(feed.items.empty());
+    EXPECT_EQ(read_file("HISTORY.DB"), "not a database\n");
 }
