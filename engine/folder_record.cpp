@@ -1,6 +1,5 @@
 #include "folder_record.h"
 
-#include <filesystem>
 #include <unordered_map>
 #include <utility>
 
@@ -63,7 +62,7 @@ FolderRecord folder_record(const std::string& folder, const FormulaSet& set, boo
         return out;
     }
     // The folder by its absolute path: "." names another folder after a change of folder.
-    Scoring& scoring = scoring_for(std::filesystem::absolute(folder).lexically_normal().string(), set, stored);
+    Scoring& scoring = scoring_for(absolute_folder(folder), set, stored);
     bool changed = false;
     if (listing.paths != scoring.paths) {
         // The files kept lined up with the folder as it is now; files gone

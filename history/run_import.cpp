@@ -4,12 +4,11 @@
 
 #include <array>
 #include <tuple>
-#include <fstream>
-#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "../cards/csv.h"
+#include "../platform/safefile.h"
 #include "database.h"
 #include "run_values.h"
 #include "text.h"
@@ -67,14 +66,8 @@ bool read_whole(const std::string& path, std::string& text, std::string& reason)
         reason = "not a file";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        reason = "cannot be read";
-        return false;
-    }
-    text.assign(static_cast<std::size_t>(st.st_size), '\0');
-    in.read(text.data(), st.st_size);
-    if (in.gcount() != st.st_size) {
+    std::string error;
+    if (!read_file_bounded(path, NO_READ_LIMIT, text, error)) {
         reason = "cannot be read";
         return false;
     }

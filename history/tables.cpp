@@ -1,8 +1,6 @@
 // The grade table (GRADES.CSV) and the comment tokens (COMMENTS.CSV).
-#include <fstream>
-#include <sstream>
-
 #include "../platform/dosfile.h"
+#include "../platform/safefile.h"
 #include "../cards/csv.h"
 #include "history.h"
 #include "run_values.h"
@@ -13,12 +11,8 @@ namespace history {
 namespace {
 
 bool read_whole(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return !in.bad();
+    std::string error;
+    return read_file_bounded(path, NO_READ_LIMIT, text, error);
 }
 
 std::string base_name(const std::string& path) {

@@ -8,7 +8,9 @@
 #include "../engine/formula.h"
 #include "../engine/ranking.h"
 #include "../model/records.h"
+#include "../platform/keyboard.h"
 #include "../platform/safefile.h"
+#include "../platform/speaker.h"
 #include "../racefile/racefile.h"
 #include "../runtime/numtext.h"
 #include "../windows/prompts.h"
@@ -72,6 +74,14 @@ void load_race_value(const RaceData& value, const std::string& file_name) {
     race.race_label = value.dogs.empty() ? "None" : race_caption(value);
     SORTDOGS();
     BUILDRNK();
+}
+
+bool race_in_memory_has_dogs() {
+    if (race.dog_count > 0) return true;
+    NOTICE("You Must Start or Load a Race First. Hit Any Key.", 10, 15);
+    tone(800, 2);
+    WAITKEY();
+    return false;
 }
 
 void library_notice(const std::string& message) {

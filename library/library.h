@@ -48,6 +48,10 @@ void load_race_value(const RaceData& race, const std::string& file_name);
 // Show a message with "Hit Any Key." and wait.
 void library_notice(const std::string& message);
 
+// True when the race in memory has dogs; otherwise "You Must Start or Load
+// a Race First." in the menu's box, the beep of the handicapping menu, a key.
+bool race_in_memory_has_dogs();
+
 // The menu's actions.
 void save_race();   // save this race
 bool load_race();   // load a saved race; true when one was loaded

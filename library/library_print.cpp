@@ -27,11 +27,7 @@ std::string now_text() {
 }  // namespace
 
 void print_rankings() {
-    if (race.dog_count == 0) {
-        NOTICE("You Must Start or Load a Race First. Hit Any Key.", 10, 15);
-        WAITKEY();
-        return;
-    }
+    if (!race_in_memory_has_dogs()) return;
     // Inside the menu box, and closed before the next notice takes its place.
     NOTICE("Printing ... Please WAIT ...", 12, 24);
     // With each dog's probability and fair price on the line of the active

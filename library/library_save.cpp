@@ -49,11 +49,7 @@ std::string proposed_name() {
 }  // namespace
 
 void save_race() {
-    if (race.dog_count == 0) {
-        NOTICE("You Must Start or Load a Race First. Hit Any Key.", 10, 15);
-        WAITKEY();
-        return;
-    }
+    if (!race_in_memory_has_dogs()) return;
     const std::string name = ask_race_name(proposed_name());
     if (name.empty()) return;
     // An existing file of that name in any case is the one replaced.

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
-#include <sstream>
 
 #include "blend.h"
 #include "logit.h"
@@ -137,9 +136,12 @@ std::string stake_setting_fault(const StakeSettings& s) {
 
 std::optional<StakeSettings> parse_stake_settings(const std::string& text, std::string& error) {
     StakeSettings s;
-    std::istringstream in(text);
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
+    std::size_t at = 0;
+    for (int number = 1; at < text.size(); ++number) {
+        std::size_t stop = text.find('\n', at);
+        if (stop == std::string::npos) stop = text.size();
+        std::string line = text.substr(at, stop - at);
+        at = stop + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.find_first_not_of(' ') == std::string::npos) continue;
         const std::size_t colon = line.find(':');

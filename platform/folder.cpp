@@ -108,6 +108,31 @@ std::vector<std::string> folder_file_names(const std::string& folder) {
     return names;
 }
 
+std::string absolute_folder(const std::string& folder) {
+    std::string path = folder;
+    if (path.empty() || path[0] != '/') {
+        char cwd[4096];
+        if (!::getcwd(cwd, sizeof cwd)) return folder;
+        path = std::string(cwd) + "/" + path;
+    }
+    std::vector<std::string_view> steps;
+    const std::string_view all = path;
+    for (std::size_t at = 0; at < all.size();) {
+        std::size_t end = all.find('/', at);
+        if (end == std::string_view::npos) end = all.size();
+        const std::string_view step = all.substr(at, end - at);
+        if (step == "..") {
+            if (!steps.empty()) steps.pop_back();
+        } else if (!step.empty() && step != ".") {
+            steps.push_back(step);
+        }
+        at = end + 1;
+    }
+    std::string out;
+    for (std::string_view step : steps) (out += '/') += step;
+    return out.empty() ? "/" : out;
+}
+
 bool is_folder(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

@@ -20,6 +20,11 @@ std::vector<std::string> folder_file_names(const std::string& folder);
 // be read.
 std::vector<std::string> matching_files(const std::string& folder, std::string_view pattern);
 
+// The folder by its absolute path, lexically normal: "." and ".." steps and
+// doubled slashes taken out, links not followed ("." and "" are the working
+// folder).  The path as given when the working folder cannot be had.
+std::string absolute_folder(const std::string& folder);
+
 // Whether the path names a folder (a link is not followed).
 bool is_folder(const std::string& path);
 

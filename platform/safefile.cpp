@@ -13,6 +13,8 @@
 #include <memory>
 #include <utility>
 
+#include "folder.h"
+
 namespace {
 
 std::string reason(int e) {
@@ -421,12 +423,14 @@ bool temporary_name(const std::string& name) {
 }  // namespace
 
 int remove_stale_temporaries(const std::string& folder, long max_age_seconds) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return 0;
+    // The folder's listing as the operation under way has it (start-up
+    // lists the folder once): stale temporaries are old, so in it.
+    std::vector<std::string> names;
+    std::string error;
+    if (!folder_names(folder, names, error)) return 0;
     const time_t now = ::time(nullptr);
     int removed = 0;
-    while (const dirent* e = ::readdir(dir)) {
-        const std::string name = e->d_name;
+    for (const std::string& name : names) {
         if (!temporary_name(name)) continue;
         const std::string path = folder == "." ? name : folder + "/" + name;
         struct stat st {};
@@ -434,6 +438,5 @@ int remove_stale_temporaries(const std::string& folder, long max_age_seconds) {
         if (now - st.st_mtime < max_age_seconds) continue;
         if (::unlink(path.c_str()) == 0) ++removed;
     }
-    ::closedir(dir);
     return removed;
 }

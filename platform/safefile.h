@@ -18,6 +18,9 @@
 // The most a data file of the programs (race, formula set, catalog, screen
 // image, cap.cfg) may hold; no real one comes near it.
 constexpr std::size_t FILE_READ_LIMIT = 1024 * 1024;
+// No bound but the memory's, for files the person brings in (run histories,
+// their tables), which may be of any size.
+constexpr std::size_t NO_READ_LIMIT = std::size_t(-1) / 2;
 
 // The whole file into bytes.  Refused: anything but a regular file (after
 // links: a link to /dev/zero is a device), a file larger than limit, and

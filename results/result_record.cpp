@@ -88,16 +88,27 @@ std::vector<std::string> market_figures_lines(const std::vector<std::string>& ma
 
 std::vector<std::string> record_chart(const RecordReport& report, int width) {
     double top = 0;
-    for (const ProbabilityBin& b : report.bins) top = std::max({top, b.expected, static_cast<double>(b.wins)});
+    // The figures' columns widen for large counts (a run history's bins pass
+    // 99,999 dogs), and the bars give up what they take.
+    int dogs_w = 5, expected_w = 7, wins_w = 4;
+    for (const ProbabilityBin& b : report.bins) {
+        top = std::max({top, b.expected, static_cast<double>(b.wins)});
+        char t[32];
+        dogs_w = std::max(dogs_w, std::snprintf(t, sizeof t, "%d", b.dogs));
+        expected_w = std::max(expected_w, std::snprintf(t, sizeof t, "%.2f", b.expected));
+        wins_w = std::max(wins_w, std::snprintf(t, sizeof t, "%d", b.wins));
+    }
+    const int bar_w = std::max(1, width - (dogs_w - 5) - std::max(expected_w - 7, wins_w - 4));
     std::vector<std::string> lines;
     for (const ProbabilityBin& b : report.bins) {
-        char head[40], figure[16];
-        std::snprintf(head, sizeof head, "%.1f-%.1f %5d %s  expected ", b.low, b.high, b.dogs,
+        char head[64], figure[40];
+        std::snprintf(head, sizeof head, "%.1f-%.1f %*d %s  expected ", b.low, b.high, dogs_w, b.dogs,
                       b.dogs == 1 ? "dog " : "dogs");
-        std::snprintf(figure, sizeof figure, " %7.2f", b.expected);
-        lines.push_back(head + bar(LIGHT_SHADE, b.expected, top, width) + figure);
-        std::snprintf(figure, sizeof figure, " %4d", b.wins);
-        lines.push_back(std::string(20, ' ') + "actual   " + bar(FULL_BLOCK, b.wins, top, width) + figure);
+        std::snprintf(figure, sizeof figure, " %*.2f", expected_w, b.expected);
+        lines.push_back(head + bar(LIGHT_SHADE, b.expected, top, bar_w) + figure);
+        std::snprintf(figure, sizeof figure, " %*d", wins_w, b.wins);
+        lines.push_back(std::string(static_cast<std::size_t>(15 + dogs_w), ' ') + "actual   " +
+                        bar(FULL_BLOCK, b.wins, top, bar_w) + figure);
     }
     return lines;
 }
@@ -120,7 +131,7 @@ void market_page(const std::vector<std::string>& market_lines, std::string_view 
 }  // namespace
 
 void record_screen(const RecordReport& report, std::string_view set_file, std::string_view set_stamp,
-                  std::string_view remark, const MarketPage& market, std::string_view over) {
+                   std::string_view remark, const MarketPage& market, std::string_view over) {
     const int16_t colour = display.color_mode != 0 ? 31 : 15;
     set_colour(display.prompt_bg, display.prompt_fg, 0);
     cls();

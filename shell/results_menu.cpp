@@ -7,12 +7,12 @@
 #include "../market/market_report.h"
 #include "../market/stake_settings_file.h"
 #include "../model/records.h"
-#include "../platform/speaker.h"
 #include "../results/result_exotics.h"
 #include "../results/history_record_screen.h"
 #include "../results/result_fair.h"
 #include "../results/result_form.h"
 #include "../results/result_record.h"
+#include "../library/library.h"
 #include "../results/stake_settings.h"
 #include "../windows/menu_state.h"
 #include "../windows/prompts.h"
@@ -48,14 +48,6 @@ market::StakeSettings current_stake_settings() {
     const market::StakeSettings s = read_stake_settings(".", error);
     if (!error.empty()) stake_settings_fault_notice(error, "The defaults are used");
     return s;
-}
-
-bool race_in_memory_has_dogs() {
-    if (race.dog_count > 0) return true;
-    NOTICE("You Must Start or Load a Race First. Hit Any Key.", 10, 15);
-    tone(800, 2);
-    WAITKEY();
-    return false;
 }
 
 }  // namespace

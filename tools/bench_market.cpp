@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/bench_args.h"
 #include "engine/formula.h"
 #include "market/market_report.h"
 #include "runtime/numtext.h"
@@ -102,21 +103,11 @@ void recovered(const char* name, double truth, double fitted, double se) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int files = 20000;
-    std::string folder;
-    for (int a = 1; a < argc; ++a) {
-        const std::string arg = argv[a];
-        if (arg == "--files" && a + 1 < argc) {
-            files = std::atoi(argv[++a]);
-        } else if (arg == "--folder" && a + 1 < argc) {
-            folder = argv[++a];
-        } else {
-            std::fprintf(stderr, "usage: bench_market [--files N] [--folder DIR]\n");
-            return 1;
-        }
-    }
-    const bool keep = !folder.empty();
-    if (!keep) folder = "/tmp/bench_market." + std::to_string(::getpid());
+    const std::optional<BenchFolderArgs> args = bench_folder_args(argc, argv, "bench_market", 20000);
+    if (!args) return 1;
+    const int files = args->files;
+    std::string folder = args->folder;
+    const bool keep = args->keep;
 
     const market_races::TrueLine truth;
     auto start = Clock::now();

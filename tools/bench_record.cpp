@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/bench_args.h"
 #include "engine/folder_record.h"
 #include "engine/formula.h"
 #include "racefile/racefile.h"
@@ -96,21 +97,11 @@ void write_folder(const std::string& folder, int files) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int files = 20000;
-    std::string folder;
-    for (int a = 1; a < argc; ++a) {
-        const std::string arg = argv[a];
-        if (arg == "--files" && a + 1 < argc) {
-            files = std::atoi(argv[++a]);
-        } else if (arg == "--folder" && a + 1 < argc) {
-            folder = argv[++a];
-        } else {
-            std::fprintf(stderr, "usage: bench_record [--files N] [--folder DIR]\n");
-            return 1;
-        }
-    }
-    const bool keep = !folder.empty();
-    if (!keep) folder = "/tmp/bench_record." + std::to_string(::getpid());
+    const std::optional<BenchFolderArgs> args = bench_folder_args(argc, argv, "bench_record", 20000);
+    if (!args) return 1;
+    const int files = args->files;
+    std::string folder = args->folder;
+    const bool keep = args->keep;
 
     auto start = Clock::now();
     write_folder(folder, files);

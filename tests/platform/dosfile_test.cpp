@@ -1,6 +1,7 @@
 #include "platform/dosfile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -127,4 +128,30 @@ TEST(DosNames, AFolderIsListedOnceAnOperation) {
     }
     EXPECT_EQ(dos_path("DEF.TXT"), "def.txt");  // a new operation lists again
     EXPECT_EQ(dos_find_first("D*.TXT"), 7);
+}
+
+// The one name of a folder, however it is spelt: what a cache kept by folder
+// goes by.
+TEST(Folders, AbsoluteFolderIsLexicallyNormal) {
+    ScratchFolder here;
+    char buf[4096];
+    ASSERT_NE(::getcwd(buf, sizeof buf), nullptr);
+    const std::string cwd = buf;
+    const std::string parent = cwd.substr(0, cwd.rfind('/'));
+    struct Case {
+        std::string given, absolute;
+    } cases[] = {
+        {".", cwd},
+        {"", cwd},
+        {"./", cwd},
+        {"sub/../x", cwd + "/x"},
+        {"..", parent.empty() ? "/" : parent},
+        {"/a/b/../c/./", "/a/c"},
+        {"//a//b", "/a/b"},
+        {"/a/./b/.", "/a/b"},
+        {"/..", "/"},
+        {"/", "/"},
+        {"/a/b/../../..", "/"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(absolute_folder(c.given), c.absolute) << c.given;
 }

@@ -104,6 +104,29 @@ TEST_F(HcapTest, AddADogWithoutARaceIsRefusedWithATone) {
     EXPECT_TRUE(feed.items.empty());
 }
 
+// The race library's items that need a race refuse as Add A Dog does: the
+// notice in the menu's box, its tone, the library menu again after a key.
+TEST_F(HcapTest, LibraryItemsWithoutARaceAreRefusedWithATone) {
+    for (const char* item : {"1", "3"}) {  // Save This Race, Print the Rankings
+        speaker.log.clear();
+        feed.type("15").type(item)
+            .check([&] {
+                EXPECT_EQ(text_at(11, 17, 49), "You Must Start or Load a Race First. Hit Any Key.") << item;
+                ASSERT_EQ(speaker.log.size(), 1u) << item;
+                EXPECT_EQ(speaker.log[0], (Tone{800, 2})) << item;
+            })
+            .type("x")
+            .check([&] {
+                EXPECT_NE(row_text(5).find("RACE LIBRARY"), std::string::npos) << item;
+                EXPECT_FALSE(on_screen("You Must Start")) << item;
+            })
+            .key(ESC)
+            .type("8");
+        rerun();
+        EXPECT_TRUE(feed.items.empty()) << item;
+    }
+}
+
 TEST_F(HcapTest, NoDemoFileIsReportedAndNothingChanges) {
     ::remove("Y930823E.RA2");
     copy_data_file("grlib");

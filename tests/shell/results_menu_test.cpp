@@ -547,6 +547,24 @@ TEST(RecordPicture, FiguresAndBarsOfAReport) {
     }));
 }
 
+// A run history's record: bins of more than 99,999 dogs and expected wins of
+// five figures keep the chart's lines inside the window (the bars shorten).
+TEST(RecordChart, LargeCountsStayInsideTheWindow) {
+    RecordReport report;
+    const double edges[7] = {0, 0.1, 0.2, 0.3, 0.4, 0.5, 1};
+    for (int b = 0; b < 6; ++b) report.bins[b].low = edges[b], report.bins[b].high = edges[b + 1];
+    report.bins[0] = {0, 0.1, 31462, 2664.89, 2744};
+    report.bins[1] = {0.1, 0.2, 155566, 21136.2, 20967};
+    report.bins[2] = {0.2, 0.3, 7119, 1586.24, 1661};
+    for (const std::string& line : record_chart(report, 38)) EXPECT_LE(line.size(), 75u) << line;
+    const std::vector<std::string> chart = record_chart(report, 38);
+    EXPECT_EQ(chart[2].substr(0, 20), "0.1-0.2 155566 dogs ");
+    EXPECT_EQ(chart[2].substr(chart[2].size() - 9), " 21136.20");
+    EXPECT_EQ(chart[3].substr(chart[3].size() - 6), " 20967");
+    // Each bar still fills the scale for the largest figure.
+    EXPECT_NE(chart[2].find(std::string(36, '\xB1')), std::string::npos);
+}
+
 // Where the beta of the line comes from.
 TEST(FairLine, BetaText) {
     RecordReport few;
@@ -622,7 +640,8 @@ void priced_folder() {
         r.race_date = date;
         for (std::size_t d = 0; d < r.dogs.size(); ++d) {
             const RunnerOutcome& o = drawn[static_cast<std::size_t>(k)].runners[d % drawn[k].runners.size()];
-            r.dogs[d].result = DogResult{static_cast<int16_t>(d < drawn[k].runners.size() ? o.finish : 0), o.price, false};
+            r.dogs[d].result =
+                DogResult{static_cast<int16_t>(d < drawn[k].runners.size() ? o.finish : 0), o.price, false};
         }
         std::string error;
         ASSERT_TRUE(write_file_atomic("P" + std::to_string(k) + ".RA2", race_file_text(r), error)) << error;
@@ -651,7 +670,7 @@ TEST_F(ResultsTest, ThePricedRaceShowsTheBlendAndTheStakes) {
         if (c.settings) write_file("stakes.cfg", c.settings);
         RaceData mine = *parse_race(read_file("Y930823E.RA2"), "Y930823E.RA2").race;
         for (std::size_t d = 0; d < mine.dogs.size(); ++d) mine.dogs[d].result.price = c.prices[d];
-        mine.has_result = true;  // prices before the race, no finishes yet
+        mine.has_result = true;       // prices before the race, no finishes yet
         mine.race_date = "12/31/99";  // the newest: first in the load list
         std::string error;
         ASSERT_TRUE(write_file_atomic("MYRACE.RA2", race_file_text(mine), error)) << error;
@@ -681,8 +700,7 @@ TEST_F(ResultsTest, ThePricedRaceShowsTheBlendAndTheStakes) {
                 if (c.bets) {
                     // Each stake at most the cap of the bank, on the dogs with an edge.
                     EXPECT_LE(lines.staked, lines.bets * 500 * 0.02 + 1e-9);
-                    EXPECT_NE(row_text(22).find("of a bank of 500.00 (Kelly x 0.5, cap 2%)."),
-                              std::string::npos);
+                    EXPECT_NE(row_text(22).find("of a bank of 500.00 (Kelly x 0.5, cap 2%)."), std::string::npos);
                 }
                 EXPECT_EQ(row_text(2).find("-0.0"), std::string::npos);
                 for (int r = 1; r <= 25; ++r) EXPECT_EQ(row_text(r).find("-0.0%"), std::string::npos) << r;
@@ -724,27 +742,30 @@ TEST(FairOddsLine, NoMinusSignOnAnEdgeThatRoundsToZero) {
 // likeliest forecasts and tricasts on the rating-only line with the default
 // discounts (no race of the folder has a first three).
 TEST_F(ResultsTest, ForecastsAndTricastsOfTheRaceInMemory) {
-    feed.type("14 64").check([] {
-        EXPECT_TRUE(on_screen("Forecasts and Tricasts for Sunset Downs 08/23/93 No. 5")) << row_text(1);
-        market::MarketFits fits;
-        RaceData field;
-        field.dogs.assign(dog_table + 1, dog_table + 9);
-        const RaceExotics x = race_exotics(field, fits);
-        EXPECT_FALSE(x.blend);
-        EXPECT_EQ(x.discounts.l2, 0.81);
-        const std::vector<std::string> places = place_lines(x), bets = exotic_lines(x);
-        ASSERT_EQ(places.size(), 8u);
-        ASSERT_EQ(bets.size(), 10u);
-        for (int i = 1; i <= 8; ++i) EXPECT_EQ(text_at(5 + i, 2, static_cast<int>(places[i - 1].size())), places[i - 1]);
-        for (int i = 1; i <= 10; ++i) EXPECT_EQ(text_at(5 + i, 40, static_cast<int>(bets[i - 1].size())), bets[i - 1]);
-        // The favourite first: box 1 then box 8 is the likeliest forecast.
-        EXPECT_EQ(bets[0].substr(0, 4), "1-8 ");
-        EXPECT_EQ(bets[0].substr(19, 6), "1-8-5 ");
-        EXPECT_TRUE(on_screen("Places: l2 0.81, l3 0.65, the defaults (0 races with a first three, 30 needed)"))
-            << row_text(22);
-        EXPECT_TRUE(on_screen("Rating only, beta 0.02 per point: 0 priced races here, 30 needed for a blend."))
-            << row_text(2);
-    })
+    feed.type("14 64")
+        .check([] {
+            EXPECT_TRUE(on_screen("Forecasts and Tricasts for Sunset Downs 08/23/93 No. 5")) << row_text(1);
+            market::MarketFits fits;
+            RaceData field;
+            field.dogs.assign(dog_table + 1, dog_table + 9);
+            const RaceExotics x = race_exotics(field, fits);
+            EXPECT_FALSE(x.blend);
+            EXPECT_EQ(x.discounts.l2, 0.81);
+            const std::vector<std::string> places = place_lines(x), bets = exotic_lines(x);
+            ASSERT_EQ(places.size(), 8u);
+            ASSERT_EQ(bets.size(), 10u);
+            for (int i = 1; i <= 8; ++i)
+                EXPECT_EQ(text_at(5 + i, 2, static_cast<int>(places[i - 1].size())), places[i - 1]);
+            for (int i = 1; i <= 10; ++i)
+                EXPECT_EQ(text_at(5 + i, 40, static_cast<int>(bets[i - 1].size())), bets[i - 1]);
+            // The favourite first: box 1 then box 8 is the likeliest forecast.
+            EXPECT_EQ(bets[0].substr(0, 4), "1-8 ");
+            EXPECT_EQ(bets[0].substr(19, 6), "1-8-5 ");
+            EXPECT_TRUE(on_screen("Places: l2 0.81, l3 0.65, the defaults (0 races with a first three, 30 needed)"))
+                << row_text(22);
+            EXPECT_TRUE(on_screen("Rating only, beta 0.02 per point: 0 priced races here, 30 needed for a blend."))
+                << row_text(2);
+        })
         .type(" ")
         .check([] { EXPECT_TRUE(results_menu_up()); })
         .type("7");
@@ -768,7 +789,8 @@ TEST_F(ResultsTest, TheStakeSettingsAreEditedAndSaved) {
     feed.type("1").key(ENTER).key(ESC).check([] {  // mended in place: 2.000 becomes 1.000
         EXPECT_TRUE(on_screen("Save the stake settings to stakes.cfg? (Y/N)"));
     });
-    feed.type("Y").check([] { EXPECT_TRUE(on_screen("Stake Settings Saved. Hit Any Key.")); })
+    feed.type("Y")
+        .check([] { EXPECT_TRUE(on_screen("Stake Settings Saved. Hit Any Key.")); })
         .type(" ")
         .check([] {
             EXPECT_TRUE(results_menu_up());
