@@ -276,7 +276,8 @@ CardRead read_card_races(std::string text, std::string_view file, const FormulaS
             }
             race.dogs.push_back(std::move(dog));
         }
-        // Across its dogs, the result meets the result form's rules.
+        // Across its dogs, the result meets the result form's rules; a card
+        // cannot ask, so a position given twice is taken as a dead heat.
         if (!refusal && has_result) {
             std::vector<DogResult> results;
             std::vector<std::string> dog_names;
@@ -284,7 +285,7 @@ CardRead read_card_races(std::string text, std::string_view file, const FormulaS
                 results.push_back(d.result);
                 dog_names.push_back(d.dog_name);
             }
-            if (std::optional<ResultFault> fault = result_fault(results, dog_names)) {
+            if (std::optional<ResultFault> fault = result_fault(results, dog_names, -1, DeadHeats{true, {}})) {
                 const std::size_t column = fault->what == result_field::PRICE       ? PRICE
                                            : fault->what == result_field::SCRATCHED ? SCRATCHED
                                                                                     : FINISH;

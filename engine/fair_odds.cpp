@@ -154,6 +154,16 @@ int runners_left(const RaceOutcome& race) {
     return n;
 }
 
+int winners(const RaceOutcome& race) {
+    int n = 0;
+    for (const RunnerOutcome& r : race.runners) n += !r.scratched && r.finish == 1;
+    return n;
+}
+
+bool dead_heat_for_first(const RaceOutcome& race) {
+    return winners(race) > 1 && runners_left(race) >= 2;
+}
+
 int winner_of(const RaceOutcome& race) {
     int winner = -1, winners = 0;
     for (std::size_t i = 0; i < race.runners.size(); ++i) {
@@ -244,6 +254,17 @@ RecordReport report_of(const std::vector<RaceOutcome>& races, int unread_files, 
     rep.fit = fit;
     double price_sum = 0, chance_sum = 0;
     for (const RaceOutcome& race : races) {
+        if (dead_heat_for_first(race)) {
+            // Out of the fit and the rates; the top pick's bet still settles.
+            ++rep.skipped;
+            ++rep.dead_heats;
+            const RunnerOutcome& pick = race.runners[top_pick(race)];
+            if (pick.price > 1) {
+                ++rep.roi_bets;
+                if (pick.finish == 1) price_sum += pick.price / winners(race);
+            }
+            continue;
+        }
         if (!counted(race)) {
             ++rep.skipped;
             continue;
@@ -304,6 +325,7 @@ std::vector<std::string> record_lines(const RecordReport& rep) {
     std::vector<std::string> out;
     out.push_back("races: " + std::to_string(rep.races));
     out.push_back("skipped: " + std::to_string(rep.skipped));
+    out.push_back("dead_heats: " + std::to_string(rep.dead_heats));
     out.push_back("top_pick_wins: " + std::to_string(rep.top_pick_wins));
     if (rep.races > 0) {
         out.push_back("top_pick_win_rate: " + fixed_figure(rep.top_pick_win_rate, 4));

@@ -69,6 +69,11 @@ inline bool is_overlay(const std::optional<double>& edge) {
 // first and at least 2 dogs are not scratched.
 bool counted(const RaceOutcome& race);
 int runners_left(const RaceOutcome& race);  // dogs not scratched
+// The dogs not scratched in position 1: more than one in a dead heat for first.
+int winners(const RaceOutcome& race);
+// A race with a dead heat for first and at least 2 dogs not scratched: it
+// does not count, but its top pick's bet is settled (price / winners).
+bool dead_heat_for_first(const RaceOutcome& race);
 // The index of the winner of a counted race (the dog not scratched in position 1), else -1.
 int winner_of(const RaceOutcome& race);
 // The dog not scratched with the highest rating; a tie goes to the first in
@@ -111,11 +116,12 @@ struct ProbabilityBin {
 struct RecordReport {
     int races = 0;    // counted races
     int skipped = 0;  // race files read but not counted
+    int dead_heats = 0;  // of the skipped: races with a dead heat for first
     int top_pick_wins = 0;
     double top_pick_win_rate = 0;
     double chance_win_rate = 0;  // mean of 1 / (dogs not scratched)
-    int roi_bets = 0;            // counted races whose top pick has a price above 1
-    double top_pick_roi = 0;
+    int roi_bets = 0;            // counted and dead-heat races whose top pick has a price above 1
+    double top_pick_roi = 0;     // a top pick in a dead heat returns its price / the dogs that dead-heated
     BetaFit fit;
     double null_log_likelihood = 0;  // sum of ln(1 / dogs not scratched)
     double pseudo_r2 = 0;

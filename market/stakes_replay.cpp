@@ -13,13 +13,6 @@ namespace market {
 
 namespace {
 
-// Winners of a race by its result (every dog not scratched in position 1).
-int winners(const RaceOutcome& race) {
-    int n = 0;
-    for (const RunnerOutcome& r : race.runners) n += !r.scratched && r.finish == 1;
-    return n;
-}
-
 // The lines are fitted again at the start of a day once the races before
 // it are this many times those of the last fit (so every day in a small
 // folder, and about 200 times over 20,000 races).

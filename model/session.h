@@ -64,6 +64,7 @@ struct MachineShown {
 struct ResultEntry {
     std::vector<DogResult> results;
     std::vector<std::string> names;
+    std::vector<int> dead_heats;  // positions confirmed as given to more than one dog
     int page = 0;
 
     int pages() const {

@@ -127,11 +127,26 @@ bool show_fault(const std::optional<ResultFault>& fault) {
     return true;
 }
 
+// The fault of a dog's result that stands: a position given twice is put
+// to the person as a dead heat first, and stands only when they say N.
+// Positions no longer given twice are no longer confirmed.
+std::optional<ResultFault> standing_fault(const std::vector<DogResult>& results, int dog) {
+    const std::vector<int> repeated = repeated_positions(results);
+    std::erase_if(entry.dead_heats, [&](int p) { return std::find(repeated.begin(), repeated.end(), p) == repeated.end(); });
+    for (;;) {
+        std::optional<ResultFault> fault = result_fault(results, entry.names, dog, DeadHeats{false, entry.dead_heats});
+        if (!fault || fault->repeated == 0) return fault;
+        if (!ASKYN("Position " + std::to_string(fault->repeated) + " Given Twice: a Dead Heat? (Y/N)", 12))
+            return fault;
+        entry.dead_heats.push_back(fault->repeated);
+    }
+}
+
 // On leaving a field of a dog: that dog's result is checked against the others.
 void result_after_field() {
     if (editor.exit_flag != 0 || editor.prev_field == editor.cur_field) return;
     const int dog = entry.first() + (editor.prev_field - 1) / PER_DOG;
-    std::optional<ResultFault> fault = result_fault(results_with_page(), entry.names, dog);
+    std::optional<ResultFault> fault = standing_fault(results_with_page(), dog);
     if (fault) fault->dog = dog;
     show_fault(fault);
 }
@@ -156,7 +171,7 @@ void result_before_check() {
     for (int k2 = 0; k2 <= entry.on_page(); ++k2) {
         if (k2 == current) continue;
         const int dog = entry.first() + (k2 == 0 ? current : k2) - 1;
-        std::optional<ResultFault> fault = result_fault(results, entry.names, dog);
+        std::optional<ResultFault> fault = standing_fault(results, dog);
         if (fault) {
             fault->dog = dog;
             show_fault(fault);
@@ -205,6 +220,7 @@ void enter_result() {
         entry.results.push_back(dog_table[i].result);
         entry.names.push_back(dog_table[i].dog_name);
     }
+    entry.dead_heats = repeated_positions(entry.results);  // as recorded before
     const std::vector<DogResult> before = entry.results;
     for (;;) {
         forget_loaded_form();

@@ -356,7 +356,8 @@ TEST_F(RaceFlow, ARaceIsRefusedWholeForAnyFaultOfItsRows) {
 }
 
 // The results of a race meet the result form's rules across its dogs: no
-// finishing position given twice, no position for a scratched dog.
+// position for a scratched dog.  A card cannot confirm a dead heat, so a
+// finishing position given twice is taken as one.
 TEST_F(RaceFlow, ACardsResultsMeetTheResultFormsRules) {
     std::string header = std::string(HEADER);
     header.insert(header.size() - 1, ",finish,scratched");
@@ -366,20 +367,23 @@ TEST_F(RaceFlow, ACardsResultsMeetTheResultFormsRules) {
         return r;
     };
     struct Case {
-        std::string rows, refusal;
+        std::string rows, refusal, finishes;  // finishes: of the race taken, in the card's order
     };
     const Case cases[] = {
-        {row("A", "1,N") + row("B", "2,N") + row("C", "1,N"),
-         "C.CSV: line 2: column finish: Finishing position 1 is already given to C."},
+        {row("A", "1,N") + row("B", "2,N") + row("C", "1,N"), "", "121"},
+        {row("A", "1,N") + row("B", "1,N") + row("C", "1,N") + row("D", "4,N") + row("E", "4,N"), "", "11144"},
         {row("A", "0,N") + row("B", "3,Y"),
-         "C.CSV: line 3: column finish: A scratched dog has no finishing position. Please re-enter."},
-        {row("A", "2,N") + row("B", "1,N") + row("C", "0,Y") + row("D", ",N"), ""},
+         "C.CSV: line 3: column finish: A scratched dog has no finishing position. Please re-enter.", ""},
+        {row("A", "2,N") + row("B", "1,N") + row("C", "0,Y") + row("D", ",N"), "", "2100"},
     };
     for (const Case& c : cases) {
         const CardRead read = read_card(header + c.rows, "C.CSV", formula);
         if (c.refusal.empty()) {
             EXPECT_TRUE(read.refused.empty()) << c.rows;
-            EXPECT_EQ(read.races.size(), 1u);
+            ASSERT_EQ(read.races.size(), 1u);
+            std::string finishes;
+            for (const DogRecord& d : read.races[0].race.dogs) finishes += std::to_string(d.result.finish);
+            EXPECT_EQ(finishes, c.finishes) << c.rows;
             continue;
         }
         ASSERT_EQ(read.refused.size(), 1u) << c.rows;

@@ -161,9 +161,9 @@ TEST(FairOdds, TopPickAlwaysWinningDivergesWithoutOverflow) {
     RecordReport rep = record_report(races);
     EXPECT_EQ(rep.bin_beta, default_beta);  // the line falls back to the default
     std::vector<std::string> lines = record_lines(rep);
-    std::vector<std::string> head(lines.begin(), lines.begin() + 11);
+    std::vector<std::string> head(lines.begin(), lines.begin() + 12);
     EXPECT_EQ(head,
-              (std::vector<std::string>{"races: 40", "skipped: 0", "top_pick_wins: 40", "top_pick_win_rate: 1.0000",
+              (std::vector<std::string>{"races: 40", "skipped: 0", "dead_heats: 0", "top_pick_wins: 40", "top_pick_win_rate: 1.0000",
                                         "chance_win_rate: 0.3333", "roi_bets: 40", "top_pick_roi: 1.0000", "beta: inf",
                                         "beta_se: inf", "log_likelihood: 0.0", "pseudo_r2: 1.0000"}));
     for (const std::string& l : lines) EXPECT_EQ(l.find("nan"), std::string::npos) << l;
@@ -196,11 +196,13 @@ TEST(FairOdds, NoCountedRaceReportsZeroRacesAndNoBeta) {
     RecordReport rep = record_report(races, 1);
     EXPECT_EQ(rep.fit.status, FitStatus::no_races);
     std::vector<std::string> want = {
-        "races: 0",         "skipped: 3",       "top_pick_wins: 0", "roi_bets: 0",      "bin,dogs,expected,actual",
+        "races: 0",         "skipped: 3",       "dead_heats: 1",    "top_pick_wins: 0", "roi_bets: 0",
+        "bin,dogs,expected,actual",
         "0.0-0.1,0,0.00,0", "0.1-0.2,0,0.00,0", "0.2-0.3,0,0.00,0", "0.3-0.4,0,0.00,0", "0.4-0.5,0,0.00,0",
         "0.5-1.0,0,0.00,0"};
     EXPECT_EQ(record_lines(rep), want);
     want[1] = "skipped: 0";
+    want[2] = "dead_heats: 0";
     EXPECT_EQ(record_lines(record_report({})), want);
 
     // Every counted race alike in its ratings: beta tells nothing.
@@ -227,6 +229,7 @@ TEST(FairOdds, ReportLinesOfAHandCheckedFolder) {
     };
     std::vector<std::string> want = {"races: 3",
                                      "skipped: 2",
+                                     "dead_heats: 0",
                                      "top_pick_wins: 2",
                                      "top_pick_win_rate: 0.6667",
                                      "chance_win_rate: 0.5000",
@@ -252,8 +255,8 @@ TEST(FairOdds, ReportLinesOfAHandCheckedFolder) {
     for (RaceOutcome& r : races)
         for (RunnerOutcome& d : r.runners) d.price = 1.0;
     std::vector<std::string> lines = record_lines(record_report(races, 1));
-    EXPECT_EQ(lines[5], "roi_bets: 0");
-    EXPECT_EQ(lines[6], "beta: 0.0693147");
+    EXPECT_EQ(lines[6], "roi_bets: 0");
+    EXPECT_EQ(lines[7], "beta: 0.0693147");
     EXPECT_EQ(bins_of(lines), std::vector<std::string>(want.end() - 7, want.end()));
 }
 

@@ -144,3 +144,48 @@ TEST(FolderRecord, ASecondRecordReadsOnlyTheFilesChangedSince) {
     EXPECT_EQ(folder_record(".", other, false).report.races, 2);
     EXPECT_EQ(folder_record(".", set, false).report.top_pick_wins, fourth.report.top_pick_wins);
 }
+
+// A race with a dead heat for first is out of the fit and the rates and
+// counted as a dead heat; its top pick's bet returns the price divided by
+// the dogs that dead-heated.
+TEST(FolderRecord, DeadHeatsForFirstAreCountedApartAndPayAShare) {
+    ScratchFolder here;
+    ::mkdir("races", 0777);
+    // Dog 1 (Velvet Rocket, 126) is the top pick by the stored ratings.
+    save("races/A.RA2", with_winner(0, 3.2));  // wins alone
+    RaceData two = with_winner(0, 4.0);
+    two.dogs[1].result.finish = 1;  // the pick and dog 2 dead-heat: 4.0 / 2
+    save("races/B.RA2", two);
+    RaceData three = with_winner(1);
+    three.dogs[0].result = DogResult{1, 9.0, false};
+    three.dogs[2].result.finish = 1;  // three dogs dead-heat, the pick among them: 9.0 / 3
+    save("races/C.RA2", three);
+    RaceData beaten = with_winner(1);
+    beaten.dogs[2].result.finish = 1;  // a dead heat without the pick, priced 5.0: nothing back
+    beaten.dogs[0].result.price = 5.0;
+    save("races/D.RA2", beaten);
+    RaceData second = with_winner(0, 2.0);
+    second.dogs[2].result.finish = 2;  // a dead heat for second: the race counts
+    save("races/E.RA2", second);
+
+    const FolderRecord r = folder_record("races", default_formula_set(), true);
+    EXPECT_EQ(r.damaged, std::vector<std::string>{});
+    EXPECT_EQ(r.report.races, 2);  // A and E
+    EXPECT_EQ(r.report.skipped, 3);
+    EXPECT_EQ(r.report.dead_heats, 3);
+    EXPECT_EQ(r.report.top_pick_wins, 2);
+    EXPECT_EQ(r.report.roi_bets, 5);
+    EXPECT_NEAR(r.report.top_pick_roi, (3.2 + 2.0 + 3.0 + 0 + 2.0) / 5 - 1, 1e-12);
+    const std::vector<std::string> lines = record_lines(r.report);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
+              (std::vector<std::string>{"races: 2", "skipped: 3", "dead_heats: 3"}));
+    // The fit and the bins are those of the counted races alone.
+    std::vector<RaceOutcome> counted_only;
+    for (const RaceOutcome& race : r.races)
+        if (counted(race)) counted_only.push_back(race);
+    ASSERT_EQ(counted_only.size(), 2u);
+    const RecordReport alone = record_report(counted_only);
+    EXPECT_EQ(r.report.fit.log_likelihood, alone.fit.log_likelihood);
+    EXPECT_EQ(r.report.fit.status, alone.fit.status);
+    for (std::size_t b = 0; b < alone.bins.size(); ++b) EXPECT_EQ(r.report.bins[b].dogs, alone.bins[b].dogs) << b;
+}

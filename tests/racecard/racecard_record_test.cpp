@@ -191,14 +191,14 @@ TEST(RacecardReport, ReportsTheFolderAndNamesTheDamagedFilesOnStandardError) {
     EXPECT_EQ(r.status, 0);
     // The formula's own record, less the record against the market.
     const std::vector<std::string> lines = without_market(lines_of(r.out));
-    ASSERT_EQ(lines.size(), 18u) << r.out;
-    const std::vector<std::string> head(lines.begin(), lines.begin() + 7);
-    EXPECT_EQ(head, (std::vector<std::string>{"races: 3", "skipped: 2", "top_pick_wins: 1", "top_pick_win_rate: 0.3333",
+    ASSERT_EQ(lines.size(), 19u) << r.out;
+    const std::vector<std::string> head(lines.begin(), lines.begin() + 8);
+    EXPECT_EQ(head, (std::vector<std::string>{"races: 3", "skipped: 2", "dead_heats: 0", "top_pick_wins: 1", "top_pick_win_rate: 0.3333",
                                               "chance_win_rate: 0.1310", "roi_bets: 3", "top_pick_roi: -0.3333"}));
-    EXPECT_EQ(lines[7].rfind("beta: ", 0), 0u);
-    EXPECT_EQ(lines[11], "bin,dogs,expected,actual");
-    EXPECT_EQ(lines[12].rfind("0.0-0.1,", 0), 0u);
-    EXPECT_EQ(lines[17].rfind("0.5-1.0,", 0), 0u);
+    EXPECT_EQ(lines[8].rfind("beta: ", 0), 0u);
+    EXPECT_EQ(lines[12], "bin,dogs,expected,actual");
+    EXPECT_EQ(lines[13].rfind("0.0-0.1,", 0), 0u);
+    EXPECT_EQ(lines[18].rfind("0.5-1.0,", 0), 0u);
     EXPECT_EQ(r.err, "races/E.ra2: line 242: the finish of dog 4 is due as a whole number 0-16, found \"four\"\n");
 
     // The same figures as the record of the folder, re-scored when not --stored.
@@ -219,7 +219,7 @@ TEST(RacecardReport, EmptyFolderAndErrors) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out,
-              "races: 0\nskipped: 1\ntop_pick_wins: 0\nroi_bets: 0\npriced_races: 0\nunpriced_races: 0\n"
+              "races: 0\nskipped: 1\ndead_heats: 0\ntop_pick_wins: 0\nroi_bets: 0\npriced_races: 0\nunpriced_races: 0\n"
               "place_races: 0\nplace_dead_heats: 0\nharville_source: default\nharville_l2: 0.81\nharville_l3: 0.65\n"
               "bin,dogs,expected,actual\n"
               "0.0-0.1,0,0.00,0\n0.1-0.2,0,0.00,0\n0.2-0.3,0,0.00,0\n0.3-0.4,0,0.00,0\n0.4-0.5,0,0.00,0\n"

@@ -270,6 +270,32 @@ TEST(RaceValue, ResultsBlockAfterTheLastDog) {
     EXPECT_EQ(ok.race->dogs[1].result, (DogResult{2, 3, false}));
 }
 
+// A dead heat (a position given to more than one dog) is a result like any
+// other: written, read back and listed as recorded.
+TEST(RaceValue, DeadHeatsComeBackFromTheirFiles) {
+    RaceData race;
+    race.track_name = "T";
+    race.race_date = "08/23/93";
+    race.dogs.resize(5);
+    race.has_result = true;
+    race.dogs[0].result = DogResult{1, 4.5, false};
+    race.dogs[1].result = DogResult{3, 0, false};
+    race.dogs[2].result = DogResult{1, 6, false};
+    race.dogs[3].result = DogResult{3, 12.25, false};
+    race.dogs[4].result = DogResult{3, 20, false};
+    const std::string text = race_file_text(race);
+    const std::vector<std::string> lines = race_file_lines(race);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 5, lines.end()),
+              (std::vector<std::string>{"1,4.5,N", "3,0,N", "1,6,N", "3,12.25,N", "3,20,N"}));
+    for (auto read : {parse_race, parse_race_results}) {
+        const ParsedRace back = read(text, "DH.RA2");
+        ASSERT_TRUE(back) << back.error;
+        EXPECT_TRUE(back.race->has_result);
+        for (std::size_t k = 0; k < race.dogs.size(); ++k) EXPECT_EQ(back.race->dogs[k].result, race.dogs[k].result) << k;
+    }
+    EXPECT_EQ(race_file_text(*parse_race(text, "DH.RA2").race), text);
+}
+
 TEST(RaceValue, CommitKeepsTheScoredFlagsAndTheStampWhenNoneIsCarried) {
     records_reset();
     race.race_stamp = "OLD";

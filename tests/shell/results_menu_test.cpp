@@ -151,10 +151,10 @@ TEST_F(ResultsTest, EachPositionOnceAndTheOtherRules) {
     };
     const Case cases[] = {
         {"a position twice, on leaving the field",
-         [](ResultsTest& t) { t.feed.type("1").key(ENTER).key(ENTER).key(ENTER).type("1").key(ENTER); },
+         [](ResultsTest& t) { t.feed.type("1").key(ENTER).key(ENTER).key(ENTER).type("1").key(ENTER).type("N"); },
          "Finishing position 1 is already given to 1 Velvet Rocket.", result_field::of(2, result_field::FINISH)},
         {"a position twice, on ESC in the field",
-         [](ResultsTest& t) { t.feed.type("4").key(ENTER).key(ENTER).key(ENTER).type("4").key(ESC); },
+         [](ResultsTest& t) { t.feed.type("4").key(ENTER).key(ENTER).key(ENTER).type("4").key(ESC).type("N"); },
          "Finishing position 4 is already given to 1 Velvet Rocket.", result_field::of(2, result_field::FINISH)},
         {"a scratched dog with a position", [](ResultsTest& t) { t.feed.type("2").key(ENTER).key(ENTER).type("Y"); },
          "A scratched dog has no finishing position. Please re-enter.", result_field::of(1, result_field::FINISH)},
@@ -186,6 +186,53 @@ TEST_F(ResultsTest, EachPositionOnceAndTheOtherRules) {
             EXPECT_FALSE(r.price > 0 && r.price < 1);
         }
     }
+}
+
+// A position given twice is put as a dead heat: Y keeps it (and a third dog
+// may share it without a second question), N refuses it with the form's
+// message.  A race whose recorded result holds a dead heat asks nothing.
+TEST_F(ResultsTest, APositionGivenTwiceIsADeadHeatWhenConfirmed) {
+    const char* question = "Position 1 Given Twice: a Dead Heat? (Y/N)";
+    to_result_form();
+    feed.type("1").key(ENTER).key(ENTER).key(ENTER).type("1").key(ENTER);
+    feed.check([&] {
+        EXPECT_TRUE(on_screen(question));
+        EXPECT_TRUE(on_screen("Result and Prices for"));
+    });
+    feed.type("Y").check([&] {
+        EXPECT_FALSE(on_screen(question));
+        EXPECT_EQ(message_row().find("already given"), std::string::npos) << message_row();
+        EXPECT_EQ(editor.cur_field, result_field::of(2, result_field::PRICE));
+        EXPECT_EQ(text_at(5, 45, 2), " 1");  // the window's rows drawn back
+    });
+    // A third dog first: the dead heat is confirmed already.
+    feed.key(ENTER).key(ENTER).type("1").key(ENTER).check([&] {
+        EXPECT_FALSE(on_screen(question));
+        EXPECT_EQ(editor.cur_field, result_field::of(3, result_field::PRICE));
+    });
+    // Position 2 twice, refused: the form's message, back in the field.
+    feed.key(ENTER).key(ENTER).type("2").key(ENTER).key(ENTER).key(ENTER).type("2").key(ENTER);
+    feed.check([] { EXPECT_TRUE(on_screen("Position 2 Given Twice: a Dead Heat? (Y/N)")); });
+    feed.type("N").check([] {
+        EXPECT_NE(message_row().find("Finishing position 2 is already given to"), std::string::npos) << message_row();
+        EXPECT_EQ(editor.cur_field, result_field::of(5, result_field::FINISH));
+    });
+    feed.type("3").key(ESC).check([] {
+        EXPECT_TRUE(results_menu_up());
+        EXPECT_EQ(result_of(1).finish, 1);
+        EXPECT_EQ(result_of(2).finish, 1);
+        EXPECT_EQ(result_of(3).finish, 1);
+        EXPECT_EQ(result_of(4).finish, 2);
+        EXPECT_EQ(result_of(5).finish, 3);
+    });
+    // Back in the form with the dead heat recorded: leaving the fields asks nothing.
+    feed.type("1").key(ENTER).key(ENTER).key(ENTER).key(ENTER).check([&] {
+        EXPECT_FALSE(on_screen(question));
+        EXPECT_EQ(message_row().find("already given"), std::string::npos) << message_row();
+    });
+    feed.key(ESC).check([] { EXPECT_TRUE(results_menu_up()); });
+    run();
+    EXPECT_TRUE(feed.items.empty());
 }
 
 // A scratched dog: marked on the fair-odds screen with no chance, and the
@@ -397,6 +444,7 @@ TEST_F(ResultsTest, TwelveDogsOnTwoPages) {
         })
         .type("1")
         .key(ENTER)
+        .type("N")  // not a dead heat
         .check([] {
             EXPECT_NE(message_row().find("Finishing position 1 is already given to 1 Velvet Rocket."),
                       std::string::npos);

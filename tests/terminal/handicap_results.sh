@@ -74,6 +74,8 @@ CHECKS
     keys Enter
     type_text 1
     keys Enter
+    wait_for "Position 1 Given Twice: a Dead Heat? (Y/N)"
+    type_text N # not a dead heat
     msg=" Finishing position 1 is already given to 1 Velvet Rocket. "
     wait_for "Finishing position 1 is already given"
     shot_cells "$term-twice" <<CHECKS
