@@ -4,24 +4,10 @@
 
 #include "../cards/csv.h"
 #include "../engine/rating.h"
+#include "../racefile/racefile.h"
 #include "history_walk.h"
 
 namespace fitting {
-
-namespace {
-
-std::string decimals(double v, const char* format) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, format, v);
-    std::string t = buf;
-    if (t.find('.') != std::string::npos) {
-        while (t.back() == '0') t.pop_back();
-        if (t.back() == '.') t.pop_back();
-    }
-    return t;
-}
-
-}  // namespace
 
 HistoryRecord history_record(history::Database& db, const history::Tables& tables, const FormulaSet& formula_set,
                              int32_t first_day, int32_t last_day, bool keep_races,
@@ -110,7 +96,7 @@ std::string history_record_csv(const HistoryRecord& record) {
         char probability[32];
         std::snprintf(probability, sizeof probability, "%.4f", p[static_cast<std::size_t>(winner_of(r.outcome))]);
         csv_write_row(text, {history::iso_date(r.day), r.track, r.race_key, std::to_string(r.race_no), r.top_pick,
-                             std::to_string(pick.finish), decimals(pick.price, "%.4f"), probability});
+                             std::to_string(pick.finish), result_price_text(pick.price), probability});
     }
     return text;
 }

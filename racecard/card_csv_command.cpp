@@ -157,17 +157,6 @@ int export_card(const Options& o) {
     return 0;
 }
 
-std::string decimals(double v, const char* format) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, format, v);
-    std::string t = buf;
-    if (t.find('.') != std::string::npos) {
-        while (t.back() == '0') t.pop_back();
-        if (t.back() == '.') t.pop_back();
-    }
-    return t;
-}
-
 std::string probability_text(double p) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.4f", p);
@@ -203,7 +192,7 @@ int report_csv(const Options& o) {
                       {path.substr(slash == std::string::npos ? 0 : slash + 1), rtrim(race.race_date),
                        cp437_to_utf8(rtrim(race.track_name)), trim(num_text(race.race_no)),
                        cp437_to_utf8(rtrim(top.dog_name)), std::to_string(top.result.finish),
-                       decimals(top.result.price, "%.4f"), probability_text(p[static_cast<std::size_t>(winner)])});
+                       result_price_text(top.result.price), probability_text(p[static_cast<std::size_t>(winner)])});
     }
     out(text);
     return 0;
