@@ -5,6 +5,17 @@
 
 #include "../windows/window.h"
 
+namespace {
+
+// The WARNING! window with its lines, the last one the key hint.
+void warning_window(const char* const (&lines)[6]) {
+    OPENWIND(5, "@WARNING!", 8, 10, 60, 10, 112, 122);
+    int16_t row = 1;
+    for (const char* line : lines) PRINTW(line, row++, 2);
+}
+
+}  // namespace
+
 void STAMPWRN() {
     static const char* const lines[] = {
         "This race was not handicapped using the formula",
@@ -14,9 +25,7 @@ void STAMPWRN() {
         "custom variable fields and hit ESC to determine score.",
         "Hit Any key to continue.",
     };
-    OPENWIND(5, "@WARNING!", 8, 10, 60, 10, 112, 122);
-    int16_t row = 1;
-    for (const char* line : lines) PRINTW(line, row++, 2);
+    warning_window(lines);
 }
 
 void library_stamp_warning() {
@@ -28,7 +37,5 @@ void library_stamp_warning() {
         "form to the screen and hit ESC to determine score.",
         "Hit Any key to continue.",
     };
-    OPENWIND(5, "@WARNING!", 8, 10, 60, 10, 112, 122);
-    int16_t row = 1;
-    for (const char* line : lines) PRINTW(line, row++, 2);
+    warning_window(lines);
 }
