@@ -47,7 +47,7 @@ const FormulaPage& current_page() {
     return editing.pages[editing.page];
 }
 
-// Colours of the page parts, as the specified forms' images use them.
+// Colours of the page parts, as the original forms' images use them.
 uint8_t role_attr(char role) {
     const bool colour = display.color_mode != 0;
     switch (role) {
