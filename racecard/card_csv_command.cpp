@@ -49,10 +49,6 @@ std::string locate(const std::string& arg, const char* extension = nullptr) {
     return is_file(with_extension) ? with_extension : found;
 }
 
-void out(const std::string& utf8) {
-    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-}
-
 void err(const std::string& line) {
     std::fprintf(stderr, "racecard: %s\n", line.c_str());
 }
@@ -201,16 +197,12 @@ int report_csv(const Options& o) {
 }  // namespace
 
 bool is_card_command(int argc, char** argv) {
-    for (int a = 1; a < argc; ++a) {
-        const std::string_view arg = argv[a];
-        if (arg == "--import" || arg == "--csv") return true;
-    }
-    return false;
+    return has_option(argc, argv, {"--import", "--csv"});
 }
 
 int card_command(int argc, char** argv) {
     const Options o = options(argc, argv);
     const int status = o.import ? import_card(o) : o.report ? report_csv(o) : export_card(o);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) fatal("standard output: write error");
+    end_output();
     return status;
 }

@@ -21,10 +21,6 @@ const char* const usage =
     "[--csv]\n"
     "       racecard --fit [--db FILE] [--formula START.DML] [--split YYYY-MM-DD] [--to NAME.DML]";
 
-void out(const std::string& utf8) {
-    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-}
-
 struct Options {
     bool report = false, fit = false, csv = false;
     std::string db = "HISTORY.DB", formula, from, to, split;
@@ -148,16 +144,12 @@ int fit(const Options& o) {
 }  // namespace
 
 bool is_fit_command(int argc, char** argv) {
-    for (int a = 1; a < argc; ++a) {
-        const std::string_view arg = argv[a];
-        if (arg == "--history-report" || arg == "--fit") return true;
-    }
-    return false;
+    return has_option(argc, argv, {"--history-report", "--fit"});
 }
 
 int fit_command(int argc, char** argv) {
     const Options o = options(argc, argv);
     const int status = o.report ? history_report(o) : fit(o);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) fatal("standard output: write error");
+    end_output();
     return status;
 }

@@ -29,10 +29,6 @@ const char* const usage =
 
 constexpr std::size_t CARD_READ_LIMIT = 64 * 1024 * 1024;
 
-void out(const std::string& utf8) {
-    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-}
-
 void err(const std::string& line) {
     std::fprintf(stderr, "racecard: %s\n", line.c_str());
 }
@@ -227,16 +223,12 @@ int build_from_history(const Options& o) {
 }  // namespace
 
 bool is_history_command(int argc, char** argv) {
-    for (int a = 1; a < argc; ++a) {
-        const std::string_view arg = argv[a];
-        if (arg == "--history-import" || arg == "--from-history") return true;
-    }
-    return false;
+    return has_option(argc, argv, {"--history-import", "--from-history"});
 }
 
 int history_command(int argc, char** argv) {
     const Options o = options(argc, argv);
     const int status = o.import ? import_history(o) : build_from_history(o);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) fatal("standard output: write error");
+    end_output();
     return status;
 }

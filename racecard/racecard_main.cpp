@@ -71,8 +71,7 @@ std::string locate(const std::string& arg, bool race_file) {
 }
 
 void write_line(const std::string& cp437) {
-    std::string s = cp437_to_utf8(cp437) + "\n";
-    std::fwrite(s.data(), 1, s.size(), stdout);
+    out(cp437_to_utf8(cp437) + "\n");
 }
 
 int card(int argc, char** argv) {
@@ -146,7 +145,7 @@ int card(int argc, char** argv) {
         lines = card_lines(card_race);
     }
     for (const std::string& line : lines) write_line(line);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) fatal("standard output: write error");
+    end_output();
     return 0;
 }
 

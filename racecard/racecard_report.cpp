@@ -25,7 +25,7 @@ int print_record_report(const std::string& folder, const FormulaSet& set, bool s
     for (const std::string& line :
          market::report_lines(record.races, static_cast<int>(record.damaged.size()), options))
         put_line(stdout, line);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) fatal("standard output: write error");
+    end_output();
     return 0;
 }
 
@@ -68,4 +68,19 @@ FormulaSet formula_file_set(const std::string& path) {
         put_line(stderr, path + ": this set can rate a dog " + ltrim(num_text(highest)) +
                              "; the ranked card shows at most 999 (a higher rating is cut to its last three digits)");
     return set;
+}
+
+void out(const std::string& utf8) {
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+}
+
+void end_output() {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) fatal("standard output: write error");
+}
+
+bool has_option(int argc, char** argv, std::initializer_list<std::string_view> options) {
+    for (int a = 1; a < argc; ++a)
+        for (std::string_view option : options)
+            if (argv[a] == option) return true;
+    return false;
 }

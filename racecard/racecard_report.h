@@ -2,7 +2,9 @@
 // (`racecard --report`) and the beta of the fair-odds columns of a card
 // (`racecard --fair`), which is that of the race file's folder.
 #pragma once
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "../market/market_report.h"
 #include "../model/formula_set.h"
@@ -34,3 +36,10 @@ std::string folder_of_file(const std::string& path);
 // The set of the formula file at path (--formula); one that can rate a dog
 // beyond the ranked card's three-digit columns is said on standard error.
 FormulaSet formula_file_set(const std::string& path);
+
+// Standard output of the racecard commands: text as it is; the end of a
+// command's output (a write that failed is fatal with its reason).
+void out(const std::string& utf8);
+void end_output();
+// Whether any of the options is among the command line's arguments.
+bool has_option(int argc, char** argv, std::initializer_list<std::string_view> options);
