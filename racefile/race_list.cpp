@@ -71,10 +71,10 @@ RaceListEntry race_list_entry(std::string_view bytes, const std::string& file) {
 std::vector<RaceListEntry> race_list(const std::string& folder) {
     std::vector<RaceListEntry> list;
     std::string bytes, error;
+    const OpenFolder open(folder);
     for (const std::string& name : folder_file_names(folder)) {
         if (!is_race_file_name(name)) continue;
-        const std::string path = folder == "." ? name : folder + "/" + name;
-        if (!read_file_bounded(path, FILE_READ_LIMIT, bytes, error)) {
+        if (!read_folder_file(open, name.c_str(), FILE_READ_LIMIT, bytes, error)) {
             RaceListEntry e;
             e.file = name;
             e.error = error;

@@ -32,12 +32,12 @@ namespace {
 
 // The value of a number spelt as the standard reader takes it, its sign
 // already read: digits with at most one point, then an exponent (E or D,
-// either case, its sign, digits) or none.
-double decimal_value(std::string_view number, bool negative) {
+// either case, its sign, digits) at `mark`, or none (mark npos).
+double decimal_value(std::string_view number, bool negative, std::size_t mark) {
     std::string spelt;  // a D exponent spelt with an e, which from_chars reads
-    if (const std::size_t d = number.find_first_of("Dd"); d != std::string_view::npos) {
+    if (mark != std::string_view::npos && (number[mark] == 'D' || number[mark] == 'd')) {
         spelt = number;
-        spelt[d] = 'e';
+        spelt[mark] = 'e';
         number = spelt;
     }
     double magnitude = 0.0;
@@ -45,7 +45,7 @@ double decimal_value(std::string_view number, bool negative) {
         // Beyond the range of a double: infinite when large, zero when
         // small, by where the first significant digit stands in powers of
         // ten and the exponent.
-        const std::size_t e = std::min(number.find_first_of("Ee"), number.size());
+        const std::size_t e = std::min(mark, number.size());
         const std::string_view digits = number.substr(0, e);
         const std::size_t point = std::min(digits.find('.'), digits.size());
         const std::size_t first = digits.find_first_of("123456789");
@@ -85,15 +85,15 @@ double num_value(std::string_view text) {
             break;
     }
     if (!digits) return 0.0;
-    std::size_t end = i;
+    std::size_t end = i, mark = std::string_view::npos;
     if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
         std::size_t j = i + 1;
         if (j < n && (text[j] == '+' || text[j] == '-')) ++j;
         const std::size_t from = j;
         while (j < n && text[j] >= '0' && text[j] <= '9') ++j;
-        if (j > from) end = j;
+        if (j > from) end = j, mark = i - start;
     }
-    return decimal_value(text.substr(start, end - start), negative);
+    return decimal_value(text.substr(start, end - start), negative, mark);
 }
 
 int16_t clamp16(long long value) {
@@ -166,8 +166,9 @@ bool number_text(std::string_view text, double& value) {
         while (digit(i)) ++i, digits = true;
     }
     if (!digits) return false;
+    std::size_t mark = std::string_view::npos;
     if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-        ++i;
+        mark = i++;
         if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
         if (!digit(i)) return false;
         while (digit(i)) ++i;
@@ -177,6 +178,7 @@ bool number_text(std::string_view text, double& value) {
     if (i != n) return false;
     const bool negative = text[start] == '-';
     const std::size_t sign = text[start] == '+' || negative ? 1 : 0;
-    value = decimal_value(text.substr(start + sign, end - start - sign), negative);
+    value = decimal_value(text.substr(start + sign, end - start - sign), negative,
+                          mark == std::string_view::npos ? mark : mark - start - sign);
     return true;
 }
