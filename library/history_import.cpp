@@ -145,3 +145,8 @@ void import_run_history() {
     if (s.refused > 0) tone(800, 2);
     notice(lines);
 }
+
+std::string history_refusal(const history::Opened& opened) {
+    if (!opened.no_runs) return opened.error;
+    return opened.error + ". Runs are imported here too: Race Library, 6 Import Run History";
+}
