@@ -121,7 +121,9 @@ bool restore_working_race() {
         load_race_value(best_race, "Not Saved");
         forget_saved_race();
     }
-    restored_race_notice = race.race_label + (in_library ? ", " + upper(best_file) + race_extension
+    // A race taken back before its first dog has no caption yet: its header names it.
+    const std::string shown = best_race.dogs.empty() ? race_caption(best_race) + " (No Dogs Yet)" : race.race_label;
+    restored_race_notice = shown + (in_library ? ", " + upper(best_file) + race_extension
                                                          : std::string(", not saved")) + ".";
     return true;
 }

@@ -572,6 +572,22 @@ TEST_F(LibraryTest, PrintTheRankings) {
     EXPECT_TRUE(feed.items.empty());
 }
 
+// A race left before its first dog was stored has no caption yet: the
+// notice names it by its header.
+TEST_F(LibraryTest, AWorkingFileOfAHeaderAloneIsNamedByItsHeader) {
+    RaceData header;
+    header.track_name = fixed_text("HOVE", 34);
+    header.race_date = "10/31/93";
+    header.race_no = 1;
+    header.comments = std::string(56, ' ');
+    std::filesystem::create_directory(state_folder);
+    write_file(state_path("WORK99999999.WRK"), race_file_text(header));
+    feed.check([] { EXPECT_TRUE(on_screen("10/31/93 1 HOVE (No Dogs Yet), not saved.")) << row_text(12); });
+    feed.type(" ").check([] { EXPECT_TRUE(on_screen("Number of Dogs: 0")); });
+    EXPECT_FALSE(run());
+    EXPECT_EQ(rtrim(race.track_name), "HOVE");
+}
+
 // The working file: written after every change, removed by a clean quit,
 // taken back at the next start when its copy no longer runs, never from a
 // copy that does.
