@@ -1,5 +1,6 @@
 #include "folder_record.h"
 
+#include <atomic>
 #include <unordered_map>
 #include <utility>
 
@@ -78,28 +79,32 @@ FolderRecord folder_record(const std::string& folder, const FormulaSet& set, boo
         scoring.paths = listing.paths;
         scoring.files = std::move(files);
     }
-    std::string bytes;
     const OpenFolder open(folder);
-    for (std::size_t k = 0; k < scoring.paths.size(); ++k) {
-        // A file whose size and modification time are as when it was read
-        // is not read again; one never read is read at once, its stamp
-        // taken as it is read.
-        const std::string& path = scoring.paths[k];
-        ReadFile& file = scoring.files[k];
-        FileStamp now;
-        if (file.stamp != FileStamp{} && folder_file_stamp(open, path.c_str() + open.prefix.size(), now) &&
-            now == file.stamp)
-            continue;
-        changed = true;
-        FileStamp stamp;
-        ParsedRace parsed = read_folder_race(open, path, stored, bytes, stamp);
-        file = ReadFile{};
-        file.stamp = stamp;
-        if (!parsed)
-            file.error = parsed.error;
-        else
-            file.outcome = race_outcome(stored ? *parsed.race : scored_race(std::move(*parsed.race), set, false));
-    }
+    std::atomic<bool> read_any = false;
+    in_shares(scoring.paths.size(), [&](std::size_t first, std::size_t step) {
+        std::string bytes;
+        for (std::size_t k = first; k < scoring.paths.size(); k += step) {
+            // A file whose size and modification time are as when it was
+            // read is not read again; one never read is read at once, its
+            // stamp taken as it is read.
+            const std::string& path = scoring.paths[k];
+            ReadFile& file = scoring.files[k];
+            FileStamp now;
+            if (file.stamp != FileStamp{} && folder_file_stamp(open, path.c_str() + open.prefix.size(), now) &&
+                now == file.stamp)
+                continue;
+            read_any = true;
+            FileStamp stamp;
+            ParsedRace parsed = read_folder_race(open, path, stored, bytes, stamp);
+            file = ReadFile{};
+            file.stamp = stamp;
+            if (!parsed)
+                file.error = parsed.error;
+            else
+                file.outcome = race_outcome(stored ? *parsed.race : scored_race(std::move(*parsed.race), set, false));
+        }
+    });
+    if (read_any) changed = true;
     if (!changed) return scoring.record;
     out.files = static_cast<int>(listing.paths.size());
     std::vector<RaceOutcome>& races = out.races;

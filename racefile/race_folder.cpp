@@ -1,9 +1,19 @@
 #include "race_folder.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "../platform/folder.h"
 #include "../platform/safefile.h"
+
+void in_shares(std::size_t count, const std::function<void(std::size_t first, std::size_t step)>& work) {
+    const std::size_t shares =
+        std::clamp<std::size_t>(count / 4000, 1, std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < shares; ++t) helpers.emplace_back(work, t, shares);
+    work(0, shares);
+    for (std::thread& h : helpers) h.join();
+}
 
 bool is_race_file_name(std::string_view name) {
     if (name.size() <= 4) return false;  // a name needs more than its extension

@@ -3,12 +3,21 @@
 // read through the bounded read, and what the record needs of one (each
 // dog's ratings and result).
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "../platform/safefile.h"
 #include "racefile.h"
+
+// Work over the files 0..count-1 of a folder shared among a few threads:
+// work(first, step) takes the files first, first + step, ... (one thread
+// of its own per share, the caller's among them; a small folder is a single
+// share).  Each file costs the system more than its reading does, and the
+// system opens and reads several files at once.  The work of one share
+// touches only its own files' slots and buffers.
+void in_shares(std::size_t count, const std::function<void(std::size_t first, std::size_t step)>& work);
 
 // A race file's name: any name ending in .RA2, in any case.
 bool is_race_file_name(std::string_view name);

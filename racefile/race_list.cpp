@@ -69,20 +69,22 @@ RaceListEntry race_list_entry(std::string_view bytes, const std::string& file) {
 }
 
 std::vector<RaceListEntry> race_list(const std::string& folder) {
-    std::vector<RaceListEntry> list;
-    std::string bytes, error;
+    std::vector<std::string> names = folder_file_names(folder);
+    names.erase(std::remove_if(names.begin(), names.end(), [](const std::string& n) { return !is_race_file_name(n); }),
+                names.end());
+    std::vector<RaceListEntry> list(names.size());
     const OpenFolder open(folder);
-    for (const std::string& name : folder_file_names(folder)) {
-        if (!is_race_file_name(name)) continue;
-        if (!read_folder_file(open, name.c_str(), FILE_READ_LIMIT, bytes, error)) {
-            RaceListEntry e;
-            e.file = name;
-            e.error = error;
-            list.push_back(std::move(e));
-            continue;
+    in_shares(names.size(), [&](std::size_t first, std::size_t step) {
+        std::string bytes, error;
+        for (std::size_t k = first; k < names.size(); k += step) {
+            if (read_folder_file(open, names[k].c_str(), FILE_READ_LIMIT, bytes, error)) {
+                list[k] = race_list_entry(bytes, names[k]);
+            } else {
+                list[k].file = names[k];
+                list[k].error = error;
+            }
         }
-        list.push_back(race_list_entry(bytes, name));
-    }
+    });
     std::sort(list.begin(), list.end(), [](const RaceListEntry& a, const RaceListEntry& b) {
         if (a.error.empty() != b.error.empty()) return a.error.empty();
         if (a.date_key != b.date_key) return a.date_key > b.date_key;

@@ -189,3 +189,46 @@ TEST(FolderRecord, DeadHeatsForFirstAreCountedApartAndPayAShare) {
     EXPECT_EQ(r.report.fit.status, alone.fit.status);
     for (std::size_t b = 0; b < alone.bins.size(); ++b) EXPECT_EQ(r.report.bins[b].dogs, alone.bins[b].dogs) << b;
 }
+
+// A large folder is read in shares, each by a thread of its own: the record
+// is the one the files give read one by one in name order, the damaged
+// files named in name order, and a second record after a few files change
+// re-reads them whichever share they fall in.
+TEST(FolderRecord, ALargeFolderReadInSharesGivesTheRecordOfItsFiles) {
+    ScratchFolder here;
+    ::mkdir("many", 0777);
+    const FormulaSet set = default_formula_set();
+    const std::string winners[3] = {race_file_text(with_winner(0, 3.2)), race_file_text(with_winner(4, 6.5)),
+                                    race_file_text(demo_race())};
+    std::vector<RaceOutcome> outcomes;
+    std::vector<std::string> damaged;
+    const int files = 9001;  // more than two shares' worth
+    for (int n = 0; n < files; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "many/R%05d.RA2", n);
+        std::string text = winners[n % 3];
+        if (n % 1000 == 7) {
+            text.replace(text.find(" 68 "), 4, "x");
+            damaged.push_back(std::string(name) + ": line 8: a number is due (the weight of dog 1), found \"x\"");
+        } else {
+            outcomes.push_back(race_outcome(scored_race(*parse_race(text, name).race, set, false)));
+        }
+        write_file(name, text);
+    }
+    FolderRecord r = folder_record("many", set, false);
+    EXPECT_EQ(r.files, files);
+    EXPECT_EQ(r.damaged, damaged);
+    EXPECT_EQ(record_lines(r.report), record_lines(record_report(outcomes, static_cast<int>(damaged.size()))));
+    ASSERT_EQ(r.races.size(), outcomes.size());
+    for (std::size_t k = 0; k < outcomes.size(); ++k) EXPECT_EQ(r.races[k].day, outcomes[k].day);
+
+    // Files near the start, the middle and the end mended: each is read again.
+    for (int n : {7, 4007, 8007}) {
+        char name[32];
+        std::snprintf(name, sizeof name, "many/R%05d.RA2", n);
+        write_file(name, winners[0] + "\r\n");  // a size of its own, whatever the clock
+    }
+    r = folder_record("many", set, false);
+    EXPECT_EQ(r.damaged.size(), damaged.size() - 3);
+    EXPECT_EQ(r.races.size(), outcomes.size() + 3);
+}
