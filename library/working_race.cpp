@@ -76,6 +76,8 @@ bool restore_working_race() {
     FolderLock turn(".");
     release_held_file();  // a start holds nothing of an earlier run
     restored_race_notice.clear();
+    // Only a real state folder holds working files: a link of that name is never followed.
+    if (!is_folder(state_folder)) return false;
     const std::string mine = working_race_name();
     // A working file is left over when no running copy holds its lock,
     // whatever process now has the number in its name; this copy's own
