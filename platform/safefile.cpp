@@ -155,7 +155,6 @@ namespace {
 // `flush`.  False with error; then no temporary file is left.
 bool write_temporary(const std::string& path, std::string_view bytes, bool flush, std::string& tmp,
                      std::string& error) {
-    const std::string folder = folder_of(path);
     struct stat st {};
     mode_t mode = 0;
     bool keep_mode = false;
@@ -181,13 +180,12 @@ bool write_temporary(const std::string& path, std::string_view bytes, bool flush
     unsigned long seed = static_cast<unsigned long>(now.tv_nsec) ^ (static_cast<unsigned long>(::getpid()) << 16);
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         seed = seed * 6364136223846793005UL + 1442695040888963407UL;
-        tmp = (folder == "." && path.find('/') == std::string::npos ? std::string() : folder + "/") + "." +
-              base_of(path) + "." + std::to_string((seed >> 33) % 1000000) + ".tmp";
+        tmp = temporary_path(path, (seed >> 33) % 1000000);
         fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
-        error = path + ": cannot create in folder " + shown_folder(folder) + ": " + reason(errno);
+        error = path + ": cannot create in folder " + shown_folder(folder_of(tmp)) + ": " + reason(errno);
         return false;
     }
     int err = 0;
@@ -343,8 +341,39 @@ FolderLock::~FolderLock() {
     if (fd >= 0) ::close(fd);  // closing releases the lock
 }
 
+const char* const state_folder = ".handicap";
+
+std::string state_path(std::string_view name) {
+    return std::string(state_folder) + "/" + std::string(name);
+}
+
+bool make_state_folder(std::string& error) {
+    struct stat st {};
+    if (::lstat(state_folder, &st) != 0) {
+        if (::mkdir(state_folder, 0777) == 0) return true;
+        if (errno != EEXIST || ::lstat(state_folder, &st) != 0) {
+            error = shown_folder(state_folder) + ": cannot make the folder: " + reason(errno);
+            return false;
+        }
+    }
+    if (S_ISDIR(st.st_mode)) return true;
+    error = shown_folder(state_folder) + ": not a folder (" + (S_ISREG(st.st_mode) ? "a file" : kind_of(st.st_mode)) + ")";
+    return false;
+}
+
+std::string temporary_path(const std::string& path, unsigned long n) {
+    const std::string folder = folder_of(path);
+    const std::string name = "." + base_of(path) + "." + std::to_string(n) + ".tmp";
+    if (folder == ".") {
+        struct stat st {};
+        if (::lstat(state_folder, &st) == 0 && S_ISDIR(st.st_mode)) return state_path(name);
+        return name;
+    }
+    return (folder == "/" ? folder : folder + "/") + name;
+}
+
 std::string working_race_name() {
-    return "WORK" + std::to_string(::getpid()) + ".WRK";
+    return state_path("WORK" + std::to_string(::getpid()) + ".WRK");
 }
 
 namespace {

@@ -27,8 +27,8 @@ constexpr std::size_t NO_READ_LIMIT = std::size_t(-1) / 2;
 // any error of open or read.  A named pipe is never waited on.
 bool read_file_bounded(const std::string& path, std::size_t limit, std::string& bytes, std::string& error);
 
-// Replace the file at path with bytes: a temporary file in the same folder
-// is created exclusively, written, flushed to the disk and renamed over path.
+// Replace the file at path with bytes: a temporary file (temporary_path) is
+// created exclusively, written, flushed to the disk and renamed over path.
 // A link at path is replaced, never followed; an existing file keeps its
 // permission bits, a new one gets 0666 less the umask.  On failure the old
 // file is whole and the temporary file is gone; error tells why (full disk,
@@ -108,7 +108,29 @@ struct FolderLock {
     FolderLock& operator=(const FolderLock&) = delete;
 };
 
-// The name of this copy's working race file in the current folder: distinct
+// The folder of the programs' own working state inside the working folder:
+// the working files of the running copies and the temporary files of the
+// atomic writes into the working folder, so that a start lists this small
+// folder and never the race files beside it.
+extern const char* const state_folder;
+
+// The path of a name inside the state folder.
+std::string state_path(std::string_view name);
+
+// The state folder made when there is none (mode 0777 less the umask);
+// false with error when it cannot be made or its name is taken by anything
+// but a folder (a link to one included: it is never followed).
+bool make_state_folder(std::string& error);
+
+// The one rule for where the temporary file of an atomic write of path
+// goes, numbered n: ".NAME.N.tmp" inside the state folder for a file of the
+// working folder while the state folder is there (a real folder), beside
+// the file otherwise, so that writes into other folders leave nothing
+// there but the file itself.  The rename from the state folder stays on
+// one file system: it lives inside the working folder.
+std::string temporary_path(const std::string& path, unsigned long n);
+
+// The path of this copy's working race file, in the state folder: distinct
 // for every copy running at the same time (it carries the process id), so
 // two copies never share one.  Write it with write_held_file.
 std::string working_race_name();
