@@ -76,6 +76,8 @@ bool restore_working_race() {
     FolderLock turn(".");
     release_held_file();  // a start holds nothing of an earlier run
     restored_race_notice.clear();
+    // Only a real state folder holds working files: a link of that name is never followed.
+    if (!is_folder(state_folder)) return false;
     const std::string mine = working_race_name();
     // A working file is left over when no running copy holds its lock,
     // whatever process now has the number in its name; this copy's own
@@ -119,7 +121,9 @@ bool restore_working_race() {
         load_race_value(best_race, "Not Saved");
         forget_saved_race();
     }
-    restored_race_notice = race.race_label + (in_library ? ", " + upper(best_file) + race_extension
+    // A race taken back before its first dog has no caption yet: its header names it.
+    const std::string shown = best_race.dogs.empty() ? race_caption(best_race) + " (No Dogs Yet)" : race.race_label;
+    restored_race_notice = shown + (in_library ? ", " + upper(best_file) + race_extension
                                                          : std::string(", not saved")) + ".";
     return true;
 }

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "folder.h"
+
 // The most a data file of the programs (race, formula set, catalog, screen
 // image, cap.cfg) may hold; no real one comes near it.
 constexpr std::size_t FILE_READ_LIMIT = 1024 * 1024;
@@ -26,6 +28,31 @@ constexpr std::size_t NO_READ_LIMIT = std::size_t(-1) / 2;
 // links: a link to /dev/zero is a device), a file larger than limit, and
 // any error of open or read.  A named pipe is never waited on.
 bool read_file_bounded(const std::string& path, std::size_t limit, std::string& bytes, std::string& error);
+
+// A folder kept open while many of its files are read: each file is found
+// from the folder itself rather than by walking the folder's path again.
+struct OpenFolder {
+    int fd = -1;         // -1 when the folder cannot be opened: its files are then found by their paths
+    std::string prefix;  // what each file's path starts with: "" for the working folder, else ending in "/"
+    explicit OpenFolder(const std::string& folder);
+    ~OpenFolder();
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+};
+
+// The start of the paths of a folder's files: "" for "" and ".", else the
+// folder ending in "/".
+std::string folder_prefix(const std::string& folder);
+
+// read_file_bounded of the file `name` of an open folder, named by its path
+// (prefix + name) in the error.  `stamp`, when given, receives the file's
+// size and modification time as it was opened (untouched when it could not
+// be opened), so that a cache of files read needs no look of its own.
+bool read_folder_file(const OpenFolder& folder, const char* name, std::size_t limit, std::string& bytes,
+                      std::string& error, FileStamp* stamp = nullptr);
+
+// file_stamp of the file `name` of an open folder.
+bool folder_file_stamp(const OpenFolder& folder, const char* name, FileStamp& stamp);
 
 // Replace the file at path with bytes: a temporary file (temporary_path) is
 // created exclusively, written, flushed to the disk and renamed over path.

@@ -56,7 +56,8 @@ static void settle_state_folder() {
     if (!is_folder(state_folder)) {
         remove_stale_temporaries(".", stale_temporary_age);
         std::string error;
-        if (make_state_folder(error)) take_in_old_working_files();
+        if (!make_state_folder(error)) return;  // a file or a link of that name is never used
+        take_in_old_working_files();
     }
     remove_stale_temporaries(state_folder, stale_temporary_age);
 }

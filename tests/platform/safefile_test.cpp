@@ -81,7 +81,42 @@ TEST(SafeRead, OnlyRegularFilesUpToTheLimit) {
             EXPECT_TRUE(ok) << error;
             EXPECT_EQ(bytes.size(), c.size);
         }
+        // The same file read as a file of its open folder: the same verdict
+        // and bytes, the stamp of the file as it was opened.
+        const OpenFolder here(".");
+        std::string again = "old", error_again;
+        FileStamp stamp, looked;
+        EXPECT_EQ(read_folder_file(here, c.name, FILE_READ_LIMIT, again, error_again, &stamp), ok);
+        EXPECT_EQ(again, bytes);
+        EXPECT_EQ(error_again, c.error ? c.error : "");
+        EXPECT_EQ(file_stamp(c.name, looked), stamp != FileStamp{});
+        EXPECT_EQ(stamp, looked);
+        EXPECT_EQ(folder_file_stamp(here, c.name, stamp), looked != FileStamp{});
+        EXPECT_EQ(stamp, looked);
     }
+    // A folder's files are named by their paths; a folder that cannot be
+    // opened has its files looked for by path all the same.
+    std::filesystem::create_directory("sub");
+    write_file("sub/race.ra2", "Track\r\n08/23/93\r\n");
+    for (const char* folder : {"sub", "sub/", "./sub"}) {
+        const OpenFolder sub(folder);
+        EXPECT_GE(sub.fd, 0) << folder;
+        std::string bytes, error;
+        EXPECT_TRUE(read_folder_file(sub, "race.ra2", FILE_READ_LIMIT, bytes, error)) << folder;
+        EXPECT_EQ(bytes.size(), 17u);
+        EXPECT_FALSE(read_folder_file(sub, "none.ra2", FILE_READ_LIMIT, bytes, error));
+        EXPECT_EQ(error, sub.prefix + "none.ra2: cannot open for reading: No such file or directory");
+    }
+    EXPECT_EQ(OpenFolder("sub").prefix, "sub/");
+    EXPECT_EQ(OpenFolder(".").prefix, "");
+    const OpenFolder missing("nowhere");
+    EXPECT_LT(missing.fd, 0);
+    std::string bytes, error;
+    FileStamp stamp;
+    EXPECT_FALSE(read_folder_file(missing, "race.ra2", FILE_READ_LIMIT, bytes, error, &stamp));
+    EXPECT_EQ(error, "nowhere/race.ra2: cannot open for reading: No such file or directory");
+    EXPECT_FALSE(folder_file_stamp(missing, "race.ra2", stamp));
+    EXPECT_EQ(stamp, FileStamp{});
 }
 
 // Every reader of data files goes through the bounded read: a catalog or race

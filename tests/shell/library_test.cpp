@@ -7,12 +7,14 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include "engine/card.h"
@@ -570,6 +572,22 @@ TEST_F(LibraryTest, PrintTheRankings) {
     EXPECT_TRUE(feed.items.empty());
 }
 
+// A race left before its first dog was stored has no caption yet: the
+// notice names it by its header.
+TEST_F(LibraryTest, AWorkingFileOfAHeaderAloneIsNamedByItsHeader) {
+    RaceData header;
+    header.track_name = fixed_text("HOVE", 34);
+    header.race_date = "10/31/93";
+    header.race_no = 1;
+    header.comments = std::string(56, ' ');
+    std::filesystem::create_directory(state_folder);
+    write_file(state_path("WORK99999999.WRK"), race_file_text(header));
+    feed.check([] { EXPECT_TRUE(on_screen("10/31/93 1 HOVE (No Dogs Yet), not saved.")) << row_text(12); });
+    feed.type(" ").check([] { EXPECT_TRUE(on_screen("Number of Dogs: 0")); });
+    EXPECT_FALSE(run());
+    EXPECT_EQ(rtrim(race.track_name), "HOVE");
+}
+
 // The working file: written after every change, removed by a clean quit,
 // taken back at the next start when its copy no longer runs, never from a
 // copy that does.
@@ -707,6 +725,24 @@ TEST_F(LibraryTest, AnOldLayoutWorkingFileIsGivenBackOnce) {
     EXPECT_FALSE(run());
     ::close(other_copy);
     release_held_file();
+}
+
+// A link where the state folder goes is never followed: a start neither
+// takes back nor sweeps what its target holds.
+TEST_F(LibraryTest, AStateFolderLinkIsNotFollowed) {
+    std::filesystem::create_directory("elsewhere");
+    write_file("elsewhere/WORK99999999.WRK", race_file_text(varied_race(3, "Hove", "12/05/98", 14)));
+    write_file("elsewhere/.X.RA2.5.tmp", "x");
+    const timeval old_times[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimes("elsewhere/.X.RA2.5.tmp", old_times), 0);
+    std::filesystem::create_directory_symlink("elsewhere", state_folder);
+    feed.check([] {
+        EXPECT_TRUE(main_menu_up());
+        EXPECT_EQ(race.dog_count, 0);
+        EXPECT_TRUE(file_exists("elsewhere/WORK99999999.WRK"));
+        EXPECT_TRUE(file_exists("elsewhere/.X.RA2.5.tmp"));
+    });
+    EXPECT_FALSE(run());
 }
 
 // The running copy's own working file is held from its first write, and a
