@@ -26,7 +26,8 @@ bool save_race_bytes(const std::string& path, std::string_view bytes, std::strin
 void library_reset();
 
 // The race in memory as it is saved: with the stamp of the formula set in
-// force when every dog is scored with it, otherwise the stamp it came with.
+// force when every dog is scored with it, otherwise the stamp it came with
+// (a view of the race in memory: valid until the race changes).
 RaceView race_to_save();
 
 // The race in memory as a file holds it now (after a save or a load).

@@ -149,8 +149,9 @@ std::string beta_text(const RecordReport& report) {
 
 void show_fair_odds(const RecordReport& folder_report, const market::MarketFits& fits,
               const market::StakeSettings& settings) {
-    const std::span<const DogRecord> ranked = race_in_memory().dogs;  // the dog table, ranked
-    RaceView field;  // the dogs alone, as the fair-odds line sees them
+    // The dog table, ranked; the fair-odds line sees the dogs alone.
+    const std::span<const DogRecord> ranked = race_in_memory().dogs;
+    RaceView field;
     field.dogs = ranked;
     const bool priced = market::fully_priced(race_outcome(field));
     const int16_t list_colour = display.color_mode != 0 ? 31 : 15;
