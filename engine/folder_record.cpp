@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "../platform/folder.h"
+#include "../platform/safefile.h"
 #include "../racefile/race_folder.h"
 #include "card.h"
 
@@ -78,18 +79,22 @@ FolderRecord folder_record(const std::string& folder, const FormulaSet& set, boo
         scoring.files = std::move(files);
     }
     std::string bytes;
+    const OpenFolder open(folder);
     for (std::size_t k = 0; k < scoring.paths.size(); ++k) {
         // A file whose size and modification time are as when it was read
-        // is not read again.
+        // is not read again; one never read is read at once, its stamp
+        // taken as it is read.
         const std::string& path = scoring.paths[k];
-        FileStamp stamp;
-        const bool stamped = file_stamp(path, stamp);
         ReadFile& file = scoring.files[k];
-        if (stamped && file.stamp == stamp) continue;
+        FileStamp now;
+        if (file.stamp != FileStamp{} && folder_file_stamp(open, path.c_str() + open.prefix.size(), now) &&
+            now == file.stamp)
+            continue;
         changed = true;
-        ParsedRace parsed = stored ? read_race_results(path, bytes) : read_race_value(path, bytes);
+        FileStamp stamp;
+        ParsedRace parsed = read_folder_race(open, path, stored, bytes, stamp);
         file = ReadFile{};
-        file.stamp = stamped ? stamp : FileStamp{};
+        file.stamp = stamp;
         if (!parsed)
             file.error = parsed.error;
         else

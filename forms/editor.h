@@ -2,6 +2,7 @@
 // program.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/keyboard.h"
@@ -29,20 +30,23 @@ extern Editor editor;
 
 // One form as its program hands it to the editor: the program's own number
 // for it, and the hooks that tie the form to the program's record and screen.
-// Every hook may be left out.  The program keeps one description per form
-// (a constant of its own) and shows the form with SHOWFORM(description).
+// Every hook may be left out.  A form of the original program is a constant
+// of its own, shown with SHOWFORM(description); a screen that edits a value
+// of its own makes its description where it runs, the hooks holding that
+// value, and forgets the loaded form before and after (forget_loaded_form).
 struct FormDescription {
-    int16_t form_no = 0;               // the program's number of the form (form.form_no while shown)
-    void (*setup)() = nullptr;         // the field table and screen name into the descriptor (use_field_table)
-    void (*defaults)() = nullptr;      // the program's record to its defaults (when form_reset is set)
-    void (*load)() = nullptr;          // the program's record -> field_value
-    void (*extras)() = nullptr;        // drawing after the fields
-    void (*store)() = nullptr;         // field_value -> the program's record
-    void (*background)() = nullptr;    // put up the form background (the display is off)
-    void (*after_field)() = nullptr;   // after every EDITFLD
-    void (*before_check)() = nullptr;  // after row 25 is cleared, before the final check;
-                                       // clearing editor.exit_flag goes back to editing,
-                                       // setting editor.leave_unchecked ends the form unchecked
+    using Hook = std::function<void()>;
+    int16_t form_no = 0;          // the program's number of the form (form.form_no while shown)
+    Hook setup = nullptr;         // the field table and screen name into the descriptor (use_field_table)
+    Hook defaults = nullptr;      // the program's record to its defaults (when form_reset is set)
+    Hook load = nullptr;          // the program's record -> field_value
+    Hook extras = nullptr;        // drawing after the fields
+    Hook store = nullptr;         // field_value -> the program's record
+    Hook background = nullptr;    // put up the form background (the display is off)
+    Hook after_field = nullptr;   // after every EDITFLD
+    Hook before_check = nullptr;  // after row 25 is cleared, before the final check;
+                                  // clearing editor.exit_flag goes back to editing,
+                                  // setting editor.leave_unchecked ends the form unchecked
 };
 
 void editor_reset();  // editor state to its start (tests)

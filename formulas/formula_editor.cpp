@@ -41,10 +41,8 @@ struct Editing {
     bool save = false;               // ESC was answered Y
 };
 
-Editing editing;
-
-const FormulaPage& current_page() {
-    return editing.pages[editing.page];
+const FormulaPage& current_page(const Editing& e) {
+    return e.pages[e.page];
 }
 
 // Colours of the page parts, as the original forms' images use them.
@@ -93,16 +91,15 @@ void centre(int row, const std::string& utf8, uint8_t attr) {
     put(row, 2 + (78 - width) / 2, utf8, attr);
 }
 
-void draw_page() {
-    const FormulaPage& p = current_page();
+void draw_page(const Editing& e) {
+    const FormulaPage& p = current_page(e);
     const uint8_t frame = role_attr('f'), body = role_attr('b');
     set_colour(body & 15, body >> 4, display.screen_border);
     cls();
     put(1, 1, "╔" + repeat("═", 78) + "╗", frame);
     put(1, 4, "╡ FORMULA SET ╞", frame);
     put(1, 20, " " + p.title + " ", role_attr('h'));
-    const std::string page_no =
-        " Page " + std::to_string(editing.page + 1) + " of " + std::to_string(editing.pages.size()) + " ";
+    const std::string page_no = " Page " + std::to_string(e.page + 1) + " of " + std::to_string(e.pages.size()) + " ";
     put(1, 76 - static_cast<int>(page_no.size()), page_no, role_attr('h'));
     for (int r = 2; r <= 23; ++r) {
         put(r, 1, "║", frame);
@@ -120,65 +117,65 @@ void draw_page() {
         if (!t.live) put(t.row, t.col, t.text, role_attr(t.role));
 }
 
-void draw_live_texts() {
-    for (const PageText& t : current_page().texts)
+void draw_live_texts(const Editing& e) {
+    for (const PageText& t : current_page(e).texts)
         if (t.live) put(t.row, t.col, fixed_text(rtrim(*t.live), static_cast<std::size_t>(t.width)), role_attr(t.role));
 }
 
-void show_help(int16_t field_no) {
+void show_help(const Editing& e, int16_t field_no) {
     const uint8_t body = role_attr('b');
     for (int r = 0; r < HELP_ROWS; ++r) put(HELP_ROW + r, HELP_COL, std::string(HELP_WIDTH, ' '), body);
-    const auto& fields = current_page().fields;
+    const auto& fields = current_page(e).fields;
     if (field_no < 1 || field_no > static_cast<int>(fields.size())) return;
     std::vector<std::string> lines = field_help(fields[field_no - 1]);
     for (int r = 0; r < HELP_ROWS; ++r)
         if (!lines[r].empty()) put(HELP_ROW + r, HELP_COL, lines[r].substr(0, HELP_WIDTH), body);
 }
 
-void page_setup() {
-    editing.records.clear();
-    for (const PageField& f : current_page().fields) editing.records.push_back(field_record(f));
-    editing.record_ptrs.clear();
-    for (const std::string& r : editing.records) editing.record_ptrs.push_back(r.c_str());
-    use_field_table(editing.record_ptrs, "");
+void page_setup(Editing& e) {
+    e.records.clear();
+    for (const PageField& f : current_page(e).fields) e.records.push_back(field_record(f));
+    e.record_ptrs.clear();
+    for (const std::string& r : e.records) e.record_ptrs.push_back(r.c_str());
+    use_field_table(e.record_ptrs, "");
     form.exit_scans = {static_cast<char>(scan::PGUP), static_cast<char>(scan::PGDN)};
 }
 
-void page_load() {
-    const auto& fields = current_page().fields;
+void page_load(const Editing& e) {
+    const auto& fields = current_page(e).fields;
     for (std::size_t k = 0; k < fields.size(); ++k) form.field_value[k + 1] = field_text(fields[k]);
 }
 
 // After the fields are drawn: their texts as shown (a member whose text is
 // not changed keeps its exact value, decimals the field cannot show
 // included), the current names, and the first field's help.
-void page_extras() {
-    editing.shown.assign(1, std::string());
-    for (int16_t k = 1; k <= form.field_count; ++k) editing.shown.push_back(form.field_value[k]);
-    draw_live_texts();
-    show_help(1);
+void page_extras(Editing& e) {
+    e.shown.assign(1, std::string());
+    for (int16_t k = 1; k <= form.field_count; ++k) e.shown.push_back(form.field_value[k]);
+    draw_live_texts(e);
+    show_help(e, 1);
 }
 
-void page_store() {
-    const auto& fields = current_page().fields;
+void page_store(Editing& e) {
+    const auto& fields = current_page(e).fields;
     for (std::size_t k = 1; k <= fields.size(); ++k)
-        if (form.field_value[k] != editing.shown[k]) store_field(fields[k - 1], form.field_value[k]);
+        if (form.field_value[k] != e.shown[k]) store_field(fields[k - 1], form.field_value[k]);
 }
 
-void page_after_field() {
-    show_help(editor.cur_field);
+void page_after_field(const Editing& e) {
+    show_help(e, editor.cur_field);
 }
 
 // A member out of its field's range that the field cannot show (1500 in a
 // three-digit field shows 500) is refused as the final check refuses a
 // value shown: the forms' message, and back to that field.  Only fields
 // left as they were shown can hold one.
-void refuse_hidden_out_of_range() {
-    const auto& fields = current_page().fields;
+void refuse_hidden_out_of_range(Editing& e) {
+    const auto& fields = current_page(e).fields;
     for (std::size_t k = 1; k <= fields.size(); ++k) {
         const PageField& f = fields[k - 1];
         if (f.kind != ValueKind::Whole && f.kind != ValueKind::Real) continue;
-        if (form.field_value[k] != editing.shown[k]) continue;
+        if (form.field_value[k] != e.shown[k]) continue;
         const double v = f.whole ? *f.whole : *f.real;
         if (v >= f.minimum && v <= f.maximum) continue;
         const std::string shown = form.field_value[k];
@@ -189,7 +186,7 @@ void refuse_hidden_out_of_range() {
         form.field_value[k] = shown;
         if (error_flag) {
             editor.exit_flag = 0;
-            show_help(editor.cur_field);  // back to the refused field: its help
+            show_help(e, editor.cur_field);  // back to the refused field: its help
             return;
         }
     }
@@ -199,8 +196,8 @@ void refuse_hidden_out_of_range() {
 // page unchecked and nothing kept (also with a value out of its range); ESC
 // goes back to the field; Y goes on to the check, so only a set whose every
 // value is in its range is saved.
-void page_before_check() {
-    editing.save = false;
+void page_before_check(Editing& e) {
+    e.save = false;
     if (editor.exit_key.ch == key::ESC) {
         show_cursor(false);
         if (!ASKYN("Save this formula set? (Y/N)", 12)) {
@@ -210,21 +207,30 @@ void page_before_check() {
                 editor.exit_flag = 0;
             return;
         }
-        editing.save = true;
+        e.save = true;
     }
-    refuse_hidden_out_of_range();
-    if (!editing.save || editor.exit_flag == 0) return;
+    refuse_hidden_out_of_range(e);
+    if (!e.save || editor.exit_flag == 0) return;
     // A set whose best dog would be rated beyond the ranked line's columns
     // (four digits shown as their last three) is not saved.
-    page_store();
-    const double highest = highest_rating(editing.work);
+    page_store(e);
+    const double highest = highest_rating(e.work);
     if (highest <= ranked_rating_limit) return;
     FLDERROR(" This set can rate a dog " + ltrim(num_text(highest)) + "; the rankings show at most 999. ");
     editor.exit_flag = 0;
 }
 
-const FormDescription page_form = {PAGE_FORM_NO, page_setup, nullptr,          page_load,        page_extras,
-                                   page_store,   draw_page,  page_after_field, page_before_check};
+// The form of the page shown, its hooks working on `e`.
+FormDescription page_form(Editing& e) {
+    return {.form_no = PAGE_FORM_NO,
+            .setup = [&e] { page_setup(e); },
+            .load = [&e] { page_load(e); },
+            .extras = [&e] { page_extras(e); },
+            .store = [&e] { page_store(e); },
+            .background = [&e] { draw_page(e); },
+            .after_field = [&e] { page_after_field(e); },
+            .before_check = [&e] { page_before_check(e); }};
+}
 
 // --- the name to save under ------------------------------------------------
 
@@ -241,11 +247,11 @@ std::string proposed_name() {
 // The name typed in the save window, `proposal` shown first; "" after ESC.
 // SHARWARE, the start-up's own file, is refused.
 std::string ask_name(const std::string& proposal) {
-    return ask_file_name({NAME_WINDOW, "@SAVE THE FORMULA SET", 8, 13, 54, " Save the Formula Set in This Folder as:", ".DML"},
-                         proposal, [](const std::string& name) {
-                             return name == "SHARWARE" ? std::string("SHARWARE.DML is the start-up's own file.")
-                                                       : std::string();
-                         });
+    return ask_file_name(
+        {NAME_WINDOW, "@SAVE THE FORMULA SET", 8, 13, 54, " Save the Formula Set in This Folder as:", ".DML"}, proposal,
+        [](const std::string& name) {
+            return name == "SHARWARE" ? std::string("SHARWARE.DML is the start-up's own file.") : std::string();
+        });
 }
 
 // A failure in a window of its own, its reason wrapped to the window, until a key.
@@ -297,13 +303,14 @@ std::string named_save(const FormulaSet& work, FormulaSet& set) {
 }  // namespace
 
 std::string run_formula_editor(FormulaSet& set) {
-    editing = Editing{};
+    Editing editing;
     editing.work = set;
     editing.pages = formula_pages(editing.work);
     const std::size_t last = editing.pages.size() - 1;
     for (;;) {
         forget_loaded_form();
-        SHOWFORM(page_form);
+        const FormDescription form_of_page = page_form(editing);
+        SHOWFORM(form_of_page);
         show_cursor(false);
         const Key ended = editor.exit_key;
         if (ended.ch == 0 && ended.scan == scan::PGDN) {
@@ -323,7 +330,6 @@ std::string run_formula_editor(FormulaSet& set) {
 }
 
 std::string save_formula_as(FormulaSet& set) {
-    editing = Editing{};
     const std::string file = named_save(set, set);
     forget_loaded_form();
     return file;

@@ -9,6 +9,7 @@
 #include "../fitting/history_record.h"
 #include "../fitting/set_fit.h"
 #include "../history/history.h"
+#include "../library/history_import.h"
 #include "../platform/keyboard.h"
 #include "../platform/speaker.h"
 #include "../runtime/numtext.h"
@@ -80,7 +81,7 @@ void fit_set_to_history() {
     history::TablesRead tables = history::load_tables();
     if (!tables.error.empty()) return refuse(tables.error);
     history::Opened opened = history::open_history("HISTORY.DB", history::OpenMode::read);
-    if (!opened.db) return refuse(opened.error);
+    if (!opened.db) return refuse(history_refusal(opened));
     Progress progress{"Fitting a Set"};
     progress.total = 1000;
     // The walk over the history is the first third of the work, the fit the rest.

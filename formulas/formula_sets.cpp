@@ -39,29 +39,6 @@ std::string without_folders(const std::string& message) {
     return short_notice_text(message, FILE_MESSAGE_WIDTH);
 }
 
-// Words laid out on lines of at most `width` characters; a longer word is cut.
-std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
-    std::vector<std::string> lines;
-    std::string line;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(' ', start);
-        if (end == std::string::npos) end = text.size();
-        std::string word = text.substr(start, end - start);
-        start = end + 1;
-        if (word.empty()) continue;
-        while (word.size() > width) {
-            if (!line.empty()) lines.push_back(line), line.clear();
-            lines.push_back(word.substr(0, width));
-            word = word.substr(width);
-        }
-        if (!line.empty() && line.size() + 1 + word.size() > width) lines.push_back(line), line.clear();
-        line += (line.empty() ? "" : " ") + word;
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
-}
-
 // A one-line notice, then a key; a text too wide for one line (a long file
 // name) is shown wrapped in the message window instead.
 void centred_notice(const std::string& text) {
@@ -93,7 +70,7 @@ FormulaRead read_folder_formula(const std::string& file) {
 void show_message(const std::string& title, const std::vector<std::string>& lines) {
     std::vector<std::string> shown;
     for (const std::string& l : lines)
-        for (const std::string& w : wrapped(l, MESSAGE_WIDTH - 4)) shown.push_back(w);
+        for (const std::string& w : wrapped_lines(l, MESSAGE_WIDTH - 4)) shown.push_back(w);
     shown.push_back("Hit Any Key.");
     if (shown.size() > 14) shown.erase(shown.begin() + 13, shown.end() - 1);
     OPENWIND(5, "@" + title, 6, 10, MESSAGE_WIDTH, static_cast<int16_t>(shown.size() + 4), 112, 122);

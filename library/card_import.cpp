@@ -36,22 +36,9 @@ constexpr std::size_t NOTICE_WIDTH = 70;
 constexpr std::size_t NOTICE_LINES = 18;   // the most a notice shows (the rest is cut)
 constexpr std::size_t PROGRESS_FROM = 10;  // a card of more races shows its progress
 
-// A notice of several lines in the middle of the screen, until a key; each
-// line wrapped to the notice's width.
-void notice(const std::vector<std::string>& given) {
-    std::vector<std::string> lines;
-    for (const std::string& l : given)
-        for (std::string& w : wrapped_lines(l, NOTICE_WIDTH)) lines.push_back(std::move(w));
-    if (lines.size() > NOTICE_LINES - 1) lines.resize(NOTICE_LINES - 1);
-    lines.push_back("Hit Any Key.");
-    std::size_t width = 0;
-    for (const std::string& l : lines) width = std::max(width, l.size());
-    const int16_t w = static_cast<int16_t>(width + 4);
-    OPENWIND(11, "", static_cast<int16_t>(12 - lines.size() / 2), static_cast<int16_t>((80 - w) / 2 + 1), w,
-             static_cast<int16_t>(lines.size() + 2), 112, 0);
-    for (std::size_t i = 0; i < lines.size(); ++i) PRINTW(" " + lines[i], static_cast<int16_t>(i + 1), 1);
-    WAITKEY();
-    CLOSWIND(11, 1);
+// A notice of several lines, until a key.
+void notice(const std::vector<std::string>& lines) {
+    library_lines_notice(lines, NOTICE_LINES - 1);
 }
 
 void fault_notice(const std::string& text) {

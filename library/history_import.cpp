@@ -13,6 +13,7 @@
 #include "../windows/progress.h"
 #include "../windows/prompts.h"
 #include "../windows/window.h"
+#include "library.h"
 
 namespace {
 
@@ -21,20 +22,10 @@ constexpr std::size_t REFUSALS_SHOWN = 10;
 constexpr std::size_t REFUSAL_LINES = 2;  // the lines a refused row's text may take
 constexpr std::size_t NOTICE_LINES = 20;  // the most a summary shows above "Hit Any Key."
 
-// A notice of several lines in the middle of the screen, until a key.
-void notice(const std::vector<std::string>& given) {
-    std::vector<std::string> lines;
-    for (const std::string& l : given)
-        for (std::string& w : wrapped_lines(l, NOTICE_WIDTH)) lines.push_back(std::move(w));
-    lines.push_back("Hit Any Key.");
-    std::size_t width = 0;
-    for (const std::string& l : lines) width = std::max(width, l.size());
-    const int16_t w = static_cast<int16_t>(width + 4);
-    OPENWIND(11, "", static_cast<int16_t>(12 - lines.size() / 2), static_cast<int16_t>((80 - w) / 2 + 1), w,
-             static_cast<int16_t>(lines.size() + 2), 112, 0);
-    for (std::size_t i = 0; i < lines.size(); ++i) PRINTW(" " + lines[i], static_cast<int16_t>(i + 1), 1);
-    WAITKEY();
-    CLOSWIND(11, 1);
+// A notice of several lines, until a key (the summary keeps itself to
+// NOTICE_LINES).
+void notice(const std::vector<std::string>& lines) {
+    library_lines_notice(lines, NOTICE_LINES);
 }
 
 void fault_notice(const std::string& text) {
@@ -144,4 +135,9 @@ void import_run_history() {
     lines.insert(lines.end(), ignored.begin(), ignored.end());
     if (s.refused > 0) tone(800, 2);
     notice(lines);
+}
+
+std::string history_refusal(const history::Opened& opened) {
+    if (!opened.no_runs) return opened.error;
+    return opened.error + ". Runs are imported here too: Race Library, 6 Import Run History";
 }

@@ -2,5 +2,12 @@
 // folder's *.CSV files imported into the run history HISTORY.DB, with a
 // progress bar (ESC stops it and keeps nothing) and a summary.
 #pragma once
+#include <string>
+
+#include "../history/history.h"
 
 void import_run_history();
+
+// The refusal of a screen that reads the run history when it cannot be
+// opened; a missing or empty history also names this screen's menu item.
+std::string history_refusal(const history::Opened& opened);

@@ -103,3 +103,19 @@ void library_notice(const std::string& message) {
     for (const std::string& line : lines) PRINTW(line, row++, 100);
     WAITKEY();
 }
+
+void library_lines_notice(const std::vector<std::string>& given, std::size_t most) {
+    std::vector<std::string> lines;
+    for (const std::string& l : given)
+        for (std::string& w : wrapped_lines(l, 70)) lines.push_back(std::move(w));
+    if (lines.size() > most) lines.resize(most);
+    lines.push_back("Hit Any Key.");
+    std::size_t width = 0;
+    for (const std::string& l : lines) width = std::max(width, l.size());
+    const int16_t w = static_cast<int16_t>(width + 4);
+    OPENWIND(11, "", static_cast<int16_t>(12 - lines.size() / 2), static_cast<int16_t>((80 - w) / 2 + 1), w,
+             static_cast<int16_t>(lines.size() + 2), 112, 0);
+    for (std::size_t i = 0; i < lines.size(); ++i) PRINTW(" " + lines[i], static_cast<int16_t>(i + 1), 1);
+    WAITKEY();
+    CLOSWIND(11, 1);
+}

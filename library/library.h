@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "../model/race.h"
 
@@ -47,6 +48,9 @@ void load_race_value(const RaceData& race, const std::string& file_name);
 
 // Show a message with "Hit Any Key." and wait.
 void library_notice(const std::string& message);
+// A notice of several lines in the middle of the screen, until a key: each
+// line wrapped to 70 columns, at most `most` of them above "Hit Any Key.".
+void library_lines_notice(const std::vector<std::string>& lines, std::size_t most);
 
 // True when the race in memory has dogs; otherwise "You Must Start or Load
 // a Race First." in the menu's box, the beep of the handicapping menu, a key.

@@ -50,7 +50,8 @@ void working_race_reset() {
 
 void keep_working_race() {
     std::string error;
-    if (write_held_file(working_race_name(), working_text(), error)) return;
+    // The state folder is made again should it have gone while the program runs.
+    if (make_state_folder(error) && write_held_file(working_race_name(), working_text(), error)) return;
     working_race_error = error;
     if (session.library.working_failure_shown) return;
     session.library.working_failure_shown = true;
@@ -75,6 +76,8 @@ bool restore_working_race() {
     FolderLock turn(".");
     release_held_file();  // a start holds nothing of an earlier run
     restored_race_notice.clear();
+    // Only a real state folder holds working files: a link of that name is never followed.
+    if (!is_folder(state_folder)) return false;
     const std::string mine = working_race_name();
     // A working file is left over when no running copy holds its lock,
     // whatever process now has the number in its name; this copy's own
@@ -82,18 +85,19 @@ bool restore_working_race() {
     std::string best, best_bytes, best_file;
     RaceData best_race;
     long long best_time = -1;
-    for (const std::string& name : folder_file_names(".")) {
+    for (const std::string& name : folder_file_names(state_folder)) {
         int pid = 0;
         if (!working_file_pid(name, pid)) continue;
-        if (name != mine && file_held(name)) continue;
+        const std::string path = state_path(name);
+        if (path != mine && file_held(path)) continue;
         std::string bytes, error;
-        if (!read_file_bounded(name, FILE_READ_LIMIT, bytes, error)) continue;
+        if (!read_file_bounded(path, FILE_READ_LIMIT, bytes, error)) continue;
         auto [text, file] = split_working_text(bytes);
-        ParsedRace parsed = parse_race(text, name);
+        ParsedRace parsed = parse_race(text, path);
         if (!parsed) continue;
-        const long long t = file_change_time(name);
-        if (t > best_time || (t == best_time && name > best)) {
-            best = name;
+        const long long t = file_change_time(path);
+        if (t > best_time || (t == best_time && path > best)) {
+            best = path;
             best_time = t;
             best_race = std::move(*parsed.race);
             best_file = file;
@@ -117,9 +121,22 @@ bool restore_working_race() {
         load_race_value(best_race, "Not Saved");
         forget_saved_race();
     }
-    restored_race_notice = race.race_label + (in_library ? ", " + upper(best_file) + race_extension
+    // A race taken back before its first dog has no caption yet: its header names it.
+    const std::string shown = best_race.dogs.empty() ? race_caption(best_race) + " (No Dogs Yet)" : race.race_label;
+    restored_race_notice = shown + (in_library ? ", " + upper(best_file) + race_extension
                                                          : std::string(", not saved")) + ".";
     return true;
+}
+
+int take_in_old_working_files() {
+    int moved = 0;
+    for (const std::string& name : folder_file_names(".")) {
+        int pid = 0;
+        if (!working_file_pid(name, pid) || file_held(name)) continue;
+        std::string error;
+        if (rename_file(name, state_path(name), error)) ++moved;
+    }
+    return moved;
 }
 
 void drop_working_race() {

@@ -1,7 +1,8 @@
 // The working race file: after every change the race in memory is written,
-// atomically, to this copy's working file (WORK<pid>.WRK), so that a quit
-// by a closed terminal, a signal or a crash loses nothing; the next start
-// takes back a working file left by a copy that no longer runs.  A running
+// atomically, to this copy's working file (WORK<pid>.WRK in the state
+// folder), so that a quit by a closed terminal, a signal or a crash loses
+// nothing; the next start takes back a working file left by a copy that no
+// longer runs.  A running
 // copy holds a lock on its working file (write_held_file); a file nobody
 // holds is left over, whatever process has the number in its name now.
 #pragma once
@@ -27,6 +28,12 @@ inline std::string& restored_race_notice = session.library.restored_race_notice;
 // True when a race was taken back.  A working file that cannot be read is
 // left where it is.
 bool restore_working_race();
+
+// The working files an earlier version left in the working folder itself
+// (before the state folder), moved into the state folder so that
+// restore_working_race gives them back; a file a running copy holds stays
+// where it is.  The number moved.  At start-up, under the folder lock.
+int take_in_old_working_files();
 
 // A quit with nothing unsaved: this copy's working file removed.
 void drop_working_race();

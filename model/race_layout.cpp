@@ -19,7 +19,7 @@ RaceItem whole_item(const char* field, int16_t& v, double low, double high, int 
 
 }  // namespace
 
-std::vector<RaceItem> header_items(RaceData& r) {
+std::array<RaceItem, 4> header_items(RaceData& r) {
     return {
         text_item(ItemKind::Track, "the track name", r.track_name, 34),
         text_item(ItemKind::Line, "the race date", r.race_date, 8),
@@ -28,17 +28,17 @@ std::vector<RaceItem> header_items(RaceData& r) {
     };
 }
 
-std::vector<RaceItem> dog_items(DogRecord& d) {
-    std::vector<RaceItem> L;
-    L.reserve(DOG_ITEMS);
-    for (const DogField& f : dog_fields) {
+std::array<RaceItem, DOG_ITEMS> dog_items(DogRecord& d) {
+    std::array<RaceItem, DOG_ITEMS> L{};
+    for (std::size_t k = 0; k < L.size(); ++k) {
+        const DogField& f = dog_fields[k];
         const DogSlot s = f.in_record(d);
         if (f.kind == ItemKind::Text)
-            L.push_back(text_item(ItemKind::Text, f.what, *s.text, f.width, f.number, f.quoted));
+            L[k] = text_item(ItemKind::Text, f.what, *s.text, f.width, f.number, f.quoted);
         else if (f.kind == ItemKind::Real)
-            L.push_back(real_item(f.what, *s.real, f.low, f.high, f.number));
+            L[k] = real_item(f.what, *s.real, f.low, f.high, f.number);
         else
-            L.push_back(whole_item(f.what, *s.whole, f.low, f.high, f.number));
+            L[k] = whole_item(f.what, *s.whole, f.low, f.high, f.number);
     }
     return L;
 }

@@ -19,9 +19,9 @@
 //   then     29 lines of each dog, one item each
 #pragma once
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "dog_fields.h"
 #include "item_kind.h"
@@ -42,7 +42,7 @@ struct RaceItem {
 const char* const stamp_mark = "\x81";  // between the track name and the stamp
 
 // The header lines 1-4 (the dog count follows them).
-std::vector<RaceItem> header_items(RaceData& race);
+std::array<RaceItem, 4> header_items(RaceData& race);
 
 // The 29 items of one dog, one per row of the dog's table.
-std::vector<RaceItem> dog_items(DogRecord& dog);
+std::array<RaceItem, DOG_ITEMS> dog_items(DogRecord& dog);

@@ -20,11 +20,13 @@
 #include "race.h"
 
 // The race being handicapped: its record, the dog table (positions
-// 1..dog_count) and the working dog the dog form edits.
+// 1..dog_count), the working dog the dog form edits and the form's values as
+// that dog came into it (what the person has not touched).
 struct RaceMemory {
     Race race;
     DogRecord dog_table[TABLE_SIZE];
     WorkingDog work_dog;
+    std::vector<std::string> work_dog_shown;  // [1..field_count] of the dog form
 };
 
 // The formula set every dog is scored with, and the file it came from.

@@ -72,6 +72,10 @@ bool write_all(int fd, std::string_view bytes, int& err) {
     return true;
 }
 
+long long stat_modified(const struct stat& st) {
+    return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
 void ignore(int sig, struct sigaction& old) {
     struct sigaction ign {};
     ign.sa_handler = SIG_IGN;
@@ -81,28 +85,35 @@ void ignore(int sig, struct sigaction& old) {
 
 }  // namespace
 
-bool read_file_bounded(const std::string& path, std::size_t limit, std::string& bytes, std::string& error) {
+namespace {
+
+// The file `name` of the folder open as `dir` (AT_FDCWD: the working
+// folder), named prefix + name in messages, read whole under the limit.
+bool read_bounded_at(int dir, std::string_view prefix, const char* name, std::size_t limit, std::string& bytes,
+                     std::string& error, FileStamp* stamp) {
     bytes.clear();
+    const auto path = [&] { return std::string(prefix) + name; };
     // O_NONBLOCK: opening a named pipe must not wait for a writer; the kind
     // is checked before anything is read.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    int fd = ::openat(dir, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        error = path + ": cannot open for reading: " + reason(errno);
+        error = path() + ": cannot open for reading: " + reason(errno);
         return false;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
-        error = path + ": cannot open for reading: " + reason(errno);
+        error = path() + ": cannot open for reading: " + reason(errno);
         ::close(fd);
         return false;
     }
+    if (stamp) *stamp = FileStamp{static_cast<long long>(st.st_size), stat_modified(st)};
     if (!S_ISREG(st.st_mode)) {
-        error = path + ": not a regular file (" + kind_of(st.st_mode) + ")";
+        error = path() + ": not a regular file (" + kind_of(st.st_mode) + ")";
         ::close(fd);
         return false;
     }
     if (static_cast<unsigned long long>(st.st_size) > limit) {
-        error = path + ": too large (more than " + size_text(limit) + ")";
+        error = path() + ": too large (more than " + size_text(limit) + ")";
         ::close(fd);
         return false;
     }
@@ -117,7 +128,7 @@ bool read_file_bounded(const std::string& path, std::size_t limit, std::string& 
         ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
         if (n < 0) {
             if (errno == EINTR) continue;
-            error = path + ": read error: " + reason(errno);
+            error = path() + ": read error: " + reason(errno);
             ::close(fd);
             bytes.clear();
             return false;
@@ -130,11 +141,45 @@ bool read_file_bounded(const std::string& path, std::size_t limit, std::string& 
     }
     ::close(fd);
     if (got > limit) {
-        error = path + ": too large (more than " + size_text(limit) + ")";
+        error = path() + ": too large (more than " + size_text(limit) + ")";
         bytes.clear();
         return false;
     }
     bytes.resize(got);
+    return true;
+}
+
+}  // namespace
+
+bool read_file_bounded(const std::string& path, std::size_t limit, std::string& bytes, std::string& error) {
+    return read_bounded_at(AT_FDCWD, "", path.c_str(), limit, bytes, error, nullptr);
+}
+
+std::string folder_prefix(const std::string& folder) {
+    if (folder.empty() || folder == ".") return std::string();
+    return folder.back() == '/' ? folder : folder + "/";
+}
+
+OpenFolder::OpenFolder(const std::string& folder) : prefix(folder_prefix(folder)) {
+    fd = ::open(prefix.empty() ? "." : prefix.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+OpenFolder::~OpenFolder() {
+    if (fd >= 0) ::close(fd);
+}
+
+bool read_folder_file(const OpenFolder& folder, const char* name, std::size_t limit, std::string& bytes,
+                      std::string& error, FileStamp* stamp) {
+    // A folder that could not be opened: its files are found by their paths.
+    if (folder.fd < 0) return read_bounded_at(AT_FDCWD, "", (folder.prefix + name).c_str(), limit, bytes, error, stamp);
+    return read_bounded_at(folder.fd, folder.prefix, name, limit, bytes, error, stamp);
+}
+
+bool folder_file_stamp(const OpenFolder& folder, const char* name, FileStamp& stamp) {
+    struct stat st;
+    const int found = folder.fd < 0 ? ::stat((folder.prefix + name).c_str(), &st) : ::fstatat(folder.fd, name, &st, 0);
+    if (found != 0) return false;
+    stamp = FileStamp{static_cast<long long>(st.st_size), stat_modified(st)};
     return true;
 }
 
@@ -155,7 +200,6 @@ namespace {
 // `flush`.  False with error; then no temporary file is left.
 bool write_temporary(const std::string& path, std::string_view bytes, bool flush, std::string& tmp,
                      std::string& error) {
-    const std::string folder = folder_of(path);
     struct stat st {};
     mode_t mode = 0;
     bool keep_mode = false;
@@ -181,13 +225,12 @@ bool write_temporary(const std::string& path, std::string_view bytes, bool flush
     unsigned long seed = static_cast<unsigned long>(now.tv_nsec) ^ (static_cast<unsigned long>(::getpid()) << 16);
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         seed = seed * 6364136223846793005UL + 1442695040888963407UL;
-        tmp = (folder == "." && path.find('/') == std::string::npos ? std::string() : folder + "/") + "." +
-              base_of(path) + "." + std::to_string((seed >> 33) % 1000000) + ".tmp";
+        tmp = temporary_path(path, (seed >> 33) % 1000000);
         fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
-        error = path + ": cannot create in folder " + shown_folder(folder) + ": " + reason(errno);
+        error = path + ": cannot create in folder " + shown_folder(folder_of(tmp)) + ": " + reason(errno);
         return false;
     }
     int err = 0;
@@ -343,8 +386,39 @@ FolderLock::~FolderLock() {
     if (fd >= 0) ::close(fd);  // closing releases the lock
 }
 
+const char* const state_folder = ".handicap";
+
+std::string state_path(std::string_view name) {
+    return std::string(state_folder) + "/" + std::string(name);
+}
+
+bool make_state_folder(std::string& error) {
+    struct stat st {};
+    if (::lstat(state_folder, &st) != 0) {
+        if (::mkdir(state_folder, 0777) == 0) return true;
+        if (errno != EEXIST || ::lstat(state_folder, &st) != 0) {
+            error = shown_folder(state_folder) + ": cannot make the folder: " + reason(errno);
+            return false;
+        }
+    }
+    if (S_ISDIR(st.st_mode)) return true;
+    error = shown_folder(state_folder) + ": not a folder (" + (S_ISREG(st.st_mode) ? "a file" : kind_of(st.st_mode)) + ")";
+    return false;
+}
+
+std::string temporary_path(const std::string& path, unsigned long n) {
+    const std::string folder = folder_of(path);
+    const std::string name = "." + base_of(path) + "." + std::to_string(n) + ".tmp";
+    if (folder == ".") {
+        struct stat st {};
+        if (::lstat(state_folder, &st) == 0 && S_ISDIR(st.st_mode)) return state_path(name);
+        return name;
+    }
+    return (folder == "/" ? folder : folder + "/") + name;
+}
+
 std::string working_race_name() {
-    return "WORK" + std::to_string(::getpid()) + ".WRK";
+    return state_path("WORK" + std::to_string(::getpid()) + ".WRK");
 }
 
 namespace {

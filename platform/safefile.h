@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "folder.h"
+
 // The most a data file of the programs (race, formula set, catalog, screen
 // image, cap.cfg) may hold; no real one comes near it.
 constexpr std::size_t FILE_READ_LIMIT = 1024 * 1024;
@@ -27,8 +29,33 @@ constexpr std::size_t NO_READ_LIMIT = std::size_t(-1) / 2;
 // any error of open or read.  A named pipe is never waited on.
 bool read_file_bounded(const std::string& path, std::size_t limit, std::string& bytes, std::string& error);
 
-// Replace the file at path with bytes: a temporary file in the same folder
-// is created exclusively, written, flushed to the disk and renamed over path.
+// A folder kept open while many of its files are read: each file is found
+// from the folder itself rather than by walking the folder's path again.
+struct OpenFolder {
+    int fd = -1;         // -1 when the folder cannot be opened: its files are then found by their paths
+    std::string prefix;  // what each file's path starts with: "" for the working folder, else ending in "/"
+    explicit OpenFolder(const std::string& folder);
+    ~OpenFolder();
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+};
+
+// The start of the paths of a folder's files: "" for "" and ".", else the
+// folder ending in "/".
+std::string folder_prefix(const std::string& folder);
+
+// read_file_bounded of the file `name` of an open folder, named by its path
+// (prefix + name) in the error.  `stamp`, when given, receives the file's
+// size and modification time as it was opened (untouched when it could not
+// be opened), so that a cache of files read needs no look of its own.
+bool read_folder_file(const OpenFolder& folder, const char* name, std::size_t limit, std::string& bytes,
+                      std::string& error, FileStamp* stamp = nullptr);
+
+// file_stamp of the file `name` of an open folder.
+bool folder_file_stamp(const OpenFolder& folder, const char* name, FileStamp& stamp);
+
+// Replace the file at path with bytes: a temporary file (temporary_path) is
+// created exclusively, written, flushed to the disk and renamed over path.
 // A link at path is replaced, never followed; an existing file keeps its
 // permission bits, a new one gets 0666 less the umask.  On failure the old
 // file is whole and the temporary file is gone; error tells why (full disk,
@@ -108,7 +135,29 @@ struct FolderLock {
     FolderLock& operator=(const FolderLock&) = delete;
 };
 
-// The name of this copy's working race file in the current folder: distinct
+// The folder of the programs' own working state inside the working folder:
+// the working files of the running copies and the temporary files of the
+// atomic writes into the working folder, so that a start lists this small
+// folder and never the race files beside it.
+extern const char* const state_folder;
+
+// The path of a name inside the state folder.
+std::string state_path(std::string_view name);
+
+// The state folder made when there is none (mode 0777 less the umask);
+// false with error when it cannot be made or its name is taken by anything
+// but a folder (a link to one included: it is never followed).
+bool make_state_folder(std::string& error);
+
+// The one rule for where the temporary file of an atomic write of path
+// goes, numbered n: ".NAME.N.tmp" inside the state folder for a file of the
+// working folder while the state folder is there (a real folder), beside
+// the file otherwise, so that writes into other folders leave nothing
+// there but the file itself.  The rename from the state folder stays on
+// one file system: it lives inside the working folder.
+std::string temporary_path(const std::string& path, unsigned long n);
+
+// The path of this copy's working race file, in the state folder: distinct
 // for every copy running at the same time (it carries the process id), so
 // two copies never share one.  Write it with write_held_file.
 std::string working_race_name();

@@ -20,6 +20,7 @@
 #include "../racefile/racefile.h"
 #include "../runtime/cp437.h"
 #include "../runtime/numtext.h"
+#include "command_line.h"
 #include "racecard_report.h"
 
 namespace {
@@ -32,65 +33,30 @@ const char* const usage =
 // The most a card may hold: 2,000 races of 16 dogs come to about 5 MB.
 constexpr std::size_t CARD_READ_LIMIT = 64 * 1024 * 1024;
 
-bool is_file(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// A file named on the command line, found case-insensitively in its folder;
-// a race file also without its extension.
-std::string locate(const std::string& arg, const char* extension = nullptr) {
-    auto slash = arg.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : arg.substr(0, slash));
-    std::string base = slash == std::string::npos ? arg : arg.substr(slash + 1);
-    std::string found = resolve_in(folder, base);
-    if (is_file(found) || !extension) return found;
-    std::string with_extension = resolve_in(folder, base + extension);
-    return is_file(with_extension) ? with_extension : found;
-}
-
-void err(const std::string& line) {
-    std::fprintf(stderr, "racecard: %s\n", line.c_str());
-}
-
 struct Options {
     bool import = false, csv = false, report = false, stored = false, force = false;
     std::string formula, folder = ".", file;
 };
 
+[[noreturn]] void refuse(const std::string& why) {
+    fatal(std::string(usage) + "\n(" + why + ")");
+}
+
 Options options(int argc, char** argv) {
     Options o;
-    for (int a = 1; a < argc; ++a) {
-        const std::string_view arg = argv[a];
-        auto value = [&](const char* what) {
-            if (a + 1 >= argc) fatal(std::string(usage) + "\n(" + std::string(arg) + " needs " + what + ")");
-            return std::string(argv[++a]);
-        };
-        if (arg == "--import") {
-            o.import = true;
-            o.file = value("a card");
-        } else if (arg == "--csv") {
-            o.csv = true;
-        } else if (arg == "--report") {
-            o.report = true;
-        } else if (arg == "--formula") {
-            o.formula = value("a file");
-        } else if (arg.substr(0, 10) == "--formula=") {
-            o.formula = std::string(arg.substr(10));
-        } else if (arg == "--to") {
-            o.folder = value("a folder");
-        } else if (arg == "--force") {
-            o.force = true;
-        } else if (arg == "--stored") {
-            o.stored = true;
-        } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
-            fatal(std::string(usage) + "\n(unknown option " + std::string(arg) + ")");
-        } else if (o.file.empty()) {
-            o.file = std::string(arg);
-        } else {
-            fatal(std::string(usage) + "\n(one file only)");
-        }
-    }
+    read_command_line(argc, argv,
+                      {{"--import", &o.import, &o.file, "a card"},
+                       {"--csv", &o.csv},
+                       {"--report", &o.report},
+                       {"--formula", nullptr, &o.formula, "a file"},
+                       {"--to", nullptr, &o.folder, "a folder"},
+                       {"--force", &o.force},
+                       {"--stored", &o.stored}},
+                      [&](std::string_view arg) {
+                          if (!o.file.empty()) refuse("one file only");
+                          o.file = std::string(arg);
+                      },
+                      refuse);
     if (o.import == o.csv || o.file.empty()) fatal(usage);
     if (o.csv && (o.force || o.folder != ".")) fatal(std::string(usage) + "\n(--to and --force go with --import)");
     if (o.import && o.stored) fatal(std::string(usage) + "\n(--stored goes with --csv)");
@@ -101,21 +67,21 @@ Options options(int argc, char** argv) {
 // The set of --formula, else the active set of the folder the command is
 // about: where the races go (--import), the race file's or the folder of --report.
 FormulaSet formula_set(const Options& o) {
-    if (!o.formula.empty()) return formula_file_set(locate(o.formula));
-    return active_formula_of(o.import ? o.folder : o.report ? o.file : folder_of_file(locate(o.file)));
+    if (!o.formula.empty()) return formula_file_set(locate_file(o.formula));
+    return active_formula_of(o.import ? o.folder : o.report ? o.file : folder_of_file(locate_file(o.file)));
 }
 
 // Every race of the card saved in the folder; one line per race file
 // written, refusals and files not written on standard error.
 int import_card(const Options& o) {
     const FormulaSet set = formula_set(o);
-    const std::string path = locate(o.file);
+    const std::string path = locate_file(o.file);
     std::string text, error;
     if (!read_file_bounded(path, CARD_READ_LIMIT, text, error)) fatal(error);
     const CardRead card = read_card(text, o.file, set);
     if (card.error) fatal(refusal_text(*card.error));
     int status = card.refused.empty() ? 0 : 1;
-    for (const CardRefusal& r : card.refused) err(refusal_text(r) + " (race not imported)");
+    for (const CardRefusal& r : card.refused) say_error(refusal_text(r) + " (race not imported)");
     std::vector<FileBytes> files;
     std::vector<const CardRace*> saved;
     const std::vector<RacePath> paths = card_race_paths(o.folder, card.races);
@@ -123,7 +89,7 @@ int import_card(const Options& o) {
         const CardRace& r = card.races[k];
         const std::string& target = paths[k].path;
         if (paths[k].exists && !o.force) {
-            err(target + ": the race file exists; not replaced (--force replaces it)");
+            say_error(target + ": the race file exists; not replaced (--force replaces it)");
             status = 1;
             continue;
         }
@@ -133,7 +99,7 @@ int import_card(const Options& o) {
     const std::vector<std::string> errors = write_files_atomic(files);
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (!errors[i].empty()) {
-            err(errors[i]);
+            say_error(errors[i]);
             status = 1;
             continue;
         }
@@ -147,7 +113,7 @@ int import_card(const Options& o) {
 
 int export_card(const Options& o) {
     const FormulaSet set = formula_set(o);
-    const std::string path = locate(o.file, ".RA2");
+    const std::string path = locate_file(o.file, ".RA2");
     RaceData r = read_race_file(path);
     out(card_csv_text(scored_race(std::move(r), set, o.stored), card_fair_beta(path, set, o.stored)));
     return 0;

@@ -12,6 +12,7 @@
 #include "../platform/dosfile.h"
 #include "../platform/fatal.h"
 #include "../runtime/numtext.h"
+#include "command_line.h"
 #include "racecard_report.h"
 
 namespace {
@@ -26,34 +27,22 @@ struct Options {
     std::string db = "HISTORY.DB", formula, from, to, split;
 };
 
+[[noreturn]] void refuse(const std::string& why) {
+    fatal(std::string(usage) + "\n(" + why + ")");
+}
+
 Options options(int argc, char** argv) {
     Options o;
-    for (int a = 1; a < argc; ++a) {
-        const std::string_view arg = argv[a];
-        auto value = [&](const char* what) {
-            if (a + 1 >= argc) fatal(std::string(usage) + "\n(" + std::string(arg) + " needs " + what + ")");
-            return std::string(argv[++a]);
-        };
-        if (arg == "--history-report") {
-            o.report = true;
-        } else if (arg == "--fit") {
-            o.fit = true;
-        } else if (arg == "--csv") {
-            o.csv = true;
-        } else if (arg == "--db") {
-            o.db = value("a file");
-        } else if (arg == "--formula") {
-            o.formula = value("a file");
-        } else if (arg == "--from") {
-            o.from = value("a date");
-        } else if (arg == "--to") {
-            o.to = value("a date or a file");
-        } else if (arg == "--split") {
-            o.split = value("a date");
-        } else {
-            fatal(std::string(usage) + "\n(unknown option " + std::string(arg) + ")");
-        }
-    }
+    read_command_line(argc, argv,
+                      {{"--history-report", &o.report},
+                       {"--fit", &o.fit},
+                       {"--csv", &o.csv},
+                       {"--db", nullptr, &o.db, "a file"},
+                       {"--formula", nullptr, &o.formula, "a file"},
+                       {"--from", nullptr, &o.from, "a date"},
+                       {"--to", nullptr, &o.to, "a date or a file"},
+                       {"--split", nullptr, &o.split, "a date"}},
+                      [](std::string_view arg) { refuse("unknown option " + std::string(arg)); }, refuse);
     if (o.report == o.fit) fatal(usage);
     if (o.report && !o.split.empty()) fatal(std::string(usage) + "\n(--split goes with --fit)");
     if (o.fit && (o.csv || !o.from.empty()))

@@ -19,6 +19,7 @@
 #include "../racefile/race_names.h"
 #include "../cards/card_csv.h"
 #include "../model/form_tables.h"
+#include "command_line.h"
 #include "racecard_report.h"
 
 namespace {
@@ -29,42 +30,26 @@ const char* const usage =
 
 constexpr std::size_t CARD_READ_LIMIT = 64 * 1024 * 1024;
 
-void err(const std::string& line) {
-    std::fprintf(stderr, "racecard: %s\n", line.c_str());
-}
-
 struct Options {
     bool import = false, build = false, force = false;
     std::string db = "HISTORY.DB", formula, folder;
     std::vector<std::string> files;
 };
 
+[[noreturn]] void refuse(const std::string& why) {
+    fatal(std::string(usage) + "\n(" + why + ")");
+}
+
 Options options(int argc, char** argv) {
     Options o;
-    for (int a = 1; a < argc; ++a) {
-        const std::string_view arg = argv[a];
-        auto value = [&](const char* what) {
-            if (a + 1 >= argc) fatal(std::string(usage) + "\n(" + std::string(arg) + " needs " + what + ")");
-            return std::string(argv[++a]);
-        };
-        if (arg == "--history-import") {
-            o.import = true;
-        } else if (arg == "--from-history") {
-            o.build = true;
-        } else if (arg == "--db") {
-            o.db = value("a file");
-        } else if (arg == "--formula") {
-            o.formula = value("a file");
-        } else if (arg == "--to") {
-            o.folder = value("a folder");
-        } else if (arg == "--force") {
-            o.force = true;
-        } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
-            fatal(std::string(usage) + "\n(unknown option " + std::string(arg) + ")");
-        } else {
-            o.files.emplace_back(arg);
-        }
-    }
+    read_command_line(argc, argv,
+                      {{"--history-import", &o.import},
+                       {"--from-history", &o.build},
+                       {"--db", nullptr, &o.db, "a file"},
+                       {"--formula", nullptr, &o.formula, "a file"},
+                       {"--to", nullptr, &o.folder, "a folder"},
+                       {"--force", &o.force}},
+                      [&](std::string_view arg) { o.files.emplace_back(arg); }, refuse);
     if (o.import == o.build || o.files.empty()) fatal(usage);
     if (o.import && (!o.formula.empty() || !o.folder.empty() || o.force))
         fatal(std::string(usage) + "\n(--formula, --to and --force go with --from-history)");
@@ -72,12 +57,11 @@ Options options(int argc, char** argv) {
     return o;
 }
 
-// A file named on the command line, found case-insensitively in its folder.
+// A file named on the command line, found case-insensitively in its folder;
+// a bare name stays bare.
 std::string locate(const std::string& arg) {
-    const auto slash = arg.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : arg.substr(0, slash));
-    const std::string found = resolve_in(folder, slash == std::string::npos ? arg : arg.substr(slash + 1));
-    return slash == std::string::npos && found.substr(0, 2) == "./" ? found.substr(2) : found;
+    const std::string found = locate_file(arg);
+    return arg.find('/') == std::string::npos && found.compare(0, 2, "./") == 0 ? found.substr(2) : found;
 }
 
 history::Tables tables() {
@@ -100,7 +84,7 @@ int import_history(const Options& o) {
     for (const std::string& f : o.files) files.push_back(locate(f));
     const history::ImportSummary s = history::import_runs(*opened.db, files, t);
     if (!s.error.empty()) fatal(s.error);
-    for (const history::RowRefusal& r : s.refusals) err(history::refusal_text(r));
+    for (const history::RowRefusal& r : s.refusals) say_error(history::refusal_text(r));
     out("runs added: " + std::to_string(s.added - s.non_runners) + "\n");
     out("non-runners added: " + std::to_string(s.non_runners) + "\n");
     out("runs already held: " + std::to_string(s.held) + "\n");
@@ -206,7 +190,7 @@ int build_from_history(const Options& o) {
     const std::vector<RacePath> paths = card_race_paths(o.folder, built);
     for (std::size_t k = 0; k < built.size(); ++k) {
         if (paths[k].exists && !o.force) {
-            err(paths[k].path + ": the race file exists; not replaced (--force replaces it)");
+            say_error(paths[k].path + ": the race file exists; not replaced (--force replaces it)");
             status = 1;
             continue;
         }
@@ -214,7 +198,7 @@ int build_from_history(const Options& o) {
     }
     for (const std::string& e : write_files_atomic(files))
         if (!e.empty()) {
-            err(e);
+            say_error(e);
             status = 1;
         }
     return status;

@@ -38,6 +38,7 @@
 #include "../runtime/excerpt.h"
 #include "../runtime/numtext.h"
 #include "card_csv_command.h"
+#include "command_line.h"
 #include "../market/market_card.h"
 #include "../market/stake_settings_file.h"
 #include "fit_command.h"
@@ -50,26 +51,6 @@ const char* const usage =
     "usage: racecard [--formula FILE.DML] [--stored] [--fair | --exotics] RACEFILE"
     " | racecard --report [--formula FILE.DML] [--stored] [--split YYYY-MM-DD] [--stakes] FOLDER";
 
-bool is_file(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool ends_with_ra2(std::string_view name) {
-    return name.size() >= 4 && upper(name.substr(name.size() - 4)) == ".RA2";
-}
-
-// A file named on the command line, found case-insensitively in its folder.
-std::string locate(const std::string& arg, bool race_file) {
-    auto slash = arg.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : arg.substr(0, slash));
-    std::string base = slash == std::string::npos ? arg : arg.substr(slash + 1);
-    std::string found = resolve_in(folder, base);
-    if (is_file(found) || !race_file || ends_with_ra2(base)) return found;
-    std::string with_extension = resolve_in(folder, base + ".RA2");
-    return is_file(with_extension) ? with_extension : found;
-}
-
 void write_line(const std::string& cp437) {
     out(cp437_to_utf8(cp437) + "\n");
 }
@@ -78,45 +59,31 @@ int card(int argc, char** argv) {
     std::string formula_arg, race_arg;
     bool stored = false, fair = false, report = false, exotics = false;
     market::ReportOptions report_options;
-    for (int a = 1; a < argc; ++a) {
-        std::string_view arg = argv[a];
-        if (arg == "--stored") {
-            stored = true;
-        } else if (arg == "--fair") {
-            fair = true;
-        } else if (arg == "--report") {
-            report = true;
-        } else if (arg == "--exotics") {
-            exotics = true;
-        } else if (arg == "--stakes") {
-            report_options.stakes = true;
-        } else if (arg == "--split" || arg.substr(0, 8) == "--split=") {
-            std::string date;
-            if (arg == "--split") {
-                if (a + 1 >= argc) fatal(std::string(usage) + " (--split needs a date YYYY-MM-DD)");
-                date = argv[++a];
-            } else {
-                date = std::string(arg.substr(8));
-            }
-            report_options.split_day = market::split_day_of(date);
-            if (!report_options.split_day)
-                fatal("--split: " + excerpt(date) + " is not a date YYYY-MM-DD of 1980-2079");
-            report_options.split_date = date;
-        } else if (arg == "--formula") {
-            if (a + 1 >= argc) fatal(std::string(usage) + " (--formula needs a file)");
-            formula_arg = argv[++a];
-        } else if (arg.substr(0, 10) == "--formula=") {
-            formula_arg = std::string(arg.substr(10));
-        } else if (arg == "--help" || arg == "-h") {
-            std::printf("%s\n", usage);
-            return 0;
-        } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
-            fatal(std::string(usage) + " (unknown option " + std::string(arg) + ")");
-        } else if (race_arg.empty()) {
-            race_arg = std::string(arg);
-        } else {
-            fatal(std::string(usage) + (report ? " (one folder only)" : " (one race file only)"));
-        }
+    if (has_option(argc, argv, {"--help", "-h"})) {
+        std::printf("%s\n", usage);
+        return 0;
+    }
+    const auto refuse = [](const std::string& why) { fatal(std::string(usage) + " (" + why + ")"); };
+    bool split = false;
+    std::string split_date;
+    read_command_line(argc, argv,
+                      {{"--stored", &stored},
+                       {"--fair", &fair},
+                       {"--report", &report},
+                       {"--exotics", &exotics},
+                       {"--stakes", &report_options.stakes},
+                       {"--split", &split, &split_date, "a date YYYY-MM-DD"},
+                       {"--formula", nullptr, &formula_arg, "a file"}},
+                      [&](std::string_view arg) {
+                          if (!race_arg.empty()) refuse(report ? "one folder only" : "one race file only");
+                          race_arg = std::string(arg);
+                      },
+                      refuse);
+    if (split) {
+        report_options.split_day = market::split_day_of(split_date);
+        if (!report_options.split_day)
+            fatal("--split: " + excerpt(split_date) + " is not a date YYYY-MM-DD of 1980-2079");
+        report_options.split_date = split_date;
     }
     if (race_arg.empty()) fatal(usage);
     if (report && (fair || exotics)) fatal(std::string(usage) + (fair ? " (--fair" : " (--exotics") + std::string(" is for a race file)"));
@@ -125,8 +92,8 @@ int card(int argc, char** argv) {
         fatal(std::string(usage) + (report_options.stakes ? " (--stakes" : " (--split") + std::string(" is for --report)"));
 
     const FormulaSet formula_set = formula_arg.empty()
-                                       ? active_formula_of(report ? race_arg : folder_of_file(locate(race_arg, true)))
-                                       : formula_file_set(locate(formula_arg, false));
+                                       ? active_formula_of(report ? race_arg : folder_of_file(locate_file(race_arg, ".RA2")))
+                                       : formula_file_set(locate_file(formula_arg));
     if (report) {
         if (report_options.stakes) {
             std::string error;
@@ -135,7 +102,7 @@ int card(int argc, char** argv) {
         }
         return print_record_report(race_arg, formula_set, stored, report_options);
     }
-    const std::string race_path = locate(race_arg, true);
+    const std::string race_path = locate_file(race_arg, ".RA2");
     const RaceData card_race = scored_race(read_race_file(race_path), formula_set, stored);
     std::vector<std::string> lines;
     if (fair || exotics) {

@@ -18,9 +18,7 @@ RaceFolder race_files_in(const std::string& folder) {
     names.erase(std::remove_if(names.begin(), names.end(), [](const std::string& n) { return !is_race_file_name(n); }),
                 names.end());
     std::sort(names.begin(), names.end());
-    const std::string prefix = folder.empty() || folder == "." ? std::string()
-                               : folder.back() == '/'          ? folder
-                                                               : folder + "/";
+    const std::string prefix = folder_prefix(folder);
     out.paths.reserve(names.size());
     for (const std::string& n : names) out.paths.push_back(prefix + n);
     return out;
@@ -36,6 +34,14 @@ ParsedRace read_race_results(const std::string& path, std::string& bytes) {
     std::string error;
     if (!read_file_bounded(path, FILE_READ_LIMIT, bytes, error)) return ParsedRace{std::nullopt, error};
     return parse_race_results(bytes, path);
+}
+
+ParsedRace read_folder_race(const OpenFolder& folder, const std::string& path, bool results_only, std::string& bytes,
+                            FileStamp& stamp) {
+    std::string error;
+    if (!read_folder_file(folder, path.c_str() + folder.prefix.size(), FILE_READ_LIMIT, bytes, error, &stamp))
+        return ParsedRace{std::nullopt, error};
+    return results_only ? parse_race_results(bytes, path) : parse_race(bytes, path);
 }
 
 ParsedRace parse_race_results(std::string_view text, std::string_view name) {

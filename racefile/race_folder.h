@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../platform/safefile.h"
 #include "racefile.h"
 
 // A race file's name: any name ending in .RA2, in any case.
@@ -35,3 +36,10 @@ ParsedRace parse_race_results(std::string_view text, std::string_view name);
 
 // read_race_value with parse_race_results.
 ParsedRace read_race_results(const std::string& path, std::string& bytes);
+
+// read_race_value (or, with results_only, read_race_results) of a file of an
+// open folder, `path` being one of race_files_in's paths of that folder;
+// `stamp` receives the file's size and modification time as it was read
+// (untouched when it could not be opened).
+ParsedRace read_folder_race(const OpenFolder& folder, const std::string& path, bool results_only, std::string& bytes,
+                            FileStamp& stamp);

@@ -16,16 +16,6 @@ const char* const race_list_header = "  DATE   RACE  TRACK                      
 
 namespace {
 
-// The line starting at `from` (its CR dropped) and where the next one starts.
-std::string_view line_at(std::string_view bytes, std::size_t& from) {
-    std::size_t end = bytes.find('\n', from);
-    if (end == std::string_view::npos) end = bytes.size();
-    std::string_view line = bytes.substr(from, end - from);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    from = end < bytes.size() ? end + 1 : bytes.size() + 1;
-    return line;
-}
-
 // A finish recorded in a results block that reads whole, as the race-file
 // reader reads it: the block is looked for among the last lines only (its
 // mark, then a line per dog, then blank lines), and only those lines are
@@ -45,8 +35,7 @@ bool finish_recorded(std::string_view bytes, int dogs) {
         if (mark.size() == std::strlen(result_mark) &&
             std::equal(mark.begin(), mark.end(), result_mark,
                        [](char a, char m) { return std::toupper(static_cast<unsigned char>(a)) == m; })) {
-            const ParsedResults block = parse_results_lines(text_lines(bytes.substr(start)), 0,
-                                                            static_cast<std::size_t>(dogs), "");
+            const ParsedResults block = parse_results(bytes.substr(start), static_cast<std::size_t>(dogs), "");
             if (!block.has_result || !block.error.empty()) return false;
             return std::any_of(block.results.begin(), block.results.end(),
                                [](const DogResult& r) { return r.finish > 0; });
@@ -62,47 +51,30 @@ bool finish_recorded(std::string_view bytes, int dogs) {
 RaceListEntry race_list_entry(std::string_view bytes, const std::string& file) {
     RaceListEntry e;
     e.file = file;
-    std::size_t from = 0;
-    std::vector<std::string> header;
-    for (int k = 0; k < 4 && from < bytes.size(); ++k) header.emplace_back(line_at(bytes, from));
-    const std::size_t count_line = from;
-    std::string count_text = from < bytes.size() ? std::string(line_at(bytes, from)) : std::string();
-    // The header as the reader reads it, with no dogs behind it (a file
-    // that ends within the header gets the reader's own reason).
-    if (header.size() == 4 && count_line < bytes.size()) header.push_back("0");
-    ParsedRace parsed = parse_race_lines(header, file);
+    int dogs = 0;
+    std::size_t rest = 0;
+    ParsedRace parsed = parse_race_header(bytes, file, dogs, rest);
     if (!parsed) {
-        e.error = parsed.error;
+        e.error = std::move(parsed.error);
         return e;
     }
-    double count = 0;
-    std::size_t col = 0;
-    if (!number_text(next_item(count_text, col), count)) {
-        e.error = file + ": line 5: a number is due (the dog count)";
-        return e;
-    }
-    const int16_t dogs = cint(count);
-    if (dogs < 0 || dogs > 16) {
-        e.error = file + ": line 5: the dog count " + std::to_string(dogs) + " is outside 0-16";
-        return e;
-    }
-    const RaceData& r = *parsed.race;
-    e.track_name = r.track_name;
-    e.race_date = r.race_date;
+    RaceData& r = *parsed.race;
+    e.track_name = std::move(r.track_name);
+    e.race_date = std::move(r.race_date);
     e.race_no = r.race_no;
     e.dogs = dogs;
-    e.date_key = windowed_date(r.race_date);
-    e.result = finish_recorded(bytes.substr(from <= bytes.size() ? from : bytes.size()), dogs);
+    e.date_key = windowed_date(e.race_date);
+    e.result = finish_recorded(bytes.substr(rest), dogs);
     return e;
 }
 
 std::vector<RaceListEntry> race_list(const std::string& folder) {
     std::vector<RaceListEntry> list;
     std::string bytes, error;
+    const OpenFolder open(folder);
     for (const std::string& name : folder_file_names(folder)) {
         if (!is_race_file_name(name)) continue;
-        const std::string path = folder == "." ? name : folder + "/" + name;
-        if (!read_file_bounded(path, FILE_READ_LIMIT, bytes, error)) {
+        if (!read_folder_file(open, name.c_str(), FILE_READ_LIMIT, bytes, error)) {
             RaceListEntry e;
             e.file = name;
             e.error = error;

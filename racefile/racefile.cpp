@@ -1,5 +1,6 @@
 #include "racefile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -7,6 +8,7 @@
 #include "../model/records.h"
 #include "../platform/dosfile.h"
 #include "../platform/fatal.h"
+#include "../platform/safefile.h"
 #include "../runtime/cp437.h"
 #include "../runtime/excerpt.h"
 #include "../runtime/items.h"
@@ -32,59 +34,111 @@ std::string what(const RaceItem& item, int dog) {
 }
 
 // What is due, made into words only when a message needs them (an item
-// read costs no string).
+// read costs no string): an item of the layout, or a text, of a dog or not.
 struct What {
     const RaceItem* item = nullptr;
     int dog = 0;
     std::string_view text;
-    What(const char* t) : text(t) {}
-    What(const std::string& t) : text(t) {}
+    What(const char* t, int d = 0) : dog(d), text(t) {}
     What(const RaceItem& i, int d) : item(&i), dog(d) {}
-    std::string str() const { return item ? what(*item, dog) : std::string(text); }
+    std::string str() const {
+        if (item) return what(*item, dog);
+        return dog ? std::string(text) + " of dog " + std::to_string(dog) : std::string(text);
+    }
 };
+
+// A text without the last line that holds only the DOS end-of-file mark
+// Ctrl-Z (CR LF or LF after it or not), which is no line of the file.
+std::string_view without_end_mark(std::string_view text) {
+    std::size_t end = text.size();
+    if (end > 0 && text[end - 1] == '\n') --end;
+    const std::size_t nl = end == 0 ? std::string_view::npos : text.rfind('\n', end - 1);
+    const std::size_t begin = nl == std::string_view::npos ? 0 : nl + 1;
+    std::string_view last = text.substr(begin, end - begin);
+    if (!last.empty() && last.back() == '\r') last.remove_suffix(1);
+    return last == "\x1a" ? text.substr(0, begin) : text;
+}
+
+// Whether a line is the results block's mark: RESULT in any case, blanks around it.
+bool is_result_mark(std::string_view line) {
+    const std::string_view t = trimmed(line);
+    const std::string_view mark = result_mark;
+    if (t.size() != mark.size()) return false;
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if ((t[i] >= 'a' && t[i] <= 'z' ? t[i] - 32 : t[i]) != mark[i]) return false;
+    return true;
+}
 
 // Reads a race file's lines the way the original's INPUT # and LINE INPUT #
 // did: a whole line, or one item at a time (an item never reaches past the
-// end of its line).
+// end of its line).  The lines are those of text_lines, taken from the
+// file's bytes one at a time; the items are views into them.
 struct RaceReader {
-    const std::vector<std::string>& lines;
-    std::string name;
-    std::size_t line = 0;  // the line being read (0-based)
-    std::size_t col = 0;   // where the next item starts on it
+    std::string_view text;  // the file's bytes, the end-of-file mark's line dropped
+    std::string_view name;
+    std::size_t line = 0;   // the line being read (0-based)
+    std::size_t col = 0;    // where the next item starts on it
+    std::size_t start = 0;  // where the line starts in text
+    std::size_t next = 0;   // where the line after it starts
+    std::string_view cur;   // the line, its CR dropped
+    std::string scratch;    // a quoted item's text when it holds a doubled quote
+
+    RaceReader(std::string_view bytes, std::string_view file) : text(without_end_mark(bytes)), name(file) { load(); }
+
+    bool at_end() const { return start >= text.size(); }
+
+    void load() {
+        if (at_end()) {
+            cur = std::string_view();
+            next = start;
+            return;
+        }
+        std::size_t end = text.find('\n', start);
+        next = end == std::string_view::npos ? text.size() : end + 1;
+        if (end == std::string_view::npos) end = text.size();
+        cur = text.substr(start, end - start);
+        if (!cur.empty() && cur.back() == '\r') cur.remove_suffix(1);
+    }
+
+    void advance() {
+        ++line, col = 0;
+        start = next;
+        load();
+    }
 
     [[noreturn]] void bad(std::size_t at, const std::string& reason) const {
-        throw BadFile{name + ": line " + std::to_string(at + 1) + ": " + reason};
+        throw BadFile{std::string(name) + ": line " + std::to_string(at + 1) + ": " + reason};
     }
 
     void need(const What& what) const {
-        if (line >= lines.size()) bad(line, "the file ends early (" + what.str() + " is due)");
+        if (at_end()) bad(line, "the file ends early (" + what.str() + " is due)");
     }
 
-    std::string whole_line(const What& what) {
+    std::string_view whole_line(const What& what) {
         need(what);
-        std::string s = col < lines[line].size() ? lines[line].substr(col) : std::string();
-        ++line, col = 0;
+        const std::string_view s = col < cur.size() ? cur.substr(col) : std::string_view();
+        advance();
         return s;
     }
 
-    std::string item(const What& what) {
+    std::string_view item(const What& what) {
         need(what);
-        std::string text = next_item(lines[line], col);
-        if (col == std::string_view::npos) ++line, col = 0;
+        const std::string_view text = next_item_view(cur, col, scratch);
+        if (col == std::string_view::npos) advance();
         return text;
     }
 
     // A number item; `text` receives the item as the file holds it, blanks
     // around it dropped, for messages.
-    double number(const What& what, std::string& text) {
-        std::size_t at = line;
-        std::string t = item(what);
+    double number(const What& what, std::string_view& text) {
+        const std::size_t at = line;
+        const std::string_view t = item(what);
         double v;
         if (!number_text(t, v)) {
-            if (trim(t).empty()) bad(at, "a number is due (" + what.str() + "), the item is empty");
+            if (trimmed(t).empty()) bad(at, "a number is due (" + what.str() + "), the item is empty");
             bad(at, "a number is due (" + what.str() + "), found " + quoted_excerpt(t));
         }
-        text = trim(t);
+        text = trimmed(t);
         return v;
     }
 
@@ -92,7 +146,7 @@ struct RaceReader {
     // that is not finite is outside every bound.
     double bounded(const RaceItem& item, const What& what) {
         const std::size_t at = line;
-        std::string text;
+        std::string_view text;
         const double v = number(what, text);
         const double stored = item.kind == ItemKind::Whole ? round_half_even(v) : v;
         if (!std::isfinite(v) || !(stored >= item.low && stored <= item.high))
@@ -104,11 +158,12 @@ struct RaceReader {
     // The first line: the track name cut to its width; byte 129 and the
     // stamp after it are kept whole.
     std::string track_line(const RaceItem& item, const What& what) {
-        std::string s = whole_line(what);
+        const std::string_view s = whole_line(what);
         const std::size_t mark = s.find(stamp_mark);
-        const std::size_t name_end = mark == std::string::npos ? s.size() : mark;
-        if (name_end > item.width) s.erase(item.width, name_end - item.width);
-        return s;
+        const std::size_t name_end = mark == std::string_view::npos ? s.size() : mark;
+        std::string out(s.substr(0, std::min(name_end, item.width)));
+        if (mark != std::string_view::npos) out += s.substr(mark);
+        return out;
     }
 
     void read(const RaceItem& item, int dog) {
@@ -117,12 +172,9 @@ struct RaceReader {
             case ItemKind::Track:
                 *item.text = track_line(item, w);
                 break;
-            case ItemKind::Line: {
-                std::string s = whole_line(w);
-                if (s.size() > item.width) s.resize(item.width);
-                *item.text = std::move(s);
+            case ItemKind::Line:
+                *item.text = whole_line(w).substr(0, item.width);
                 break;
-            }
             case ItemKind::Text:
                 *item.text = fixed_text(this->item(w), item.width);
                 break;
@@ -142,22 +194,30 @@ struct RaceReader {
 // block: other text (a mark spelt otherwise among it) makes the file damaged
 // rather than a result dropped without a word.
 void read_results(RaceReader& in, RaceData& r) {
-    if (in.col != 0) ++in.line, in.col = 0;  // the rest of the last dog's line
-    while (in.line < in.lines.size() && trim(in.lines[in.line]).empty()) ++in.line;
-    if (in.line >= in.lines.size()) return;
-    if (upper(trim(in.lines[in.line])) != result_mark)
+    if (in.col != 0) in.advance();  // the rest of the last dog's line
+    while (!in.at_end() && trimmed(in.cur).empty()) in.advance();
+    if (in.at_end()) return;
+    if (!is_result_mark(in.cur))
         in.bad(in.line, "text after the last dog that is no results block (a line RESULT is due), found " +
-                            quoted_excerpt(in.lines[in.line]));
+                            quoted_excerpt(in.cur));
     r.has_result = true;
-    ++in.line;
+    in.advance();
     for (std::size_t k = 1; k <= r.dogs.size(); ++k) {
-        const std::string what = "the result of dog " + std::to_string(k);
+        const What what("the result", static_cast<int>(k));
         in.need(what);
         const std::size_t at = in.line;
-        const std::vector<std::string> items = line_items(in.lines[at]);
-        if (items.size() != 3)
-            in.bad(at, what + " is due as finish,price,scratched, found " + std::to_string(items.size()) +
-                           (items.size() == 1 ? " item" : " items"));
+        // The line's first three items, and how many it holds.
+        std::string_view items[3];
+        std::string scratch[3];
+        std::size_t count = 0;
+        for (std::size_t col = 0; col != std::string_view::npos; ++count) {
+            std::string spare;
+            const std::string_view item = next_item_view(in.cur, col, count < 3 ? scratch[count] : spare);
+            if (count < 3) items[count] = item;
+        }
+        if (count != 3)
+            in.bad(at, what.str() + " is due as finish,price,scratched, found " + std::to_string(count) +
+                           (count == 1 ? " item" : " items"));
         DogResult& res = r.dogs[k - 1].result;
         double v;
         if (!number_text(items[0], v) || !(v >= 0 && v <= MAX_DOGS) || v != std::floor(v))
@@ -168,15 +228,15 @@ void read_results(RaceReader& in, RaceData& r) {
             in.bad(at, "the price of dog " + std::to_string(k) + " is due as decimal odds (0, or 1-" +
                            std::to_string(static_cast<int>(max_price)) + "), found " + quoted_excerpt(items[1]));
         res.price = v;
-        const std::string scratched = trim(items[2]);
+        const std::string_view scratched = trimmed(items[2]);
         if (scratched != "Y" && scratched != "N")
             in.bad(at, "the scratch mark of dog " + std::to_string(k) + " is due as Y or N, found " +
                            quoted_excerpt(items[2]));
         res.scratched = scratched == "Y";
-        ++in.line;
+        in.advance();
     }
-    for (; in.line < in.lines.size(); ++in.line)
-        if (!trim(in.lines[in.line]).empty()) in.bad(in.line, "text after the results block");
+    for (; !in.at_end(); in.advance())
+        if (!trimmed(in.cur).empty()) in.bad(in.line, "text after the results block");
 }
 
 std::string written(const RaceItem& item) {
@@ -205,22 +265,32 @@ std::string result_price_text(double price) {
     return t;
 }
 
-ParsedRace parse_race_lines(const std::vector<std::string>& lines, std::string_view name) {
-    RaceReader in{lines, std::string(name)};
+namespace {
+
+// The header lines and the dog count: the race's header members set and
+// its count returned.
+int16_t read_header(RaceReader& in, RaceData& r) {
+    for (const RaceItem& item : header_items(r)) in.read(item, 0);
+    if (auto q = r.track_name.find(stamp_mark); q != std::string::npos) {
+        r.race_stamp = r.track_name.substr(q + 1);
+        r.track_name.erase(q);
+    }
+    const std::size_t count_line = in.line;
+    std::string_view count_text;
+    const double count_value = in.number("the dog count", count_text);
+    const double rounded = round_half_even(count_value);
+    if (!std::isfinite(count_value) || !(rounded >= 0 && rounded <= MAX_DOGS))
+        in.bad(count_line, "the dog count " + excerpt(count_text) + " is outside 0-" + std::to_string(MAX_DOGS));
+    return cint(count_value);
+}
+
+}  // namespace
+
+ParsedRace parse_race(std::string_view text, std::string_view name) {
+    RaceReader in(text, name);
     RaceData r;
     try {
-        for (const RaceItem& item : header_items(r)) in.read(item, 0);
-        if (auto q = r.track_name.find(stamp_mark); q != std::string::npos) {
-            r.race_stamp = r.track_name.substr(q + 1);
-            r.track_name.erase(q);
-        }
-        std::size_t count_line = in.line;
-        std::string count_text;
-        const double count_value = in.number("the dog count", count_text);
-        const double rounded = round_half_even(count_value);
-        if (!std::isfinite(count_value) || !(rounded >= 0 && rounded <= MAX_DOGS))
-            in.bad(count_line, "the dog count " + excerpt(count_text) + " is outside 0-" + std::to_string(MAX_DOGS));
-        const int16_t count = cint(count_value);
+        const int16_t count = read_header(in, r);
         r.dogs.resize(static_cast<std::size_t>(count));
         for (int k = 1; k <= count; ++k)
             for (const RaceItem& item : dog_items(r.dogs[k - 1])) in.read(item, k);
@@ -231,10 +301,20 @@ ParsedRace parse_race_lines(const std::vector<std::string>& lines, std::string_v
     return ParsedRace{std::move(r), std::string()};
 }
 
-ParsedResults parse_results_lines(const std::vector<std::string>& lines, std::size_t first, std::size_t dogs,
-                                  std::string_view name) {
-    RaceReader in{lines, std::string(name)};
-    in.line = first;
+ParsedRace parse_race_header(std::string_view text, std::string_view name, int& dogs, std::size_t& rest) {
+    RaceReader in(text, name);
+    RaceData r;
+    try {
+        dogs = read_header(in, r);
+    } catch (const BadFile& e) {
+        return ParsedRace{std::nullopt, e.message};
+    }
+    rest = in.start;
+    return ParsedRace{std::move(r), std::string()};
+}
+
+ParsedResults parse_results(std::string_view text, std::size_t dogs, std::string_view name) {
+    RaceReader in(text, name);
     RaceData r;
     r.dogs.resize(dogs);
     ParsedResults out;
@@ -247,10 +327,6 @@ ParsedResults parse_results_lines(const std::vector<std::string>& lines, std::si
     out.has_result = r.has_result;
     for (const DogRecord& d : r.dogs) out.results.push_back(d.result);
     return out;
-}
-
-ParsedRace parse_race(std::string_view text, std::string_view name) {
-    return parse_race_lines(text_lines(text), name);
 }
 
 std::vector<std::string> race_file_lines(const RaceData& race_value) {
@@ -275,7 +351,9 @@ std::string race_file_text(const RaceData& race_value) {
 }
 
 RaceData read_race_file(const std::string& path) {
-    ParsedRace parsed = parse_race_lines(read_text_lines(path), path);
+    std::string bytes, error;
+    if (!read_file_bounded(path, FILE_READ_LIMIT, bytes, error)) fatal(error);
+    ParsedRace parsed = parse_race(bytes, path);
     if (!parsed) fatal(parsed.error);
     return std::move(*parsed.race);
 }

@@ -27,26 +27,32 @@ struct ParsedRace {
     explicit operator bool() const { return race.has_value(); }
 };
 
-// The race held in the text of a race file (or in its lines); `name` names
-// the file in the error.  A text that ends early, holds text where a
-// number is due or a dog count outside 0-16 gives an error, and so does a
-// results block with too few lines or an unreadable item.
+// The race held in the text of a race file; `name` names the file in the
+// error.  A text that ends early, holds text where a number is due or a dog
+// count outside 0-16 gives an error, and so does a results block with too
+// few lines or an unreadable item.  The text's lines end in LF or CR LF;
+// a last line holding only the DOS end-of-file mark Ctrl-Z is no line.
 ParsedRace parse_race(std::string_view text, std::string_view name);
-ParsedRace parse_race_lines(const std::vector<std::string>& lines, std::string_view name);
 
-// The results block of a race file as parse_race reads it, from its lines
-// alone: `first` is the line (0-based) right after the last dog, where the
-// block's mark would stand, `dogs` the race's dog count.  has_result tells
-// whether a block is there, results holds each dog's result; an error
-// (the reader's, with line numbers of the lines given) when a block is
-// there but does not read whole.
+// The header of a race file (track, stamp, date, race number, comment) and
+// its dog count as parse_race reads them, the dogs not read: the same
+// verdict on those lines and the same error.  `dogs` receives the count,
+// `rest` where the text after the count's line starts (or the count's line
+// itself when more items stand on it).
+ParsedRace parse_race_header(std::string_view text, std::string_view name, int& dogs, std::size_t& rest);
+
+// The results block of a race file as parse_race reads it, from the text
+// that starts at the line right after the last dog (where the block's mark
+// would stand) to the file's end; `dogs` is the race's dog count.
+// has_result tells whether a block is there, results holds each dog's
+// result; an error (the reader's, with the line numbers of this text) when
+// a block is there but does not read whole.
 struct ParsedResults {
     bool has_result = false;
     std::vector<DogResult> results;
     std::string error;
 };
-ParsedResults parse_results_lines(const std::vector<std::string>& lines, std::size_t first, std::size_t dogs,
-                                  std::string_view name);
+ParsedResults parse_results(std::string_view text, std::size_t dogs, std::string_view name);
 
 // The race file of a race value: its lines, and its bytes (CR LF line
 // ends).  Texts are written without their padding blanks, numbers as the

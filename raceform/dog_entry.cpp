@@ -1,6 +1,7 @@
 // Dog entry: the dog form for the working dog, its checks and
 // confirmations, the scoring, and adding or storing the dog.
 #include <string>
+#include <vector>
 
 #include "../engine/formula.h"
 #include "../engine/rating.h"
@@ -90,21 +91,19 @@ Step filled_dog() {
     return dog_entry(false);
 }
 
-namespace {
-// The dog form's values as the dog came into it (after the form's own
-// formatting): what the person has not touched.
-std::string shown_values[MAX_FORM_FIELDS + 1];
-}  // namespace
-
 void dog_form_shown() {
-    for (int16_t k = 1; k <= form.field_count; ++k) shown_values[k] = form.field_value[k];
+    std::vector<std::string>& shown = session.memory.work_dog_shown;
+    shown.assign(1, std::string());
+    for (int16_t k = 1; k <= form.field_count; ++k) shown.push_back(form.field_value[k]);
 }
 
 void dog_form_check() {
+    const std::vector<std::string>& shown = session.memory.work_dog_shown;
     bool own = false;
     for (int16_t k = 1; k <= form.field_count; ++k) {
         if (value_message(form_field(k), form.field_value[k]).empty()) continue;
-        if (form.field_value[k] != shown_values[k]) return;  // typed: refused by the check as always
+        const bool untouched = static_cast<std::size_t>(k) < shown.size() && form.field_value[k] == shown[k];
+        if (!untouched) return;  // typed: refused by the check as always
         own = true;
     }
     if (!own) return;

@@ -30,18 +30,6 @@ namespace {
 
 constexpr int NAMES_SHOWN = 10;
 
-// The race being built: the history it is built from and what the person
-// gave besides the race form.
-struct Building {
-    history::DatabasePtr db;
-    history::Tables tables;
-    std::string track;
-    int32_t day = 0;
-    int distance = 0;
-    std::string grade;
-};
-std::optional<Building> building;
-
 // A name of the history (UTF-8) as the screen shows it.
 std::string cp437_text(std::string_view utf8) {
     std::string out;
@@ -120,7 +108,7 @@ void hint_lines(const std::string& first, const std::string& second) {
 }
 
 // The race's distance and grade; false after ESC.
-bool distance_and_grade(Building& b) {
+bool distance_and_grade(HistoryBuild& b) {
     constexpr int width = 56;
     hint_lines("Type the race's distance in metres, then its grade (as GRADES.CSV has it).",
                "ENTER go on    ESC back (at the distance: the dogs typed as usual)");
@@ -161,7 +149,6 @@ bool distance_and_grade(Building& b) {
 
 // The race as built so far, ranked, in the rankings view.
 Step finish() {
-    building.reset();
     if (race.dog_count == 0) return Step::HandicapMenu;
     SORTDOGS();
     if (race.race_label == "None")
@@ -172,40 +159,37 @@ Step finish() {
 
 }  // namespace
 
-Step history_race() {
-    if (!dos_exists("HISTORY.DB")) return Step::NewDog;
-    if (!ASKYN("Build This Race from the Run History? (Y/N)", 15)) return Step::NewDog;
-    Building b;
+std::optional<HistoryBuild> history_race() {
+    if (!dos_exists("HISTORY.DB")) return std::nullopt;
+    if (!ASKYN("Build This Race from the Run History? (Y/N)", 15)) return std::nullopt;
+    HistoryBuild b;
     history::TablesRead t = history::load_tables();
     if (!t.error.empty()) {
         notice_line(t.error);
-        return Step::NewDog;
+        return std::nullopt;
     }
     b.tables = std::move(t.tables);
     history::Opened o = history::open_history(dos_path("HISTORY.DB"), history::OpenMode::read);
     if (!o.db) {
         notice_line(o.error);
-        return Step::NewDog;
+        return std::nullopt;
     }
     b.db = std::move(o.db);
     const std::string date = race.race_date;
     if (!date_entered(date)) {
         notice_line("A Race from the Run History Needs Its Date.");
-        return Step::NewDog;
+        return std::nullopt;
     }
     b.track = trim(race.track_name);
     b.day = history::day_of(windowed_year(std::stoi(date.substr(6, 2))), std::stoi(date.substr(0, 2)),
                             std::stoi(date.substr(3, 2)))
                 .value_or(0);
-    if (!distance_and_grade(b)) return Step::NewDog;
-    building = std::move(b);
-    return Step::HistoryDog;
+    if (!distance_and_grade(b)) return std::nullopt;
+    return b;
 }
 
-Step history_dog() {
-    if (!building) return Step::HandicapMenu;
+Step history_dog(const HistoryBuild& b) {
     if (race.dog_count >= MAX_DOGS) return finish();
-    Building& b = *building;
     set_colour(display.screen_fg, display.screen_bg, display.screen_border);
     cls();
     show_cursor(false);
@@ -270,6 +254,6 @@ Step history_dog() {
         CLOSWIND(12, 1);
         work_dog = working_copy(d.dogs[0].dog);
         const Step next = filled_dog();
-        return next == Step::NewDog ? Step::HistoryDog : (next == Step::RankView ? (building.reset(), next) : next);
+        return next == Step::NewDog ? Step::HistoryDog : next;
     }
 }

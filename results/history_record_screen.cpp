@@ -3,6 +3,7 @@
 #include "../engine/formula.h"
 #include "../fitting/history_record.h"
 #include "../history/history.h"
+#include "../library/history_import.h"
 #include "../library/library.h"
 #include "../market/market_record.h"
 #include "../market/market_report.h"
@@ -20,16 +21,13 @@ void refuse(const std::string& reason) {
     library_notice(reason);
 }
 
-// A history still to be made is made here too, not only by racecard.
-const char* const import_advice = ". Runs are imported here too: Race Library, 6 Import Run History";
-
 }  // namespace
 
 void history_record_screen() {
     history::TablesRead tables = history::load_tables();
     if (!tables.error.empty()) return refuse(tables.error);
     history::Opened opened = history::open_history("HISTORY.DB", history::OpenMode::read);
-    if (!opened.db) return refuse(opened.no_runs ? opened.error + import_advice : opened.error);
+    if (!opened.db) return refuse(history_refusal(opened));
     const std::optional<history::DaySpan> span = history::history_days(*opened.db);
     if (!span) return refuse("The run history HISTORY.DB holds no race.");
     Progress progress{"Reading the History"};

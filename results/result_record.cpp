@@ -126,6 +126,7 @@ void market_page(const std::vector<std::string>& market_lines, std::string_view 
     PRINTW("The blend: p = exp(beta x rating + gamma x ln q) / sum, q the board's chance.", 15, 2);
     PRINTW("LR vs market: twice the log-likelihood the rating adds to the board alone.", 16, 2);
     PRINTW("Places: P(second) = p^l2 / sum of the rest, P(third) = p^l3 / sum.", 17, 2);
+    PRINTW("PgUp: the record on the rating", 19, 2);
 }
 
 }  // namespace

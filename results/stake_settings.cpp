@@ -25,8 +25,6 @@ const char* const stake_records[] = {
     R"(52,11,5,"N","#.###",0.001,1,0,7,)",
 };
 
-market::StakeSettings editing;
-
 std::string figure(double v, int decimals) {
     char text[48];
     std::snprintf(text, sizeof text, "%.*f", decimals, v);
@@ -38,18 +36,14 @@ void stake_setup() {
     form.exit_keys = std::string(1, static_cast<char>(key::ESC));
 }
 
-void stake_load() {
-    form.field_value[BANK] = figure(editing.bank, 2);
-    form.field_value[FRACTION] = figure(editing.fraction, 3);
-    form.field_value[CAP] = figure(editing.cap, 3);
+void stake_load(const market::StakeSettings& s) {
+    form.field_value[BANK] = figure(s.bank, 2);
+    form.field_value[FRACTION] = figure(s.fraction, 3);
+    form.field_value[CAP] = figure(s.cap, 3);
 }
 
 market::StakeSettings typed() {
     return {num_value(form.field_value[BANK]), num_value(form.field_value[FRACTION]), num_value(form.field_value[CAP])};
-}
-
-void stake_store() {
-    editing = typed();
 }
 
 void stake_background() {
@@ -73,14 +67,12 @@ void stake_check() {
     const std::string fault = market::stake_setting_fault(typed());
     if (fault.empty()) return;
     const market::StakeSettings s = typed();
-    editor.cur_field = !(s.bank >= 1 && s.bank <= 10000000) ? BANK : !(s.fraction > 0 && s.fraction <= 1) ? FRACTION
-                                                                                                           : CAP;
+    editor.cur_field = !(s.bank >= 1 && s.bank <= 10000000)   ? BANK
+                       : !(s.fraction > 0 && s.fraction <= 1) ? FRACTION
+                                                              : CAP;
     FLDERROR(" " + fault + " Please re-enter. ");
     editor.exit_flag = 0;
 }
-
-const FormDescription stake_form = {STAKE_FORM_NO, stake_setup, nullptr,     stake_load, nullptr,
-                                    stake_store,   stake_background, nullptr, stake_check};
 
 }  // namespace
 
@@ -91,15 +83,22 @@ void stake_settings_fault_notice(std::string error, const std::string& instead) 
 
 void edit_stake_settings() {
     std::string error;
-    editing = read_stake_settings(".", error);
+    market::StakeSettings editing = read_stake_settings(".", error);
     if (!error.empty()) stake_settings_fault_notice(error, "The defaults are shown");
     const market::StakeSettings before = editing;
+    const FormDescription stake_form = {.form_no = STAKE_FORM_NO,
+                                        .setup = stake_setup,
+                                        .load = [&] { stake_load(editing); },
+                                        .store = [&] { editing = typed(); },
+                                        .background = stake_background,
+                                        .before_check = stake_check};
     forget_loaded_form();
     editor.form_reset = 0;
     SHOWFORM(stake_form);
     forget_loaded_form();
     show_cursor(false);
-    const bool changed = editing.bank != before.bank || editing.fraction != before.fraction || editing.cap != before.cap;
+    const bool changed =
+        editing.bank != before.bank || editing.fraction != before.fraction || editing.cap != before.cap;
     if (!changed || !ASKYN("Save the stake settings to stakes.cfg? (Y/N)", 14)) return;
     if (!write_stake_settings(".", editing, error)) {
         NOTICE(short_notice_text("Not Saved: " + error + ". Hit Any Key.", 70), 14, 5);

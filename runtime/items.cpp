@@ -1,23 +1,29 @@
 #include "items.h"
 
-std::string next_item(std::string_view s, std::size_t& col) {
+#include <algorithm>
+
+std::string_view next_item_view(std::string_view s, std::size_t& col, std::string& scratch) {
     std::size_t i = col;
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-    std::string text;
+    std::string_view text;
     std::size_t comma;
     if (i < s.size() && s[i] == '"') {
-        std::size_t j = i + 1;
-        for (;;) {
-            if (j >= s.size()) break;
-            if (s[j] == '"') {
-                if (j + 1 < s.size() && s[j + 1] == '"') {
-                    text += '"';
-                    j += 2;
-                    continue;
-                }
-                break;
-            }
-            text += s[j++];
+        // Up to the closing quote (or the end of the line); a doubled quote
+        // stands for one, so the text is copied from the first of them on.
+        std::size_t from = i + 1, j = i + 1;
+        bool copied = false;
+        for (;; j += 2) {
+            j = std::min(s.find('"', j), s.size());
+            if (j + 1 >= s.size() || s[j + 1] != '"') break;
+            if (!copied) scratch.clear(), copied = true;
+            scratch.append(s.substr(from, j + 1 - from));
+            from = j + 2;
+        }
+        if (copied) {
+            scratch.append(s.substr(from, j - from));
+            text = scratch;
+        } else {
+            text = s.substr(from, j - from);
         }
         comma = j >= s.size() ? std::string_view::npos : s.find(',', j + 1);
     } else {
@@ -26,6 +32,11 @@ std::string next_item(std::string_view s, std::size_t& col) {
     }
     col = comma == std::string_view::npos ? comma : comma + 1;
     return text;
+}
+
+std::string next_item(std::string_view line, std::size_t& col) {
+    std::string scratch;
+    return std::string(next_item_view(line, col, scratch));
 }
 
 std::vector<std::string> line_items(std::string_view line) {

@@ -15,6 +15,11 @@
 // other item runs to the next comma or the end of the line.
 std::string next_item(std::string_view line, std::size_t& col);
 
+// The same item as a view: into `line` itself, or into `scratch` when a
+// quoted item holds a doubled quote (then it is written there once).  The
+// view lasts as long as the line and the scratch it may point into.
+std::string_view next_item_view(std::string_view line, std::size_t& col, std::string& scratch);
+
 // Every item of a line, in order; a line ending in a comma ends in an empty item.
 std::vector<std::string> line_items(std::string_view line);
 

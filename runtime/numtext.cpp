@@ -1,5 +1,6 @@
 #include "numtext.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -27,6 +28,44 @@ std::string num_text(double value) {
     return sign + mant + "E" + esign + expo;
 }
 
+namespace {
+
+// The value of a number spelt as the standard reader takes it, its sign
+// already read: digits with at most one point, then an exponent (E or D,
+// either case, its sign, digits) at `mark`, or none (mark npos).
+double decimal_value(std::string_view number, bool negative, std::size_t mark) {
+    std::string spelt;  // a D exponent spelt with an e, which from_chars reads
+    if (mark != std::string_view::npos && (number[mark] == 'D' || number[mark] == 'd')) {
+        spelt = number;
+        spelt[mark] = 'e';
+        number = spelt;
+    }
+    double magnitude = 0.0;
+    if (std::from_chars(number.data(), number.data() + number.size(), magnitude).ec == std::errc::result_out_of_range) {
+        // Beyond the range of a double: infinite when large, zero when
+        // small, by where the first significant digit stands in powers of
+        // ten and the exponent.
+        const std::size_t e = std::min(mark, number.size());
+        const std::string_view digits = number.substr(0, e);
+        const std::size_t point = std::min(digits.find('.'), digits.size());
+        const std::size_t first = digits.find_first_of("123456789");
+        long scale = 0;
+        if (first != std::string_view::npos)
+            scale = first < point ? static_cast<long>(point - first) : -static_cast<long>(first - point - 1);
+        long exponent = 0;
+        if (e < number.size()) {
+            std::string_view ex = number.substr(e + 1);
+            if (ex[0] == '+') ex.remove_prefix(1);
+            if (std::from_chars(ex.data(), ex.data() + ex.size(), exponent).ec != std::errc())
+                exponent = ex[0] == '-' ? -100000 : 100000;  // more digits than a long holds
+        }
+        magnitude = first != std::string_view::npos && scale + exponent > 0 ? HUGE_VAL : 0.0;
+    }
+    return negative ? -magnitude : magnitude;
+}
+
+}  // namespace
+
 double num_value(std::string_view text) {
     std::size_t i = 0, n = text.size();
     while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
@@ -34,46 +73,27 @@ double num_value(std::string_view text) {
     if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     // The number as the standard reader takes it: digits with one point,
     // then an exponent (E or D, either case) when digits follow it.
-    std::string num;
+    const std::size_t start = i;
     bool digits = false, point = false;
-    int scale = 0;  // where the first significant digit stands, in powers of ten
-    bool significant = false;
     for (; i < n; ++i) {
         const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            num += c;
+        if (c >= '0' && c <= '9')
             digits = true;
-            if (c != '0') significant = true;
-            if (!point && significant) ++scale;
-            if (point && !significant) --scale;
-        } else if (c == '.' && !point) {
-            num += c;
+        else if (c == '.' && !point)
             point = true;
-        } else {
+        else
             break;
-        }
     }
     if (!digits) return 0.0;
-    long exponent = 0;
+    std::size_t end = i, mark = std::string_view::npos;
     if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
         std::size_t j = i + 1;
-        std::string ex = "e";
-        if (j < n && (text[j] == '+' || text[j] == '-')) ex += text[j++];
-        const std::size_t start = j;
-        while (j < n && text[j] >= '0' && text[j] <= '9') ex += text[j++];
-        if (j > start) {
-            num += ex;
-            const bool down = ex[1] == '-';
-            if (std::from_chars(ex.data() + 1 + (ex[1] == '+'), ex.data() + ex.size(), exponent).ec != std::errc())
-                exponent = down ? -100000 : 100000;  // more digits than a long holds
-        }
+        if (j < n && (text[j] == '+' || text[j] == '-')) ++j;
+        const std::size_t from = j;
+        while (j < n && text[j] >= '0' && text[j] <= '9') ++j;
+        if (j > from) end = j, mark = i - start;
     }
-    double magnitude = 0.0;
-    const auto r = std::from_chars(num.data(), num.data() + num.size(), magnitude);
-    if (r.ec == std::errc::result_out_of_range)
-        // Beyond the range of a double: infinite when large, zero when small.
-        magnitude = significant && scale + exponent > 0 ? HUGE_VAL : 0.0;
-    return negative ? -magnitude : magnitude;
+    return decimal_value(text.substr(start, end - start), negative, mark);
 }
 
 int16_t clamp16(long long value) {
@@ -116,7 +136,13 @@ std::string ltrim(std::string_view text) {
 }
 
 std::string trim(std::string_view text) {
-    return ltrim(rtrim(text));
+    return std::string(trimmed(text));
+}
+
+std::string_view trimmed(std::string_view text) {
+    const auto start = text.find_first_not_of(' ');
+    if (start == std::string_view::npos) return std::string_view();
+    return text.substr(start, text.find_last_not_of(' ') + 1 - start);
 }
 
 std::string upper(std::string_view text) {
@@ -140,8 +166,9 @@ bool number_text(std::string_view text, double& value) {
         while (digit(i)) ++i, digits = true;
     }
     if (!digits) return false;
+    std::size_t mark = std::string_view::npos;
     if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-        ++i;
+        mark = i++;
         if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
         if (!digit(i)) return false;
         while (digit(i)) ++i;
@@ -149,6 +176,9 @@ bool number_text(std::string_view text, double& value) {
     std::size_t end = i;
     while (i < n && blank(i)) ++i;
     if (i != n) return false;
-    value = num_value(text.substr(start, end - start));
+    const bool negative = text[start] == '-';
+    const std::size_t sign = text[start] == '+' || negative ? 1 : 0;
+    value = decimal_value(text.substr(start + sign, end - start - sign), negative,
+                          mark == std::string_view::npos ? mark : mark - start - sign);
     return true;
 }

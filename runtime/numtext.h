@@ -35,6 +35,7 @@ std::string fixed_text(std::string_view text, std::size_t width);
 std::string rtrim(std::string_view text);  // trailing blanks removed
 std::string ltrim(std::string_view text);  // leading blanks removed
 std::string trim(std::string_view text);   // both
+std::string_view trimmed(std::string_view text);  // both, as a view into the text
 std::string upper(std::string_view text);  // a-z folded to A-Z only
 
 // A text that is one number and nothing else (blanks around it allowed):

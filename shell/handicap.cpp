@@ -1,9 +1,10 @@
 #include "handicap.h"
 
-#include "../platform/folder.h"
+#include <optional>
 
 #include "../library/library.h"
 #include "../library/working_race.h"
+#include "../platform/folder.h"
 #include "../raceform/entry.h"
 #include "../raceform/history_race.h"
 #include "../raceform/rankings.h"
@@ -21,6 +22,7 @@ int handicap_main() {
         start_up();
     }
     Step s = Step::MainMenu;
+    std::optional<HistoryBuild> building;  // a race being built from the run history
     while (s != Step::Quit) {
         switch (s) {
             case Step::MainMenu:
@@ -32,7 +34,10 @@ int handicap_main() {
             case Step::NewRace:
                 // A race begun may be built from the run history.
                 s = NEWRACE();
-                if (s == Step::NewDog) s = history_race();
+                if (s == Step::NewDog) {
+                    building = history_race();
+                    if (building) s = Step::HistoryDog;
+                }
                 break;
             case Step::NewDog:
                 s = NEWDOG();
@@ -53,7 +58,8 @@ int handicap_main() {
                 s = run_formula_menu();
                 break;
             case Step::HistoryDog:
-                s = history_dog();
+                s = building ? history_dog(*building) : Step::HandicapMenu;
+                if (s != Step::HistoryDog) building.reset();
                 break;
             case Step::Quit:
                 break;

@@ -9,6 +9,7 @@
 #include "../library/working_race.h"
 #include "../model/records.h"
 #include "../platform/dosfile.h"
+#include "../platform/folder.h"
 #include "../platform/keyboard.h"
 #include "../platform/safefile.h"
 #include "../platform/screen.h"
@@ -43,6 +44,24 @@ void READCFG() {
     cls();
 }
 
+// The programs' own files ready in the state folder, under the folder lock.
+// What a crash between a write and its rename left is cleared away; a
+// temporary file younger than that may be another copy's write.  Only the
+// small state folder is listed, except on the first start that finds none
+// (the folder of an earlier version, or the person removed it): then the
+// working folder is listed once for what it holds from before, its old
+// temporary files removed and its left-over working files moved in to be
+// given back.
+static void settle_state_folder() {
+    if (!is_folder(state_folder)) {
+        remove_stale_temporaries(".", stale_temporary_age);
+        std::string error;
+        if (!make_state_folder(error)) return;  // a file or a link of that name is never used
+        take_in_old_working_files();
+    }
+    remove_stale_temporaries(state_folder, stale_temporary_age);
+}
+
 void start_up() {
     session_reset();
     SCRCMD("~x:l=grlib/");
@@ -62,11 +81,10 @@ void start_up() {
     drive_letter = std::string(1, static_cast<char>(64 + drive));
 
     {
-        // Copies started together in one folder take turns with SHARWARE.DML.
+        // Copies started together in one folder take turns with SHARWARE.DML
+        // and with the state folder.
         FolderLock turn(".");
-        // What a crash between a write and its rename left is cleared away;
-        // a temporary file younger than that may be another copy's write.
-        remove_stale_temporaries(".", stale_temporary_age);
+        settle_state_folder();
         load_default_formula();
     }
     load_remembered_formula();

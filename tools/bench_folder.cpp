@@ -8,7 +8,9 @@
 // afterwards; a DIR given is kept, and files already there are used as they
 // are), then times the race library's load list (race_list, and the lines
 // of the first page) and the formula's record (folder_record, re-scored and
-// stored, twice each: the first opening and the second in one session).
+// stored, twice each: the first opening and the second in one session),
+// each step with its wall time and its processor time (user and system).
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -33,6 +35,15 @@ using Clock = std::chrono::steady_clock;
 
 double ms_since(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+// The processor time of this process so far (user and system), in ms: what
+// a step costs on a machine shared with other work, where the wall time swings.
+double cpu_ms() {
+    struct rusage u {};
+    ::getrusage(RUSAGE_SELF, &u);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
 }
 
 RaceData generated_race(std::mt19937& rng, int number) {
@@ -103,19 +114,22 @@ int main(int argc, char** argv) {
     std::printf("folder %s: %d race files (%d written in %.0f ms)\n", folder.c_str(), files, written, ms_since(g));
 
     auto t = Clock::now();
+    double cpu = cpu_ms();
     const std::vector<RaceListEntry> list = race_list(folder);
     std::string page;
     for (std::size_t i = 0; i < list.size() && i < 16; ++i) page += race_list_line(list[i]);
     const double list_ms = ms_since(t);
-    std::printf("load list: %zu entries, %.0f ms (goal: 50,000 under 250 ms)\n", list.size(), list_ms);
+    std::printf("load list: %zu entries, %.0f ms, cpu %.0f ms (goal: 50,000 under 250 ms)\n", list.size(), list_ms,
+                cpu_ms() - cpu);
 
     const FormulaSet set = default_formula_set();
     for (const bool stored : {false, true}) {
         for (const char* opening : {"first", "second"}) {
             t = Clock::now();
+            cpu = cpu_ms();
             const FolderRecord r = folder_record(folder, set, stored);
-            std::printf("record (%s), %s opening: %.0f ms, %d races counted\n", stored ? "stored" : "re-scored", opening,
-                        ms_since(t), r.report.races);
+            std::printf("record (%s), %s opening: %.0f ms, cpu %.0f ms, %d races counted\n",
+                        stored ? "stored" : "re-scored", opening, ms_since(t), cpu_ms() - cpu, r.report.races);
         }
     }
     if (!keep) std::filesystem::remove_all(folder);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "library/library.h"
+#include "platform/safefile.h"
 #include "race_fixture.h"
 #include "racefile/racefile.h"
 #include "windows/prompts.h"
@@ -126,8 +127,10 @@ TEST_F(RaceFlow, ReimportingACardAsksForEachFileWithWhatItHolds) {
     std::vector<int> temporaries;  // the temporary files at each wait
     script.on_wait = [this, &temporaries] {
         waits.push_back(snapshot());
-        int n = 0;
-        for (const auto& e : std::filesystem::directory_iterator(".")) n += e.path().extension() == ".tmp";
+        int n = 0;  // beside the files, or in the state folder once it is there
+        for (const char* folder : {".", state_folder})
+            if (std::filesystem::is_directory(folder))
+                for (const auto& e : std::filesystem::directory_iterator(folder)) n += e.path().extension() == ".tmp";
         temporaries.push_back(n);
     };
     script_key(ENTER);

@@ -59,7 +59,7 @@ TEST(DogFields, TheRaceFileCarriesTheDogsItemsInThisOrder) {
         {"custom number", 3, Whole, 0, -99, 999, AT(custom_num[3])},
     };
     DogRecord d;
-    const std::vector<RaceItem> items = dog_items(d);
+    const auto items = dog_items(d);
     ASSERT_EQ(items.size(), std::size(expected));
     for (std::size_t k = 0; k < items.size(); ++k) {
         const FileItem& e = expected[k];

@@ -1,5 +1,6 @@
 // The safe file layer: bounded reads of regular files, atomic replacement
-// that never follows a link, exclusive creation, the folder lock.
+// that never follows a link, where its temporary files go, exclusive
+// creation, the folder lock.
 #include "platform/safefile.h"
 
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -79,7 +81,42 @@ TEST(SafeRead, OnlyRegularFilesUpToTheLimit) {
             EXPECT_TRUE(ok) << error;
             EXPECT_EQ(bytes.size(), c.size);
         }
+        // The same file read as a file of its open folder: the same verdict
+        // and bytes, the stamp of the file as it was opened.
+        const OpenFolder here(".");
+        std::string again = "old", error_again;
+        FileStamp stamp, looked;
+        EXPECT_EQ(read_folder_file(here, c.name, FILE_READ_LIMIT, again, error_again, &stamp), ok);
+        EXPECT_EQ(again, bytes);
+        EXPECT_EQ(error_again, c.error ? c.error : "");
+        EXPECT_EQ(file_stamp(c.name, looked), stamp != FileStamp{});
+        EXPECT_EQ(stamp, looked);
+        EXPECT_EQ(folder_file_stamp(here, c.name, stamp), looked != FileStamp{});
+        EXPECT_EQ(stamp, looked);
     }
+    // A folder's files are named by their paths; a folder that cannot be
+    // opened has its files looked for by path all the same.
+    std::filesystem::create_directory("sub");
+    write_file("sub/race.ra2", "Track\r\n08/23/93\r\n");
+    for (const char* folder : {"sub", "sub/", "./sub"}) {
+        const OpenFolder sub(folder);
+        EXPECT_GE(sub.fd, 0) << folder;
+        std::string bytes, error;
+        EXPECT_TRUE(read_folder_file(sub, "race.ra2", FILE_READ_LIMIT, bytes, error)) << folder;
+        EXPECT_EQ(bytes.size(), 17u);
+        EXPECT_FALSE(read_folder_file(sub, "none.ra2", FILE_READ_LIMIT, bytes, error));
+        EXPECT_EQ(error, sub.prefix + "none.ra2: cannot open for reading: No such file or directory");
+    }
+    EXPECT_EQ(OpenFolder("sub").prefix, "sub/");
+    EXPECT_EQ(OpenFolder(".").prefix, "");
+    const OpenFolder missing("nowhere");
+    EXPECT_LT(missing.fd, 0);
+    std::string bytes, error;
+    FileStamp stamp;
+    EXPECT_FALSE(read_folder_file(missing, "race.ra2", FILE_READ_LIMIT, bytes, error, &stamp));
+    EXPECT_EQ(error, "nowhere/race.ra2: cannot open for reading: No such file or directory");
+    EXPECT_FALSE(folder_file_stamp(missing, "race.ra2", stamp));
+    EXPECT_EQ(stamp, FileStamp{});
 }
 
 // Every reader of data files goes through the bounded read: a catalog or race
@@ -201,6 +238,79 @@ TEST(AtomicWrite, SeveralFilesTogetherEachStandsOrFailsAlone) {
         for (const auto& e : std::filesystem::directory_iterator(folder))
             EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
     EXPECT_TRUE(write_files_atomic({}).empty());
+}
+
+// Where the temporary file of a write goes: into the state folder for a
+// file of the working folder once that folder is there (a real folder, not
+// a link or a file of that name), beside the file otherwise.
+TEST(AtomicWrite, TheTemporaryFileOfEachPlace) {
+    ScratchFolder f;
+    std::filesystem::create_directory("sub");
+    const struct {
+        const char* path;
+        const char* no_state_folder;
+        const char* with_state_folder;
+    } cases[] = {
+        {"X.RA2", ".X.RA2.7.tmp", ".handicap/.X.RA2.7.tmp"},
+        {"./X.RA2", ".X.RA2.7.tmp", ".handicap/.X.RA2.7.tmp"},
+        {"sub/X.RA2", "sub/.X.RA2.7.tmp", "sub/.X.RA2.7.tmp"},
+        {"/abs/X.RA2", "/abs/.X.RA2.7.tmp", "/abs/.X.RA2.7.tmp"},
+        {"/X.RA2", "/.X.RA2.7.tmp", "/.X.RA2.7.tmp"},
+        {".handicap/WORK5.WRK", ".handicap/.WORK5.WRK.7.tmp", ".handicap/.WORK5.WRK.7.tmp"},
+    };
+    const auto expect_all = [&](bool state, const char* what) {
+        for (const auto& c : cases)
+            EXPECT_EQ(temporary_path(c.path, 7), state ? c.with_state_folder : c.no_state_folder) << what << " " << c.path;
+    };
+    expect_all(false, "none");
+    write_file(state_folder, "a file of that name");
+    std::string error;
+    EXPECT_FALSE(make_state_folder(error));
+    EXPECT_NE(error.find("not a folder (a file)"), std::string::npos) << error;
+    expect_all(false, "a file");
+    std::filesystem::remove(state_folder);
+    std::filesystem::create_directory_symlink("sub", state_folder);
+    EXPECT_FALSE(make_state_folder(error));
+    EXPECT_NE(error.find("not a folder (a symbolic link)"), std::string::npos) << error;
+    expect_all(false, "a link");
+    std::filesystem::remove(state_folder);
+    ASSERT_TRUE(make_state_folder(error)) << error;
+    EXPECT_TRUE(make_state_folder(error)) << "there already";
+    expect_all(true, "the folder");
+    EXPECT_EQ(working_race_name(), state_path("WORK" + std::to_string(::getpid()) + ".WRK"));
+}
+
+// Writes into the working folder and into another folder, their temporary
+// files seen while a batch waits: each where temporary_path says, gone
+// after the commit, and no state folder made in the other folder.
+TEST(AtomicWrite, TemporaryFilesLitterNoFolder) {
+    ScratchFolder f;
+    std::filesystem::create_directory("sub");
+    std::string error;
+    ASSERT_TRUE(make_state_folder(error)) << error;
+    {
+        FileBatch batch;
+        batch.add("A.RA2", "a\r\n");
+        batch.add("sub/B.RA2", "b\r\n");
+        ASSERT_EQ(batch.temporaries.size(), 2u);
+        EXPECT_EQ(batch.temporaries[0].rfind(".handicap/.A.RA2.", 0), 0u) << batch.temporaries[0];
+        EXPECT_EQ(batch.temporaries[1].rfind("sub/.B.RA2.", 0), 0u) << batch.temporaries[1];
+        for (const std::string& t : batch.temporaries) EXPECT_TRUE(file_exists(t)) << t;
+        for (const std::string& e : batch.commit()) EXPECT_EQ(e, "");
+    }
+    EXPECT_TRUE(write_file_atomic("sub/C.RA2", "c\r\n", error)) << error;
+    EXPECT_TRUE(write_file_atomic("D.RA2", "d\r\n", error)) << error;
+    EXPECT_EQ(read_file("A.RA2"), "a\r\n");
+    EXPECT_EQ(read_file("sub/B.RA2"), "b\r\n");
+    const auto names = [](const char* folder) {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(names("."), (std::vector<std::string>{".handicap", "A.RA2", "D.RA2", "sub"}));
+    EXPECT_EQ(names("sub"), (std::vector<std::string>{"B.RA2", "C.RA2"}));
+    EXPECT_TRUE(names(state_folder).empty());
 }
 
 TEST(ExclusiveCreate, NeverThroughAnExistingName) {

@@ -134,6 +134,37 @@ TEST(Racecard, ErrorsAreOneLineOnStandardErrorWithStatusOne) {
     expect_one_line_error(racecard("Y930823E.RA2 --formula"), "--formula needs a file");
 }
 
+// Every command says what is wrong with its command line after its usage,
+// with status 1 and nothing on standard output.
+TEST(Racecard, EachCommandNamesTheFaultOfItsCommandLine) {
+    ScratchFolder here;
+    const struct {
+        const char* args;
+        const char* said;
+    } cases[] = {
+        {"A.RA2 B.RA2", "usage: racecard [--formula FILE.DML] [--stored] [--fair | --exotics] RACEFILE | racecard "
+                        "--report [--formula FILE.DML] [--stored] [--split YYYY-MM-DD] [--stakes] FOLDER (one race "
+                        "file only)"},
+        {"--report . .", " (one folder only)"},
+        {"--report --split", " (--split needs a date YYYY-MM-DD)"},
+        {"--report --split=1998-13-01 .", "--split: 1998-13-01 is not a date YYYY-MM-DD of 1980-2079"},
+        {"--csv A.RA2 B.RA2", "[--stored] FOLDER\n(one file only)"},
+        {"--import", "\n(--import needs a card)"},
+        {"--fit extra", "\n(unknown option extra)"},
+        {"--history-report --db", "\n(--db needs a file)"},
+        {"--history-import R.CSV --bogus", "\n(unknown option --bogus)"},
+    };
+    for (const auto& c : cases) {
+        const CardRun r = racecard(c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << c.args << ": " << r.err;
+    }
+    const CardRun help = racecard("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: racecard", 0), 0u) << help.out;
+}
+
 // Without --formula every scoring command uses the folder's active set, the
 // one formula.cfg names (as handicap keeps it), else the default; a named set
 // that cannot be used is said on standard error and the default is used.

@@ -270,6 +270,66 @@ TEST(RaceValue, ResultsBlockAfterTheLastDog) {
     EXPECT_EQ(ok.race->dogs[1].result, (DogResult{2, 3, false}));
 }
 
+// The reader takes its lines from the bytes as they come: LF, CR LF or
+// both, the last line with or without its end, the DOS end-of-file mark;
+// it never reads past the end of the text it is given, so a race that ends
+// in the middle of a larger buffer reads as that race and no more.
+TEST(RaceValue, LineEndsAndTheEndOfTheBytes) {
+    RaceData race;
+    race.track_name = "Sunset Downs";
+    race.race_date = "08/23/93";
+    race.race_no = 4;
+    race.dogs.resize(2);
+    race.dogs[0].dog_name = fixed_text("\"Quoted\" Dog, Jr", 29);
+    race.dogs[1].weight = 71.5f;
+    race.has_result = true;
+    race.dogs[0].result = DogResult{1, 3.25, false};
+    race.dogs[1].result = DogResult{2, 12, false};
+    const std::string crlf = race_file_text(race);
+    std::string lf = crlf;
+    for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+    std::string mixed = crlf;
+    mixed.erase(mixed.find("\r\n"), 1);                // the first line ends in LF alone
+    mixed.erase(mixed.rfind("\r\n", mixed.size() - 3), 1);  // and the last but one
+    const std::string bare = crlf.substr(0, crlf.size() - 2);  // the last line without its end
+    const std::string whole[] = {crlf, lf, mixed, bare, crlf + "\x1a", lf + "\x1a", bare + "\r\n\x1a\r\n", crlf + "\r\n\r\n"};
+    for (const std::string& text : whole) {
+        const std::string padded = text + "0,0,N\r\nmore text, \"past the end";
+        const std::string_view exact(padded.data(), text.size());
+        const ParsedRace p = parse_race(exact, "R.RA2");
+        ASSERT_TRUE(p) << p.error;
+        EXPECT_EQ(race_file_text(*p.race), crlf) << text;
+        int dogs = -1;
+        std::size_t rest = 0;
+        const ParsedRace header = parse_race_header(exact, "R.RA2", dogs, rest);
+        ASSERT_TRUE(header) << header.error;
+        EXPECT_EQ(dogs, 2);
+        EXPECT_EQ(header.race->track_name, "Sunset Downs");
+        EXPECT_LE(rest, text.size());
+    }
+    // Cut anywhere in the results block's last line, the block is short of
+    // an item or the line is the block's and nothing more; a CR alone ends
+    // no line.
+    const std::size_t last = crlf.rfind("2,12,N");
+    struct Case {
+        std::string text, error;
+    } cases[] = {
+        {crlf.substr(0, last), "R.RA2: line 66: the file ends early (the result of dog 2 is due)"},
+        {crlf.substr(0, last + 2), "R.RA2: line 66: the result of dog 2 is due as finish,price,scratched, found 2 items"},
+        {crlf.substr(0, last + 5), "R.RA2: line 66: the scratch mark of dog 2 is due as Y or N, found \"\""},
+        {crlf.substr(0, last) + "2,12,N\rmore", "R.RA2: line 66: the scratch mark of dog 2 is due as Y or N, found \"N\u266amore\""},
+        {crlf.substr(0, crlf.find("\"Quoted")) + "\"Quoted",
+         "R.RA2: line 7: the file ends early (the sex of dog 1 is due)"},
+        {crlf.substr(0, crlf.find("\r\n") + 2) + "08/23/93\r4\r\n", "R.RA2: line 3: the file ends early (the race number is due)"},
+    };
+    for (const Case& c : cases) {
+        const std::string padded = c.text + "\r\n0,0,N,\r\n";
+        const ParsedRace p = parse_race(std::string_view(padded.data(), c.text.size()), "R.RA2");
+        EXPECT_FALSE(p) << c.text;
+        EXPECT_EQ(p.error, c.error);
+    }
+}
+
 // A dead heat (a position given to more than one dog) is a result like any
 // other: written, read back and listed as recorded.
 TEST(RaceValue, DeadHeatsComeBackFromTheirFiles) {
@@ -331,7 +391,18 @@ TEST(Items, ItemsOfALine) {
         {"\"\",\"\"\"\"", {"", "\""}},
         {"\t1,,3,", {"1", "", "3", ""}},
     };
-    for (const Case& c : cases) EXPECT_EQ(line_items(c.line), c.items) << c.line;
+    for (const Case& c : cases) {
+        EXPECT_EQ(line_items(c.line), c.items) << c.line;
+        // The views give the same items, each lasting while its scratch
+        // is not reused (a doubled quote is written there).
+        std::vector<std::string> views;
+        std::string scratch;
+        std::size_t col = 0;
+        do {
+            views.emplace_back(next_item_view(c.line, col, scratch));
+        } while (col != std::string_view::npos);
+        EXPECT_EQ(views, c.items) << c.line;
+    }
     EXPECT_EQ(text_lines("a\r\nb\n\nc"), (std::vector<std::string>{"a", "b", "", "c"}));
     EXPECT_EQ(text_lines("a\r\n\x1a"), (std::vector<std::string>{"a"}));
     EXPECT_EQ(text_lines(""), std::vector<std::string>{});

@@ -49,7 +49,7 @@ TEST(RaceLayoutAndForms, TheRaceHeaderItemsFitTheRaceForm) {
     SETRACEF(1);
     READFLDS();
     RaceData r;
-    const std::vector<RaceItem> items = header_items(r);
+    const auto items = header_items(r);
     ASSERT_EQ(items.size(), 4u);
     for (int k = 0; k < 4; ++k) expect_item_fits_field(items[static_cast<std::size_t>(k)], k + 1);
 }
@@ -63,7 +63,7 @@ TEST(RaceLayoutAndForms, TheDogItemsFitTheDogForm) {
     const int field_of[DOG_ITEMS] = {1,  2,  3,  4,  5,  6, 7, 8, 9,  10, 11, 12, 13, 14, 15,
                                      16, 17, 18, 19, 20, 0, 0, 0, 21, 22, 23, 24, 25, 26};
     DogRecord d;
-    const std::vector<RaceItem> items = dog_items(d);
+    const auto items = dog_items(d);
     ASSERT_EQ(items.size(), static_cast<std::size_t>(DOG_ITEMS));
     for (std::size_t k = 0; k < items.size(); ++k) {
         if (field_of[k]) {

@@ -127,13 +127,19 @@ void expect_notice(const std::string& text) {
 }  // namespace
 
 // Without a history the refusal keeps its advice whole, and names the race
-// library's import besides racecard's.
+// library's import besides racecard's: the record's notice, and the fit's
+// message window.
 TEST_F(HistoryScreens, TheRecordsRefusalKeepsItsAdvice) {
-    feed.type("166").check([] {
-        expect_notice("HISTORY.DB: no such run history (import runs first: racecard --history-import). "
-                      "Runs are imported here too: Race Library, 6 Import Run History. Hit Any Key.");
-    });
+    const std::string advice = "HISTORY.DB: no such run history (import runs first: racecard --history-import). "
+                               "Runs are imported here too: Race Library, 6 Import Run History";
+    feed.type("166").check([&] { expect_notice(advice + ". Hit Any Key."); });
     feed.type(" ").check([] { EXPECT_TRUE(on_screen("RESULTS AND RECORD")); });
+    feed.type("775").check([&] {
+        EXPECT_TRUE(on_screen("FIT A SET TO HISTORY"));
+        for (const std::string& line : wrapped_lines(advice, 56)) EXPECT_TRUE(on_screen(line)) << line;
+    });
+    feed.type(" ").check([] { EXPECT_TRUE(on_screen(" 5  Fit a Set to History")); });
+    feed.type("6");
     run();
     EXPECT_TRUE(feed.items.empty());
 }

@@ -7,12 +7,14 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include "engine/card.h"
@@ -570,6 +572,22 @@ TEST_F(LibraryTest, PrintTheRankings) {
     EXPECT_TRUE(feed.items.empty());
 }
 
+// A race left before its first dog was stored has no caption yet: the
+// notice names it by its header.
+TEST_F(LibraryTest, AWorkingFileOfAHeaderAloneIsNamedByItsHeader) {
+    RaceData header;
+    header.track_name = fixed_text("HOVE", 34);
+    header.race_date = "10/31/93";
+    header.race_no = 1;
+    header.comments = std::string(56, ' ');
+    std::filesystem::create_directory(state_folder);
+    write_file(state_path("WORK99999999.WRK"), race_file_text(header));
+    feed.check([] { EXPECT_TRUE(on_screen("10/31/93 1 HOVE (No Dogs Yet), not saved.")) << row_text(12); });
+    feed.type(" ").check([] { EXPECT_TRUE(on_screen("Number of Dogs: 0")); });
+    EXPECT_FALSE(run());
+    EXPECT_EQ(rtrim(race.track_name), "HOVE");
+}
+
 // The working file: written after every change, removed by a clean quit,
 // taken back at the next start when its copy no longer runs, never from a
 // copy that does.
@@ -589,7 +607,7 @@ TEST_F(LibraryTest, TheWorkingFileKeepsWhatWasTyped) {
 
     // Left by a copy that ended (no process has that number): taken back,
     // and said once over the first main menu.
-    std::filesystem::rename(mine, "WORK99999999.WRK");
+    std::filesystem::rename(mine, state_path("WORK99999999.WRK"));
     feed.check([&] {
         EXPECT_TRUE(on_screen("Taken Back from a Working File:"));
         EXPECT_TRUE(on_screen(", not saved."));
@@ -600,17 +618,17 @@ TEST_F(LibraryTest, TheWorkingFileKeepsWhatWasTyped) {
         EXPECT_EQ(race_in_memory(), left);
         EXPECT_EQ(race.race_file_name, "Not Saved");
         EXPECT_TRUE(on_screen("Number of Dogs: 7"));
-        EXPECT_FALSE(file_exists("WORK99999999.WRK"));
+        EXPECT_FALSE(file_exists(state_path("WORK99999999.WRK")));
         EXPECT_TRUE(file_exists(mine));
     });
     EXPECT_FALSE(rerun());
 
     // Left by a copy that ended, its number now another process's (process
     // 1 always runs): nobody holds the file, so it is taken back.
-    std::filesystem::rename(mine, "WORK1.WRK");
+    std::filesystem::rename(mine, state_path("WORK1.WRK"));
     feed.check([&] {
         EXPECT_EQ(race_in_memory(), left);
-        EXPECT_FALSE(file_exists("WORK1.WRK"));
+        EXPECT_FALSE(file_exists(state_path("WORK1.WRK")));
         EXPECT_TRUE(file_exists(mine));
     });
     EXPECT_FALSE(rerun());
@@ -618,13 +636,13 @@ TEST_F(LibraryTest, TheWorkingFileKeepsWhatWasTyped) {
     // A working file of a copy still running (it holds the file's lock) is
     // never taken.
     release_held_file();  // the copy that wrote it has ended here; another runs
-    std::filesystem::rename(mine, "WORK1.WRK");
-    const int other_copy = ::open("WORK1.WRK", O_RDONLY | O_CLOEXEC);
+    std::filesystem::rename(mine, state_path("WORK1.WRK"));
+    const int other_copy = ::open(state_path("WORK1.WRK").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(other_copy, 0);
     ASSERT_EQ(::flock(other_copy, LOCK_EX | LOCK_NB), 0);
     feed.check([] { EXPECT_EQ(race.dog_count, 0); }).type("7y");
     EXPECT_TRUE(rerun());
-    EXPECT_TRUE(file_exists("WORK1.WRK"));
+    EXPECT_TRUE(file_exists(state_path("WORK1.WRK")));
     EXPECT_FALSE(file_exists(mine));
     ::close(other_copy);
 }
@@ -654,7 +672,7 @@ TEST_F(LibraryTest, ARestoredRaceKeepsItsFileName) {
         feed.check([] { EXPECT_EQ(race.race_file_name, "D981205N"); });
         EXPECT_FALSE(run());  // the copy ends (keys run out) with its working file
         release_held_file();
-        std::filesystem::rename(mine, "WORK99999999.WRK");
+        std::filesystem::rename(mine, state_path("WORK99999999.WRK"));
         if (c.file_removed) std::remove("D981205N.RA2");
         feed = Feed{};
         feed.check([&] {
@@ -680,6 +698,53 @@ TEST_F(LibraryTest, ARestoredRaceKeepsItsFileName) {
     }
 }
 
+// A working file an earlier version left in the working folder itself (no
+// state folder yet) is given back by the first start: moved into the state
+// folder as this copy's own, held at once, so no other start takes it
+// again; one whose copy still runs stays where it is, untouched.
+TEST_F(LibraryTest, AnOldLayoutWorkingFileIsGivenBackOnce) {
+    const std::string mine = working_race_name();
+    RaceData hove = varied_race(3, "Hove", "12/05/98", 14);
+    hove.race_stamp = default_formula_set().formula_stamp;
+    write_file("WORK99999999.WRK", race_file_text(hove));
+    write_file("WORK1.WRK", race_file_text(varied_race(2, "Running Copy", "01/05/00", 1)));
+    const int other_copy = ::open("WORK1.WRK", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other_copy, 0);
+    ASSERT_EQ(::flock(other_copy, LOCK_EX | LOCK_NB), 0);
+    ASSERT_FALSE(std::filesystem::exists(state_folder));
+    feed.check([] { EXPECT_TRUE(on_screen("12/05/98 14 Hove, not saved.")); });
+    feed.type(" ").check([&] {
+        EXPECT_TRUE(main_menu_up());
+        EXPECT_EQ(race.dog_count, 3);
+        EXPECT_FALSE(file_exists("WORK99999999.WRK"));
+        EXPECT_FALSE(file_exists(state_path("WORK99999999.WRK")));
+        EXPECT_TRUE(file_held(mine));
+        EXPECT_EQ(read_file("WORK1.WRK"), race_file_text(varied_race(2, "Running Copy", "01/05/00", 1)));
+        EXPECT_FALSE(file_exists(state_path("WORK1.WRK")));
+    });
+    EXPECT_FALSE(run());
+    ::close(other_copy);
+    release_held_file();
+}
+
+// A link where the state folder goes is never followed: a start neither
+// takes back nor sweeps what its target holds.
+TEST_F(LibraryTest, AStateFolderLinkIsNotFollowed) {
+    std::filesystem::create_directory("elsewhere");
+    write_file("elsewhere/WORK99999999.WRK", race_file_text(varied_race(3, "Hove", "12/05/98", 14)));
+    write_file("elsewhere/.X.RA2.5.tmp", "x");
+    const timeval old_times[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimes("elsewhere/.X.RA2.5.tmp", old_times), 0);
+    std::filesystem::create_directory_symlink("elsewhere", state_folder);
+    feed.check([] {
+        EXPECT_TRUE(main_menu_up());
+        EXPECT_EQ(race.dog_count, 0);
+        EXPECT_TRUE(file_exists("elsewhere/WORK99999999.WRK"));
+        EXPECT_TRUE(file_exists("elsewhere/.X.RA2.5.tmp"));
+    });
+    EXPECT_FALSE(run());
+}
+
 // The running copy's own working file is held from its first write, and a
 // working file taken back at the start is held at once: a copy starting
 // next to it never takes either.
@@ -695,7 +760,7 @@ TEST_F(LibraryTest, ARunningCopyHoldsItsWorkingFile) {
     // Left by a copy that ended, taken back: held before any change.
     feed = Feed{};
     release_held_file();
-    std::filesystem::rename(mine, "WORK99999999.WRK");
+    std::filesystem::rename(mine, state_path("WORK99999999.WRK"));
     feed.check([&] {
         EXPECT_EQ(race.dog_count, 8);
         EXPECT_TRUE(file_held(mine));

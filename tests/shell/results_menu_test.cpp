@@ -877,6 +877,7 @@ TEST_F(ResultsTest, TheRecordAgainstTheMarketOnTheSecondPage) {
                 }
             EXPECT_NE(lines[0].find("Priced races         40  Unpriced              0"), std::string::npos) << lines[0];
             EXPECT_TRUE(on_screen("Blend: beta ")) << row_text(15);
+            EXPECT_EQ(row_text(23).substr(2, 30), "PgUp: the record on the rating");
         })
         .ext(scan::PGUP)
         .check([] {

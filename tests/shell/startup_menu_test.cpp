@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/safefile.h"
 #include "shell/catalog.h"
 #include "shell/startup.h"
 #include "shell_fixture.h"
@@ -352,7 +353,11 @@ TEST_F(ShellTest, APlantedFormulaLinkIsNotFollowed) {
 }
 
 // The start removes the temporary files of writes a crash left (older than
-// a few minutes); younger ones, and files only like them, stay.
+// a few minutes): on the first start in a folder (no state folder yet) from
+// the working folder itself, where an earlier version wrote them, and on
+// every start from the state folder; younger ones, and files only like
+// them, stay.  Once the state folder is there the working folder is not
+// listed at all.
 TEST_F(ShellTest, TheStartRemovesOldTemporaryFilesOfTheWriters) {
     struct Case {
         const char* name;
@@ -369,15 +374,33 @@ TEST_F(ShellTest, TheStartRemovesOldTemporaryFilesOfTheWriters) {
         {".SAVED1.RA2.17x.tmp", 600, true},
     };
     const std::time_t now = std::time(nullptr);
-    for (const Case& c : cases) {
-        write_file(c.name, "x");
-        const timeval times[2] = {{now - c.age, 0}, {now - c.age, 0}};
-        ASSERT_EQ(::utimes(c.name, times), 0) << c.name;
-    }
+    const auto plant = [&](const std::string& folder) {
+        for (const Case& c : cases) {
+            const std::string path = folder + "/" + c.name;
+            write_file(path, "x");
+            const timeval times[2] = {{now - c.age, 0}, {now - c.age, 0}};
+            ASSERT_EQ(::utimes(path.c_str(), times), 0) << path;
+        }
+    };
+    plant(".");
+    ASSERT_FALSE(fs::exists(state_folder));
     fs::create_directory(".OLD.RA2.5.tmp");  // a folder of such a name is no file of ours
     feed.check([&] {
         for (const Case& c : cases) EXPECT_EQ(file_exists(c.name), c.stays) << c.name;
         EXPECT_TRUE(fs::is_directory(".OLD.RA2.5.tmp"));
+        EXPECT_TRUE(fs::is_directory(state_folder));
     });
     run();
+
+    // A later start: the state folder swept, the working folder left alone.
+    plant(state_folder);
+    write_file(".LATER.RA2.42.tmp", "x");
+    const timeval old_times[2] = {{now - 3600, 0}, {now - 3600, 0}};
+    ASSERT_EQ(::utimes(".LATER.RA2.42.tmp", old_times), 0);
+    feed = Feed{};
+    feed.check([&] {
+        for (const Case& c : cases) EXPECT_EQ(file_exists(state_path(c.name)), c.stays) << c.name;
+        EXPECT_TRUE(file_exists(".LATER.RA2.42.tmp"));
+    });
+    rerun();
 }

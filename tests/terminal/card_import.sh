@@ -99,7 +99,7 @@ PY
   wait_for "Was Stopped" 30
   shot "$TYPE-stopped" "The Import of LONG.CSV Was Stopped. No Race File Was Written."
   ls "$DIR" | grep -q '^L9' && fail "a race file of the stopped card was written"
-  ls -a "$DIR" | grep -q '\.tmp$' && fail "a temporary file was left behind"
+  ls -a "$DIR" "$DIR/.handicap" 2>/dev/null | grep -q '\.tmp$' && fail "a temporary file was left behind"
   keys Space
   wait_for "RACE LIBRARY"
   keys 7

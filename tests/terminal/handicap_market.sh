@@ -86,7 +86,7 @@ for term in tmux-256color xterm-256color; do
     keys PageDown
     wait_for "THE RECORD AGAINST THE MARKET"
     shot "$term-record-market" "Priced races         36  Unpriced              0" "Blend beta (per rating point)" \
-        "Place races          36" "Blend: beta "
+        "Place races          36" "Blend: beta " "PgUp: the record on the rating"
     keys PageUp
     wait_gone "THE RECORD AGAINST THE MARKET" || fail "$term: PgUp left the second page up"
     keys Escape

@@ -104,7 +104,7 @@ for TYPE in tmux-256color xterm-256color; do
   keys 8
   wait_for "THE MAIN HANDICAPPER MENU"
   quit_handicap
-  ls "$DIR" | grep -q '^WORK.*\.WRK$' && fail "a clean quit left a working file"
+  ls "$DIR" "$DIR/.handicap" 2>/dev/null | grep -q '^WORK.*\.WRK$' && fail "a clean quit left a working file"
 
   # Start again and load the race: the same rankings.
   start_handicap "$DIR" "$TYPE"
@@ -133,7 +133,7 @@ for TYPE in tmux-256color xterm-256color; do
   kill -HUP "$(cat "$WORK/pid")"
   wait_file "$WORK/rc" 10 || fail "SIGHUP did not end the handicapper"
   expect_prompt
-  ls "$DIR" | grep -q '^WORK.*\.WRK$' || fail "no working file after SIGHUP"
+  ls "$DIR/.handicap" | grep -q '^WORK.*\.WRK$' || fail "no working file after SIGHUP"
   start_handicap "$DIR" "$TYPE"
   wait_for "Taken Back from a Working File:"
   # Loaded from T931031E.RA2, then changed: it comes back under its file's name.
@@ -153,7 +153,7 @@ for TYPE in tmux-256color xterm-256color; do
   wait_for "THE MAIN HANDICAPPER MENU"
   quit_handicap
   # The race taken back is in no file as it is: quitting keeps it for the next start.
-  ls "$DIR" | grep -q '^WORK.*\.WRK$' || fail "quitting with an unsaved race dropped its working file"
+  ls "$DIR/.handicap" | grep -q '^WORK.*\.WRK$' || fail "quitting with an unsaved race dropped its working file"
   start_handicap "$DIR" "$TYPE"
   wait_for "Taken Back from a Working File:"
   keys Space

@@ -1,0 +1,34 @@
+// What the racecard commands share in reading their command line: the
+// options by a table of rows, and the files it names found as their folder
+// spells them.
+#pragma once
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+// One option of a command: a flag it sets, a value it takes (`needs` names
+// the value in the message when it is missing), or both.  A value is the
+// next argument, or the text after "=" ("--formula=EARLY.DML").
+struct OptionRow {
+    std::string_view name;
+    bool* flag = nullptr;
+    std::string* value = nullptr;
+    const char* needs = nullptr;
+};
+
+// Reads argv[1..] by the rows.  An argument that is not an option ("-" and ""
+// are not) goes to `operand`; an option no row names, or one missing its
+// value, goes to `refuse` with the reason ("unknown option -x", "--db needs a
+// file"), and the reading ends there.
+void read_command_line(int argc, char** argv, std::initializer_list<OptionRow> rows,
+                       const std::function<void(std::string_view)>& operand,
+                       const std::function<void(const std::string&)>& refuse);
+
+// A file named on the command line, found case-insensitively in its folder;
+// given an extension, the name with it added when the name alone is no file
+// and does not end in it already (a race file named without .RA2).
+std::string locate_file(const std::string& arg, std::string_view extension = {});
+
+// One line on standard error: "racecard: LINE".
+void say_error(const std::string& line);
