@@ -224,6 +224,7 @@ CardRead read_card_races(std::string text, std::string_view file, const FormulaS
     const std::size_t used_columns = has_result ? COLUMN_COUNT : FIRST_RESULT_COLUMN;
 
     std::unordered_map<std::string, int> names;  // file name -> line of the race that has it
+    std::vector<std::string_view> cells;          // the row being checked, split
     const std::vector<RaceRows> groups = group_races(card.table, card.header);
     for (std::size_t group_no = 0; group_no < groups.size(); ++group_no) {
         const RaceRows& group = groups[group_no];
@@ -243,8 +244,9 @@ CardRead read_card_races(std::string text, std::string_view file, const FormulaS
                 refusal = CardRefusal{file_name, row.line, "", width->reason};
                 break;
             }
+            csv_split(card.table, row, cells);
             for (std::size_t c = 0; c < used_columns; ++c) {
-                TypedValue v = checked(c, csv_cell(card.table, row, position[c]));
+                TypedValue v = checked(c, csv_cell(cells, position[c]));
                 if (!v.message.empty()) {
                     refusal = CardRefusal{file_name, row.line, columns[c].name, v.message};
                     break;

@@ -126,18 +126,12 @@ CsvTable csv_read_taking(std::string&& text) {
     if (std::string_view(out.cells).starts_with(BOM)) out.cells.erase(0, BOM.size());
     if (out.cells.size() >= UINT32_MAX) return fail(1, "the text is too long (4 GiB or more)");
     // The fields are moved to the front of the text as they are read, one
-    // after the other with a gap of one between them (where a comma or a
-    // line end was), so that a field is known by where it ends; the text
-    // read is always ahead of the text written.
+    // after the other, each followed by the field end mark (where a comma or
+    // a line end was); the text read is always ahead of the text written.
     char* const p = out.cells.data();
     const std::size_t n = out.cells.size();
-    std::vector<std::uint32_t>& ends = out.ends;
-    // Room for every field and record at once (a field ends at a comma or a
-    // line end at the most), so that the lists never grow by copying.
-    const std::size_t commas = static_cast<std::size_t>(std::count(p, p + n, ','));
-    const std::size_t line_ends = static_cast<std::size_t>(std::count(p, p + n, '\n'));
-    ends.reserve(commas + line_ends + 1);
-    out.rows.reserve(line_ends + 1);
+    // Room for every record at once, so that the list never grows by copying.
+    out.rows.reserve(static_cast<std::size_t>(std::count(p, p + n, '\n')) + 1);
     std::size_t i = 0, w = 0;
     int line = 1;
     while (i < n) {
@@ -149,7 +143,7 @@ CsvTable csv_read_taking(std::string&& text) {
             i += 2, ++line;
             continue;
         }
-        CsvRow row{line, static_cast<std::uint32_t>(ends.size()), 0, static_cast<std::uint32_t>(w)};
+        CsvRow row{line, 0, static_cast<std::uint32_t>(w)};
         auto field_no = [&row] { return std::to_string(row.count + 1); };
         for (;;) {
             if (i < n && p[i] == '"') {
@@ -190,15 +184,18 @@ CsvTable csv_read_taking(std::string&& text) {
                 if (w != from) std::memmove(p + w, p + from, i - from);
                 w += i - from;
             }
-            ends.push_back(static_cast<std::uint32_t>(w));
-            ++w;  // the gap before the next field
+            // What ends the field, read before its mark may take its place
+            // (none past the text's end, after its last field).
+            const char after = i < n ? p[i] : '\0';
+            if (w < n) p[w] = csv_field_end;
+            ++w;
             ++row.count;
             if (i >= n) break;
-            if (p[i] == ',') {
+            if (after == ',') {
                 ++i;
                 continue;
             }
-            if (p[i] == '\n') {
+            if (after == '\n') {
                 ++i, ++line;
                 break;
             }
@@ -215,17 +212,38 @@ CsvTable csv_read_taking(std::string&& text) {
     return out;
 }
 
+namespace {
+
+// The end of the field that starts at `from`: its mark, or the text's end.
+const char* field_end(const std::string& cells, const char* from) {
+    const char* const end = cells.data() + cells.size();
+    const void* mark = std::memchr(from, csv_field_end, static_cast<std::size_t>(end - from));
+    return mark ? static_cast<const char*>(mark) : end;
+}
+
+}  // namespace
+
 std::string_view csv_field(const CsvTable& table, const CsvRow& row, std::size_t k) {
     if (k >= row.count) return {};
-    const std::size_t begin = k == 0 ? row.begin : table.ends[row.first + k - 1] + 1;
-    return std::string_view(table.cells).substr(begin, table.ends[row.first + k] - begin);
+    const char* from = table.cells.data() + row.begin;
+    for (std::size_t j = 0; j < k; ++j) from = field_end(table.cells, from) + 1;
+    return std::string_view(from, static_cast<std::size_t>(field_end(table.cells, from) - from));
+}
+
+void csv_split(const CsvTable& table, const CsvRow& row, std::vector<std::string_view>& fields) {
+    fields.clear();
+    const char* from = table.cells.data() + row.begin;
+    for (std::size_t k = 0; k < row.count; ++k) {
+        const char* const end = field_end(table.cells, from);
+        fields.emplace_back(from, static_cast<std::size_t>(end - from));
+        from = end + 1;
+    }
 }
 
 std::vector<std::string> csv_fields(const CsvTable& table, const CsvRow& row) {
-    std::vector<std::string> out;
-    out.reserve(row.count);
-    for (std::size_t k = 0; k < row.count; ++k) out.emplace_back(csv_field(table, row, k));
-    return out;
+    std::vector<std::string_view> views;
+    csv_split(table, row, views);
+    return std::vector<std::string>(views.begin(), views.end());
 }
 
 void csv_write_row(std::string& out, const std::vector<std::string>& fields) {
@@ -287,6 +305,11 @@ int csv_column(const CsvHeader& header, std::string_view name) {
 std::string_view csv_cell(const CsvTable& table, const CsvRow& row, int column) {
     if (column < 0) return {};
     return csv_field(table, row, static_cast<std::size_t>(column));
+}
+
+std::string_view csv_cell(const std::vector<std::string_view>& fields, int column) {
+    if (column < 0 || static_cast<std::size_t>(column) >= fields.size()) return {};
+    return fields[static_cast<std::size_t>(column)];
 }
 
 std::string_view csv_cell(const CsvTable& table, const CsvHeader& header, const CsvRow& row, std::string_view name) {

@@ -27,21 +27,24 @@ struct CsvError {
 // fields lie in the table.
 struct CsvRow {
     int line = 0;
-    std::uint32_t first = 0;  // its first field in CsvTable::ends
     std::uint32_t count = 0;  // its number of fields, at least 1
     std::uint32_t begin = 0;  // where its first field starts in CsvTable::cells
 };
 
 // Every record of a text, or the first fault and no records at all.  The
-// text of all fields is kept in one piece, the fields one after the other
-// with a gap of one between them, so that a card of thousands of rows costs
-// a handful of allocations and four bytes a field.
+// fields are kept in the text's own bytes, one after the other, each
+// followed by csv_field_end (a byte UTF-8 text never holds), so that a card
+// of thousands of rows costs the text, a handful of allocations and twelve
+// bytes a record; a row is split into its fields when it is read.
 struct CsvTable {
-    std::string cells;                // the text the fields lie in
-    std::vector<std::uint32_t> ends;  // where each field of each record ends in cells, in order
+    std::string cells;  // the text the fields lie in
     std::vector<CsvRow> rows;
     std::optional<CsvError> error;
 };
+
+// The byte after each field in CsvTable::cells (the last field of the text
+// may have none).
+constexpr char csv_field_end = '\xFF';
 
 // Reads the whole text in one pass.  Faults: bytes that are not UTF-8, a
 // quoted field never closed (the line where it opens), text after the closing
@@ -52,8 +55,13 @@ CsvTable csv_read(std::string_view text);
 CsvTable csv_read_taking(std::string&& text);  // the same, reading in the text's own bytes (no copy)
 
 // Field k (from 0) of a row; empty past its last field.  Valid while the
-// table lives.
+// table lives.  It is found by passing the fields before it: where a row's
+// every field is wanted, split it once with csv_split.
 std::string_view csv_field(const CsvTable& table, const CsvRow& row, std::size_t k);
+
+// Every field of a row, in order, as views valid while the table lives;
+// `fields` is replaced (its room kept, so that one vector serves every row).
+void csv_split(const CsvTable& table, const CsvRow& row, std::vector<std::string_view>& fields);
 
 // Every field of a row, copied.
 std::vector<std::string> csv_fields(const CsvTable& table, const CsvRow& row);
@@ -87,6 +95,8 @@ int csv_column(const CsvHeader& header, std::string_view name);
 
 // The cell of a row at a column position; empty for -1 or a short row.
 std::string_view csv_cell(const CsvTable& table, const CsvRow& row, int column);
+// The same of a row split with csv_split.
+std::string_view csv_cell(const std::vector<std::string_view>& fields, int column);
 
 // The cell of a row by column name; empty when the header has no such column.
 // Resolve the column once with csv_column where many rows are read.

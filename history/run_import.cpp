@@ -345,10 +345,11 @@ struct FileColumns {
     std::vector<std::string> written;  // the header's names as written
 };
 
-// Reads one row's values; a refusal names the column as the file writes it.
-std::optional<RowRefusal> read_row(const CsvTable& table, const CsvRow& row, const FileColumns& columns,
-                                   const std::string& file, RunRow& r) {
-    auto cell = [&](Column c) { return csv_cell(table, row, columns.at[c]); };
+// Reads one row's values from its fields (split once); a refusal names the
+// column as the file writes it.
+std::optional<RowRefusal> read_row(const std::vector<std::string_view>& fields, const CsvRow& row,
+                                   const FileColumns& columns, const std::string& file, RunRow& r) {
+    auto cell = [&](Column c) { return csv_cell(fields, columns.at[c]); };
     auto refuse = [&](Column c, std::string reason) {
         return RowRefusal{file, row.line, columns.written[static_cast<std::size_t>(columns.at[c])], std::move(reason)};
     };
@@ -463,6 +464,7 @@ struct Importer {
         }
         writer.source_id = writer.source(name);
         std::size_t k = 0;
+        std::vector<std::string_view> fields;  // the row being read, split
         for (const CsvRow& row : card.table.rows) {
             if (progress && (++k & 4095) == 0) {
                 const std::size_t at = row.begin;
@@ -474,7 +476,8 @@ struct Importer {
                 continue;
             }
             RunRow r;
-            if (auto refusal = read_row(card.table, row, columns, name, r)) {
+            csv_split(card.table, row, fields);
+            if (auto refusal = read_row(fields, row, columns, name, r)) {
                 refuse(std::move(*refusal));
                 continue;
             }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../cards/card_csv.h"
+#include "../cards/card_save.h"
 #include "../cards/csv.h"
 #include "../engine/card.h"
 #include "../engine/fair_odds.h"
@@ -71,42 +72,30 @@ FormulaSet formula_set(const Options& o) {
     return active_formula_of(o.import ? o.folder : o.report ? o.file : folder_of_file(locate_file(o.file)));
 }
 
-// Every race of the card saved in the folder; one line per race file
-// written, refusals and files not written on standard error.
+// Every race of the card saved in the folder as the card is read; one line
+// per race file written, refusals and files not written on standard error.
 int import_card(const Options& o) {
     const FormulaSet set = formula_set(o);
     const std::string path = locate_file(o.file);
     std::string text, error;
     if (!read_file_bounded(path, CARD_READ_LIMIT, text, error)) fatal(error);
-    const CardRead card = read_card(text, o.file, set);
+    const CardSave saved = save_card_races(
+        std::move(text), o.file, set, o.folder,
+        [&o](const RacePath&, const CardRace&) { return o.force ? Replace::Yes : Replace::No; }, nullptr);
+    const CardRead& card = saved.read;
     if (card.error) fatal(refusal_text(*card.error));
-    int status = card.refused.empty() ? 0 : 1;
+    int status = card.refused.empty() && saved.kept.empty() ? 0 : 1;
     for (const CardRefusal& r : card.refused) say_error(refusal_text(r) + " (race not imported)");
-    std::vector<FileBytes> files;
-    std::vector<const CardRace*> saved;
-    const std::vector<RacePath> paths = card_race_paths(o.folder, card.races);
-    for (std::size_t k = 0; k < card.races.size(); ++k) {
-        const CardRace& r = card.races[k];
-        const std::string& target = paths[k].path;
-        if (paths[k].exists && !o.force) {
-            say_error(target + ": the race file exists; not replaced (--force replaces it)");
+    for (const std::string& target : saved.kept)
+        say_error(target + ": the race file exists; not replaced (--force replaces it)");
+    for (const SavedRace& s : saved.saved) {
+        if (!s.error.empty()) {
+            say_error(s.error);
             status = 1;
             continue;
         }
-        files.push_back(card_race_file(target, r));
-        saved.push_back(&r);
-    }
-    const std::vector<std::string> errors = write_files_atomic(files);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (!errors[i].empty()) {
-            say_error(errors[i]);
-            status = 1;
-            continue;
-        }
-        const RaceData& race = saved[i]->race;
-        out(files[i].path + ": " +
-            cp437_to_utf8(rtrim(race.track_name) + " " + rtrim(race.race_date) + " No." + num_text(race.race_no)) +
-            ", " + std::to_string(race.dogs.size()) + (race.dogs.size() == 1 ? " dog\n" : " dogs\n"));
+        out(s.path + ": " + cp437_to_utf8(s.description) + ", " + std::to_string(s.dogs) +
+            (s.dogs == 1 ? " dog\n" : " dogs\n"));
     }
     return status;
 }

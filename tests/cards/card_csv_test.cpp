@@ -355,6 +355,55 @@ TEST_F(RaceFlow, ARaceIsRefusedWholeForAnyFaultOfItsRows) {
               "C.CSV: line 3: column comments: the comments differ from those of line 2");
 }
 
+// A card of CR LF lines whose quoted cells hold commas, quotes and a line
+// break: each row is split when its race is read, the lines after a cell of
+// two lines are counted right, and a fault of the text in the last row
+// refuses the whole card, so that no race of it is taken.
+TEST_F(RaceFlow, CellsAcrossLinesAndAFaultInTheLastRow) {
+    std::string header = HEADER;
+    header.insert(header.size() - 1, ",comments");
+    auto row = [](const std::string& race, const std::string& name, const std::string& comments,
+                  const std::string& weight = "62") {
+        std::string r = dog_row(race, name, weight);
+        r.insert(r.size() - 1, "," + comments);
+        return r;
+    };
+    std::string text = header;
+    text += row("Sunset,08/23/93,5", "ALPHA", "\"Grade C, \"\"fast\"\"\"");         // line 2
+    text += row("Sunset,08/23/93,5", "BRAVO", "\"Grade C, \"\"fast\"\"\"");         // line 3
+    text += row("Sunset,08/23/93,6", "CHARLIE", "\"two\nlines\"");                   // lines 4-5: refused
+    text += row("Sunset,08/23/93,7", "DELTA", "", "120");                           // line 6: refused
+    text += row("Wembley,10/01/93,1", "ECHO", "\"\"");                               // line 7
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    crlf.resize(crlf.size() - 2);  // the last line without its end
+
+    CardRead read = read_card(crlf, "C.CSV", formula);
+    ASSERT_FALSE(read.error) << refusal_text(*read.error);
+    ASSERT_EQ(read.refused.size(), 2u);
+    EXPECT_EQ(read.refused[0], (CardRefusal{"C.CSV", 4, "comments", field_message::only_printable}));
+    EXPECT_EQ(read.refused[1], (CardRefusal{"C.CSV", 6, "weight", MAX_IS + " 99"}));
+    ASSERT_EQ(read.races.size(), 2u);
+    EXPECT_EQ(read.races[0].name, "S930823E.RA2");
+    EXPECT_EQ(read.races[0].race.comments, fixed_text("GRADE C, \"FAST\"", 56));
+    EXPECT_EQ(read.races[0].race.dogs.size(), 2u);
+    EXPECT_EQ(read.races[1].name, "W931001A.RA2");
+    EXPECT_EQ(read.races[1].line, 7);
+    EXPECT_EQ(read.races[1].race.dogs[0].dog_name, fixed_text("ECHO", 29));
+
+    // The same card with a last row whose quote is never closed, or with a
+    // carriage return alone.
+    for (const std::string& last : {std::string("\r\n") + row("Wembley,10/01/93,2", "FOX", "\"open"),
+                                    std::string("\r\n") + row("Wembley,10/01/93,2", "FOX", "bare\rCR")}) {
+        read = read_card(crlf + last, "C.CSV", formula);
+        ASSERT_TRUE(read.error) << last;
+        EXPECT_EQ(read.error->line, 8);
+        EXPECT_TRUE(read.races.empty());
+        EXPECT_TRUE(read.refused.empty());
+        EXPECT_EQ(read.taken, 0);
+    }
+}
+
 // The results of a race meet the result form's rules across its dogs: no
 // position for a scratched dog.  A card cannot confirm a dead heat, so a
 // finishing position given twice is taken as one.

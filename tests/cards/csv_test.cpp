@@ -96,6 +96,36 @@ TEST(CsvRead, RefusesFaultsWithTheirLineAndNothingElse) {
     }
 }
 
+// A row is split when it is read: a field asked for by its position is the
+// same as in the row split whole, at the ends of rows and of the text too
+// (an empty last field, a text without its last line end, quoted fields
+// that shrink as their quotes go, a field of several lines).
+TEST(CsvRead, AFieldByItsPositionIsTheFieldOfTheSplitRow) {
+    struct Case {
+        std::string text;
+        std::vector<Fields> fields;
+    };
+    const Case cases[] = {
+        {"a,", {{"a", ""}}},
+        {"a,\r\n,", {{"a", ""}, {"", ""}}},
+        {"\"\"", {{""}}},
+        {"x,\"\"", {{"x", ""}}},
+        {"\"a\"\"b\",c\n\"\"\"\"\"\",\n", {{"a\"b", "c"}, {"\"\"", ""}}},
+        {"1,\"two\r\nlines\"\r\n\"3\",4", {{"1", "two\r\nlines"}, {"3", "4"}}},
+        {"only", {{"only"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const CsvTable t = csv_read(c.text);
+        ASSERT_FALSE(t.error) << t.error->reason;
+        ASSERT_EQ(fields_of(t), c.fields);
+        for (std::size_t r = 0; r < t.rows.size(); ++r) {
+            for (std::size_t k = 0; k < c.fields[r].size(); ++k) EXPECT_EQ(csv_field(t, t.rows[r], k), c.fields[r][k]);
+            EXPECT_EQ(csv_field(t, t.rows[r], c.fields[r].size()), "");  // past the last field
+        }
+    }
+}
+
 TEST(CsvWrite, QuotesOnlyWhatNeedsItAndEndsLinesInCrLf) {
     struct Case {
         Fields fields;

@@ -200,6 +200,28 @@ TEST_F(RaceFlow, ALongCardShowsItsProgressAndStopsOnEsc) {
         EXPECT_NE(e.path().extension(), ".tmp") << e.path();
 }
 
+// A card whose very last row breaks the text is refused whole before any
+// race is taken: no race file is written or replaced, none is left half
+// done, and the race in memory stays.
+TEST_F(RaceFlow, ACardDamagedInItsLastRowWritesNothing) {
+    library_reset();
+    write_file("NIGHT.CSV", night_card(14, false) + "Hove,12/05/98,15,\"DOG 151,M,60\n");
+    write_file("H981205A.RA2", "mine");
+    script_key(ENTER);
+    script_key(' ');
+    EXPECT_EQ(import_race_card(), Step::RaceLibrary);
+    const Snapshot& shown = waits.back();
+    EXPECT_TRUE(shown.shows("The Card Was Not Imported: NIGHT.CSV: line 30: the quote opening field"))
+        << shown.row(11);
+    EXPECT_TRUE(shown.shows("4 is never closed")) << shown.row(12);
+    EXPECT_EQ(read_file("H981205A.RA2"), "mine");
+    EXPECT_FALSE(file_exists("H981205B.RA2"));
+    EXPECT_FALSE(file_exists("H981205N.RA2"));
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+    EXPECT_EQ(race.dog_count, 0);
+}
+
 // Every refused row of a card in a list after the notice.
 TEST_F(RaceFlow, EveryRefusedRowIsListed) {
     library_reset();

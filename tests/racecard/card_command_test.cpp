@@ -81,6 +81,19 @@ TEST(CardCommand, ImportWritesEachRaceRefusesTheBadOneAndKeepsExistingFiles) {
     EXPECT_EQ(r.err.substr(0, 37), "racecard: BAD.CSV: the card has no co");
 }
 
+// The races are written as the card is read, but only once the whole text
+// has been read: a fault in its last row writes no race file at all.
+TEST(CardCommand, ACardDamagedInItsLastRowWritesNothing) {
+    ScratchFolder scratch;
+    write_file("CARD.CSV", std::string(CARD) + "Wembley,10/01/93,2,\"FOX,F,55\r\n");
+    std::filesystem::create_directory("races");
+    const CommandRun r = racecard("--import CARD.CSV --to races");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "racecard: CARD.CSV: line 7: the quote opening field 4 is never closed\n");
+    EXPECT_TRUE(std::filesystem::is_empty("races"));
+}
+
 TEST(CardCommand, ReportCsvGivesARowPerCountedRace) {
     ScratchFolder scratch;
     // Race 5 has a result and counts; race 6 has no finish and does not.
