@@ -23,7 +23,7 @@ RaceData scored_race(RaceData race, const FormulaSet& set, bool stored) {
     return race;
 }
 
-std::string card_title(const RaceData& race) {
+std::string card_title(const RaceView& race) {
     return "Dog Rankings for " + rtrim(race.track_name) + " " + rtrim(race.race_date) + " No." + num_text(race.race_no);
 }
 
@@ -38,7 +38,7 @@ std::string fair_columns(double p) {
     return buf;
 }
 
-std::vector<std::string> card_lines(const RaceData& race, const CardOptions& options) {
+std::vector<std::string> card_lines(const RaceView& race, const CardOptions& options) {
     const RankedRace ranked = rank_race(race);
     std::vector<std::string> lines{card_title(race), rank_header};
     lines.insert(lines.end(), ranked.lines.begin(), ranked.lines.end());
@@ -57,7 +57,7 @@ std::vector<std::string> card_lines(const RaceData& race, const CardOptions& opt
     return lines;
 }
 
-std::vector<std::string> printed_card_lines(const RaceData& race, std::string_view stamp, std::string_view when,
+std::vector<std::string> printed_card_lines(const RaceView& race, std::string_view stamp, std::string_view when,
                                             const CardOptions& options) {
     std::vector<std::string> lines = card_lines(race, options);
     lines.emplace_back();
@@ -70,7 +70,7 @@ std::string printed_card_job(const std::vector<std::string>& lines) {
     return text_file_bytes(lines) + "\f";
 }
 
-RaceOutcome race_outcome(const RaceData& race) {
+RaceOutcome race_outcome(const RaceView& race) {
     RaceOutcome outcome;
     outcome.runners.reserve(race.dogs.size());
     for (const DogRecord& d : race.dogs)
@@ -79,7 +79,7 @@ RaceOutcome race_outcome(const RaceData& race) {
     return outcome;
 }
 
-std::vector<double> dog_probabilities(const std::vector<DogRecord>& dogs, double beta) {
+std::vector<double> dog_probabilities(std::span<const DogRecord> dogs, double beta) {
     std::vector<double> ratings;
     std::vector<bool> scratched;
     for (const DogRecord& d : dogs) {

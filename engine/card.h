@@ -3,6 +3,7 @@
 // columns when asked for; and a race as the plain outcome the fair-odds line
 // and the record work on.
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,7 @@
 RaceData scored_race(RaceData race, const FormulaSet& set, bool stored);
 
 // "Dog Rankings for TRACK DATE No. N", the title of the ranked card.
-std::string card_title(const RaceData& race);
+std::string card_title(const RaceView& race);
 
 // What the card shows besides the rankings lines.  The default is the card
 // exactly as the rankings screen has it.
@@ -40,19 +41,19 @@ std::string fair_columns(double p);
 // with options.fair each dog not scratched gets fair_columns() of its
 // probability on the line (after blanks up to the length of rank_header),
 // and the header fair_header.
-std::vector<std::string> card_lines(const RaceData& race, const CardOptions& options = {});
+std::vector<std::string> card_lines(const RaceView& race, const CardOptions& options = {});
 
 // The race as the fair-odds line and the record see it: each dog's rating 1
 // and result, in the race's dog order.
-RaceOutcome race_outcome(const RaceData& race);
+RaceOutcome race_outcome(const RaceView& race);
 
 // Each dog's probability on the line with this beta, in the order of `dogs`
 // (the ranked order, say); no_probability for a scratched dog.
-std::vector<double> dog_probabilities(const std::vector<DogRecord>& dogs, double beta);
+std::vector<double> dog_probabilities(std::span<const DogRecord> dogs, double beta);
 
 // The card as it is printed: the lines of card_lines, a blank line, the
 // formula stamp the rankings were made with and when it was printed.
-std::vector<std::string> printed_card_lines(const RaceData& race, std::string_view stamp, std::string_view when,
+std::vector<std::string> printed_card_lines(const RaceView& race, std::string_view stamp, std::string_view when,
                                             const CardOptions& options = {});
 
 // The printed card as one printer job: CP437 lines with CR LF, then a form feed.

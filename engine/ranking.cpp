@@ -107,9 +107,9 @@ std::string ranked_line(const DogRecord& d, std::string_view odds, std::string_v
     return s;
 }
 
-RankedRace rank_race(const RaceData& race_value) {
+RankedRace rank_race(const RaceView& race_value) {
     RankedRace r;
-    r.dogs = ranked_order(race_value.dogs);
+    r.dogs = ranked_order(std::vector<DogRecord>(race_value.dogs.begin(), race_value.dogs.end()));
     r.odds = odds_estimates(r.dogs);
     r.race_day = DAYNUM(key_mmddyy(race_value.race_date));
     for (std::size_t i = 0; i < r.dogs.size(); ++i)

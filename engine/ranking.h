@@ -49,7 +49,7 @@ struct RankedRace {
     std::vector<std::string> lines;
     int32_t race_day = 0;
 };
-RankedRace rank_race(const RaceData& race);
+RankedRace rank_race(const RaceView& race);
 
 // --- the race in memory ----------------------------------------------------
 

@@ -39,8 +39,8 @@ void library_reset() {
     session.library.saved_race = RaceData{};
 }
 
-RaceData race_to_save() {
-    RaceData value = race_in_memory();
+RaceView race_to_save() {
+    RaceView value = race_in_memory();
     bool all_scored = true;
     for (const DogRecord& d : value.dogs) all_scored = all_scored && d.scored_flag == 1;
     if (all_scored && !formula.formula_stamp.empty()) value.race_stamp = formula.formula_stamp;
@@ -48,7 +48,7 @@ RaceData race_to_save() {
 }
 
 void remember_saved_race() {
-    session.library.saved_race = race_in_memory();
+    session.library.saved_race = race_copy(race_in_memory());
 }
 
 void forget_saved_race() {
@@ -59,7 +59,7 @@ bool race_unsaved() {
     return race.dog_count > 0 && race_in_memory() != session.library.saved_race;
 }
 
-std::string race_caption(const RaceData& r) {
+std::string race_caption(const RaceView& r) {
     return rtrim(r.race_date) + num_text(r.race_no) + " " + rtrim(r.track_name);
 }
 

@@ -27,8 +27,9 @@ bool save_race_bytes(const std::string& path, std::string_view bytes, std::strin
 void library_reset();
 
 // The race in memory as it is saved: with the stamp of the formula set in
-// force when every dog is scored with it, otherwise the stamp it came with.
-RaceData race_to_save();
+// force when every dog is scored with it, otherwise the stamp it came with
+// (a view of the race in memory: valid until the race changes).
+RaceView race_to_save();
 
 // The race in memory as a file holds it now (after a save or a load).
 void remember_saved_race();
@@ -40,7 +41,7 @@ void forget_saved_race();
 bool race_unsaved();
 
 // "DATE N TRACK", the caption of a race in the menus.
-std::string race_caption(const RaceData& race);
+std::string race_caption(const RaceView& race);
 
 // A race value into memory as a loaded race: its stamp decides which dogs
 // count as scored, the dogs ranked; the caption set, the file name given.

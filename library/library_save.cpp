@@ -58,15 +58,16 @@ void save_race() {
     // A folder of that name is left to the write, which reports it.
     if (dos_exists(name + race_extension) && !is_folder(path) && !overwrite_agreed(path, file)) return;
 
-    const RaceData value = race_to_save();
+    const RaceView value = race_to_save();
     std::string error;
     if (!save_race_bytes(path, race_file_text(value), error)) {
         library_notice("Not Saved: " + error);
         return;
     }
-    race.race_stamp = value.race_stamp.value_or("");
-    race.race_file_name = name;
+    // `value` reads the race in memory: what it gives is taken before the race changes.
     race.race_label = race_caption(value);
+    race.race_stamp = std::string(value.race_stamp.value_or(""));
+    race.race_file_name = name;
     race.demo_loaded = 0;
     remember_saved_race();
     keep_working_race();

@@ -10,10 +10,9 @@
 
 namespace {
 
-RaceData with_dogs(const RaceData& race, const std::vector<DogRecord>& dogs) {
-    RaceData r = race;
-    r.dogs = dogs;
-    return r;
+RaceView with_dogs(RaceView race, const std::vector<DogRecord>& dogs) {
+    race.dogs = dogs;
+    return race;
 }
 
 std::string figure(const char* pattern, double v) {
@@ -31,11 +30,11 @@ std::string fair_price_text(double chance, int width) {
     return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
 }
 
-bool card_has_blend(const RaceData& race, const market::MarketFits& fits) {
+bool card_has_blend(const RaceView& race, const market::MarketFits& fits) {
     return market::blend_in_use(fits.blend) && market::fully_priced(race_outcome(race));
 }
 
-std::vector<std::string> market_card_lines(const RaceData& race, const market::MarketFits& fits) {
+std::vector<std::string> market_card_lines(const RaceView& race, const market::MarketFits& fits) {
     std::vector<std::string> lines = card_lines(race, CardOptions{true, fits.rating_beta});
     if (!card_has_blend(race, fits)) return lines;
     const RankedRace ranked = rank_race(race);
@@ -53,7 +52,7 @@ std::vector<std::string> market_card_lines(const RaceData& race, const market::M
     return lines;
 }
 
-RaceExotics race_exotics(const RaceData& race, const market::MarketFits& fits, int count) {
+RaceExotics race_exotics(const RaceView& race, const market::MarketFits& fits, int count) {
     RaceExotics out;
     out.ranked = rank_race(race).dogs;
     const RaceOutcome outcome = race_outcome(with_dogs(race, out.ranked));
@@ -87,7 +86,7 @@ std::string places_source(const market::MarketFits& fits, const std::string& pm)
     return "Places: " + market::discount_source(fits, pm);
 }
 
-std::vector<std::string> exotics_lines(const RaceData& race, const market::MarketFits& fits) {
+std::vector<std::string> exotics_lines(const RaceView& race, const market::MarketFits& fits) {
     const RaceExotics x = race_exotics(race, fits);
     std::vector<std::string> lines{"Forecasts and Tricasts for " + rtrim(race.track_name) + " " +
                                        rtrim(race.race_date) + " No." + num_text(race.race_no),

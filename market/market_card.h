@@ -14,13 +14,13 @@ inline constexpr const char* blend_header = "   BOARD   BLEND   BFAIR";
 
 // Whether the card of this scored race shows the blended columns: the blend
 // is in use for the folder and every dog not scratched has a price.
-bool card_has_blend(const RaceData& race, const market::MarketFits& fits);
+bool card_has_blend(const RaceView& race, const market::MarketFits& fits);
 
 // card_lines with the fair columns on the folder's line; with a blend each
 // dog not scratched also gets its board chance, blended chance and blended
 // fair price ("  %6.3f  %6.3f  %6.2f", "-" for a price over 999,999).
 // Without a blend the lines are exactly card_lines(race, {true, rating_beta}).
-std::vector<std::string> market_card_lines(const RaceData& race, const market::MarketFits& fits);
+std::vector<std::string> market_card_lines(const RaceView& race, const market::MarketFits& fits);
 
 // A race's places and exotic bets.  Indexes are places in `ranked`.
 struct RaceExotics {
@@ -31,7 +31,7 @@ struct RaceExotics {
     market::PlaceChances places;
     std::vector<market::Exotic> forecasts, tricasts;  // the likeliest, likeliest first
 };
-RaceExotics race_exotics(const RaceData& race, const market::MarketFits& fits, int count = 10);
+RaceExotics race_exotics(const RaceView& race, const market::MarketFits& fits, int count = 10);
 
 // "1-8" or "1-8-3": the boxes of an exotic bet in order.
 std::string exotic_label(const RaceExotics& exotics, const market::Exotic& bet);
@@ -43,7 +43,7 @@ std::string places_source(const market::MarketFits& fits, const std::string& plu
 // The lines of `racecard --exotics`: the title, the two sources, each dog's
 // win, top-two and top-three chance, then the forecasts and the tricasts
 // with chance and fair price.
-std::vector<std::string> exotics_lines(const RaceData& race, const market::MarketFits& fits);
+std::vector<std::string> exotics_lines(const RaceView& race, const market::MarketFits& fits);
 
 // A fair price as the screens and cards print it in `width` columns with 2
 // decimals, "-" when there is none or it does not fit.

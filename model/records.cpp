@@ -19,14 +19,15 @@ void STOREDOG(int16_t position) {
     dog_table[position].result = result;
 }
 
-RaceData race_in_memory() {
-    RaceData r;
+RaceView race_in_memory() {
+    RaceView r;
     r.track_name = race.track_name;
     if (!race.race_stamp.empty()) r.race_stamp = race.race_stamp;
     r.race_date = race.race_date;
     r.race_no = race.race_no;
     r.comments = race.comments;
-    for (int k = 1; k <= race.dog_count && k < TABLE_SIZE; ++k) r.dogs.push_back(dog_table[k]);
+    const int count = std::clamp<int>(race.dog_count, 0, TABLE_SIZE - 1);
+    r.dogs = std::span<const DogRecord>(dog_table + 1, static_cast<std::size_t>(count));
     r.has_result = race.has_result;
     return r;
 }

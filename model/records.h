@@ -19,6 +19,7 @@ void records_reset();
 void LOADDOG();                   // dog_table[race.current_dog] -> work_dog
 void STOREDOG(int16_t position);  // work_dog -> dog_table[position], scored; the result stays
 
-// The race in memory as a value: its header and dogs 1..dog_count (a race
-// that was never read from a file carries no stamp).
-RaceData race_in_memory();
+// The race in memory as a view: its header and dogs 1..dog_count of the dog
+// table (a race that was never read from a file carries no stamp).  Valid
+// until the race or the dog table change.
+RaceView race_in_memory();

@@ -44,7 +44,8 @@ struct RankingsShown {
 };
 
 // The race library's knowledge of the files: the race as the last save or
-// load left it, and the working file's last failure (shown once a run).
+// load left it (a copy of its own, which "unsaved changes?" compares with
+// the race in memory), and the working file's last failure (shown once a run).
 struct LibraryFiles {
     RaceData saved_race;
     std::string working_race_error;

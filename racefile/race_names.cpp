@@ -2,7 +2,7 @@
 
 #include "../model/days.h"
 
-std::string proposed_race_name(const RaceData& race) {
+std::string proposed_race_name(const RaceView& race) {
     std::string name;
     const char first = race.track_name.empty() ? ' ' : race.track_name[0];
     if (first >= 'A' && first <= 'Z')

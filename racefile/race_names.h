@@ -13,7 +13,7 @@ inline constexpr const char* race_extension = ".RA2";
 // YYMMDD (a character that is no digit gives 0) and the race number as a
 // letter, 1 = A ... 26 = Z (any other number gives X).  The demonstration
 // race of "Your Track" of 08/23/93, race 5, is "Y930823E".
-std::string proposed_race_name(const RaceData& race);
+std::string proposed_race_name(const RaceView& race);
 
 // A name the person may give a race file: 1-8 letters and digits.
 bool valid_race_name(std::string_view name);

@@ -329,14 +329,22 @@ ParsedResults parse_results(std::string_view text, std::size_t dogs, std::string
     return out;
 }
 
-std::vector<std::string> race_file_lines(const RaceData& race_value) {
-    RaceData r = race_value;  // the layout binds to members it may change
+std::vector<std::string> race_file_lines(const RaceView& r) {
+    // The layout binds to members it may change: the header and each dog in
+    // turn are written from a copy.
+    RaceData header;
+    header.track_name = r.track_name;
+    header.race_date = r.race_date;
+    header.race_no = r.race_no;
+    header.comments = r.comments;
     std::vector<std::string> out;
-    for (const RaceItem& item : header_items(r)) out.push_back(written(item));
-    if (r.race_stamp) out[0] += stamp_mark + *r.race_stamp;
+    for (const RaceItem& item : header_items(header)) out.push_back(written(item));
+    if (r.race_stamp) out[0] += stamp_mark + std::string(*r.race_stamp);
     out.push_back(num_text(static_cast<double>(r.dogs.size())) + " ");
-    for (DogRecord& d : r.dogs)
+    for (const DogRecord& dog : r.dogs) {
+        DogRecord d = dog;
         for (const RaceItem& item : dog_items(d)) out.push_back(written(item));
+    }
     if (r.has_result) {
         out.push_back(result_mark);
         for (const DogRecord& d : r.dogs)
@@ -346,7 +354,7 @@ std::vector<std::string> race_file_lines(const RaceData& race_value) {
     return out;
 }
 
-std::string race_file_text(const RaceData& race_value) {
+std::string race_file_text(const RaceView& race_value) {
     return text_file_bytes(race_file_lines(race_value));
 }
 

@@ -57,12 +57,12 @@ ParsedResults parse_results(std::string_view text, std::size_t dogs, std::string
 // The race file of a race value: its lines, and its bytes (CR LF line
 // ends).  Texts are written without their padding blanks, numbers as the
 // program writes them; parse_race gives the same race back.
-std::vector<std::string> race_file_lines(const RaceData& race);
+std::vector<std::string> race_file_lines(const RaceView& race);
 
 // A price as the results block (and a race card) writes it: up to four
 // decimals, no trailing zeros ("5.36", "12", "0").
 std::string result_price_text(double price);
-std::string race_file_text(const RaceData& race);
+std::string race_file_text(const RaceView& race);
 
 // The race in the race file at a path; a file that cannot be read or is no
 // race file is fatal with its reason.

@@ -61,13 +61,8 @@ std::vector<std::string> exotic_lines(const RaceExotics& x) {
 }
 
 void show_exotics(const market::MarketFits& fits) {
-    RaceData field;
-    field.track_name = race.track_name;
-    field.race_date = race.race_date;
-    field.race_no = race.race_no;
-    field.dogs.assign(dog_table + 1, dog_table + race.dog_count + 1);
     // The dog table is in ranked order already; race_exotics ranks it again alike.
-    const RaceExotics x = race_exotics(field, fits);
+    const RaceExotics x = race_exotics(race_in_memory(), fits);
     const std::vector<std::string> places = place_lines(x);
     std::vector<std::string> bets = exotic_lines(x);
     if (bets.empty()) bets.push_back("No forecast: fewer than two run.");

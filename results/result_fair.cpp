@@ -37,7 +37,7 @@ std::string beta_figure(double beta) {
 
 }  // namespace
 
-std::vector<std::string> fair_lines(const std::vector<DogRecord>& ranked, double beta) {
+std::vector<std::string> fair_lines(std::span<const DogRecord> ranked, double beta) {
     const std::vector<double> p = dog_probabilities(ranked, beta);
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < ranked.size(); ++i) {
@@ -83,10 +83,10 @@ std::string stake_text(double v) {
 
 }  // namespace
 
-MarketFairLines market_fair_lines(const std::vector<DogRecord>& ranked, const market::MarketFits& fits,
+MarketFairLines market_fair_lines(std::span<const DogRecord> ranked, const market::MarketFits& fits,
                                   const market::StakeSettings& settings) {
     MarketFairLines out;
-    RaceData field;
+    RaceView field;
     field.dogs = ranked;
     const RaceOutcome outcome = race_outcome(field);
     const std::vector<double> rating = fair_probabilities(outcome, fits.rating_beta);
@@ -149,8 +149,9 @@ std::string beta_text(const RecordReport& report) {
 
 void show_fair_odds(const RecordReport& folder_report, const market::MarketFits& fits,
               const market::StakeSettings& settings) {
-    std::vector<DogRecord> ranked(dog_table + 1, dog_table + race.dog_count + 1);
-    RaceData field;
+    // The dog table, ranked; the fair-odds line sees the dogs alone.
+    const std::span<const DogRecord> ranked = race_in_memory().dogs;
+    RaceView field;
     field.dogs = ranked;
     const bool priced = market::fully_priced(race_outcome(field));
     const int16_t list_colour = display.color_mode != 0 ? 31 : 15;

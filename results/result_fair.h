@@ -2,6 +2,7 @@
 // chance on the line, the fair price, the price entered, the edge and the
 // overlay mark; and the beta of the line with where it comes from.
 #pragma once
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ extern const char* const fair_screen_header;  // the window's title bar: the col
 // One line per dog of a ranked field under fair_screen_header: box, name, rating 1,
 // chance, fair price, price (blank when not known), edge and "OVERLAY" where
 // the edge is above 0; a scratched dog shows SCRATCHED and no chance.
-std::vector<std::string> fair_lines(const std::vector<DogRecord>& ranked, double beta);
+std::vector<std::string> fair_lines(std::span<const DogRecord> ranked, double beta);
 
 // The beta of the folder's line and where it comes from, e.g. "Beta 0.02 per
 // rating point: the default (12 counted races in this folder, 30 needed)."
@@ -40,7 +41,7 @@ struct MarketFairLines {
 // the price, the edge (price x chance - 1 on the blend when in use, else on
 // the rating-only line) with "*" above 0 (an overlay), and the stake of the
 // Kelly rule (blank for none).  A scratched dog shows SCRATCHED.
-MarketFairLines market_fair_lines(const std::vector<DogRecord>& ranked, const market::MarketFits& fits,
+MarketFairLines market_fair_lines(std::span<const DogRecord> ranked, const market::MarketFits& fits,
                                   const market::StakeSettings& settings);
 
 // What row 22 says of the stakes: "No bet: no dog has value at these

@@ -192,13 +192,13 @@ void offer_to_save() {
     const std::string path = race_file_path(race.race_file_name);
     const std::string file = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
     if (!ASKYN("Save the result to " + file + "? (Y/N)", 12)) return;
-    const RaceData value = race_to_save();
+    const RaceView value = race_to_save();
     std::string error;
     if (!save_race_bytes(path, race_file_text(value), error)) {
         library_notice("Not Saved: " + error + ". The result stays with the race in memory");
         return;
     }
-    race.race_stamp = value.race_stamp.value_or("");
+    race.race_stamp = std::string(value.race_stamp.value_or(""));
     remember_saved_race();
     const std::string done = "Result Saved to " + file + ". Hit Any Key.";
     NOTICE(done, 12, static_cast<int16_t>((80 - static_cast<int>(done.size() + 4)) / 2 + 1));

@@ -233,7 +233,7 @@ TEST(Rankings, LayoffsOfTheWindowsLastYears) {
         dog_table[1].last_raced = c.last_raced;
         BUILDRNK();
         EXPECT_EQ(col(rank_line[1], 53, 57), c.shown) << c.race_date << " " << c.last_raced;
-        RaceData value = race_in_memory();
+        RaceData value = race_copy(race_in_memory());
         EXPECT_EQ(col(rank_race(value).lines[0], 53, 57), c.shown) << c.race_date << " " << c.last_raced;
     }
 }

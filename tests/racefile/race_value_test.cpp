@@ -377,6 +377,54 @@ TEST(RaceValue, CommitKeepsTheScoredFlagsAndTheStampWhenNoneIsCarried) {
     EXPECT_TRUE(race_in_memory() == r);
 }
 
+// The race in memory is read through a view of the race record and the dog
+// table: it writes the bytes of the value committed, compares equal to it,
+// and differs from it when any one item of the memory changes.
+TEST(RaceValue, TheRaceInMemoryReadsAsTheValueCommitted) {
+    Random r(22);
+    for (int run = 1; run <= 300; ++run) {
+        RaceData value = random_race(r);
+        if (value.race_stamp && value.race_stamp->empty()) value.race_stamp.reset();  // memory keeps "" as none
+        records_reset();
+        commit_race(value);
+        race.race_stamp = value.race_stamp.value_or("");
+        ASSERT_TRUE(race_in_memory() == value) << "run " << run;
+        ASSERT_EQ(race_file_text(race_in_memory()), race_file_text(value)) << "run " << run;
+        ASSERT_TRUE(race_copy(race_in_memory()) == value) << "run " << run;
+        ASSERT_TRUE(race_copy(value) == value) << "run " << run;
+    }
+
+    RaceData value = random_race(r);
+    value.race_stamp = "STAMP";
+    value.dogs.resize(3);
+    const struct {
+        const char* what;
+        void (*change)();
+    } changes[] = {
+        {"track", [] { race.track_name += "X"; }},
+        {"stamp", [] { race.race_stamp = "OTHER"; }},
+        {"no stamp", [] { race.race_stamp.clear(); }},
+        {"date", [] { race.race_date = "01/02/03"; }},
+        {"number", [] { ++race.race_no; }},
+        {"comments", [] { race.comments += "X"; }},
+        {"results block", [] { race.has_result = !race.has_result; }},
+        {"a dog fewer", [] { --race.dog_count; }},
+        {"the last dog's rating", [] { dog_table[3].rating1 += 1; }},
+        {"the last dog's odds text", [] { dog_table[3].odds_text = "9-1 "; }},
+        {"the first dog's finish", [] { dog_table[1].result.finish = 7; }},
+        {"the first dog's scratch", [] { dog_table[1].result.scratched = !dog_table[1].result.scratched; }},
+    };
+    for (const auto& c : changes) {
+        records_reset();
+        commit_race(value);
+        race.race_stamp = "STAMP";
+        ASSERT_TRUE(race_in_memory() == value);
+        c.change();
+        EXPECT_FALSE(race_in_memory() == value) << c.what;
+        EXPECT_TRUE(race_in_memory() != value) << c.what;
+    }
+}
+
 TEST(Items, ItemsOfALine) {
     struct Case {
         std::string line;

@@ -179,7 +179,7 @@ TEST_F(LibraryTest, SavedRaceComesBackWhole) {
         });
         feed.key(ENTER).check([&] { EXPECT_TRUE(on_screen("Race Saved as " + name + ".RA2. Strike Any Key.")); });
         feed.type(" ").check([&] {
-            before = race_in_memory();  // with the stamp the save gave it
+            before = race_copy(race_in_memory());  // with the stamp the save gave it
             EXPECT_EQ(before.race_stamp, c.scored ? formula.formula_stamp : "01-01-199000:00:00");
             EXPECT_TRUE(library_menu_up());
             EXPECT_EQ(race.race_file_name, name);
@@ -603,7 +603,7 @@ TEST_F(LibraryTest, TheWorkingFileKeepsWhatWasTyped) {
         EXPECT_EQ(read_file(mine), race_file_text(race_to_save()));
     });
     EXPECT_FALSE(run());
-    const RaceData left = race_in_memory();
+    const RaceData left = race_copy(race_in_memory());
 
     // Left by a copy that ended (no process has that number): taken back,
     // and said once over the first main menu.
