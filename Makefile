@@ -10,10 +10,10 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 run: deps build
 	cd $(BUILD)/run && ./handicap
 
-test: deps build build-asan
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
-	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	    ctest --output-on-failure -j$(JOBS)
+# Both trees built and tested, the plain tree's build and tests overlapping
+# the sanitised tree's tests (tools/run-tests says how).
+test: deps
+	@tools/run-tests "$(MAKE)" $(BUILD) $(BUILD_ASAN) $(JOBS)
 
 build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

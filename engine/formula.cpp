@@ -412,13 +412,15 @@ void READFORM(std::string_view name) {
 
 void load_default_formula() {
     formula_file = "SHARWARE.DML";
-    std::string path = dos_path(formula_file);
+    // Only ever this spelling: the first start in a folder clears away
+    // others (shell/startup), so no start lists the folder for it.
+    const std::string path = path_in(".", formula_file);
     // Read back and deleted at once: written in place where nothing has the
     // name, and not worth waiting for the disk.
     std::string error;
     if (!write_transient_file(path, text_file_bytes(WRITEDEF()), error)) fatal(error);
     try {
-        READFORM(formula_file);
+        read_formula_path(path);
     } catch (...) {
         try {
             delete_file(path);
@@ -442,7 +444,7 @@ std::string formula_stamp_text(std::time_t when) {
 FolderFormula folder_active_formula(const std::string& folder) {
     FolderFormula out{default_formula_set(), "SHARWARE.DML", ""};
     std::string bytes, error;
-    const std::string settings = resolve_in(folder, "formula.cfg");
+    const std::string settings = path_in(folder, "formula.cfg");
     if (!read_file_bounded(settings, FILE_READ_LIMIT, bytes, error)) return out;
     const std::string name = trim(bytes.substr(0, bytes.find_first_of("\r\n")));
     if (name.empty()) return out;

@@ -157,9 +157,9 @@ std::string formula_entry_line(const FormulaEntry& e, std::size_t width) {
 }
 
 std::string remembered_formula() {
-    if (!dos_exists(formula_settings_file)) return "";
+    if (!path_exists(formula_settings_file)) return "";
     try {
-        std::vector<std::string> lines = read_text_lines(dos_path(formula_settings_file));
+        std::vector<std::string> lines = read_text_lines(std::string(formula_settings_file));
         return lines.empty() ? "" : trim(lines[0]);
     } catch (const FatalError&) {
         return "";
@@ -167,7 +167,7 @@ std::string remembered_formula() {
 }
 
 bool remember_formula(const std::string& file, std::string& error) {
-    return write_file_atomic(dos_path(formula_settings_file), file + "\r\n", error);
+    return write_file_atomic(std::string(formula_settings_file), file + "\r\n", error);
 }
 
 void make_formula_active(const FormulaSet& set, const std::string& file) {
@@ -239,9 +239,9 @@ void choose_formula() {
     }
     // The program's own set: active, and formula.cfg no longer names another.
     make_formula_active(default_formula_set(), startup_formula_file);
-    if (dos_exists(formula_settings_file)) {
+    if (path_exists(formula_settings_file)) {
         try {
-            delete_file(dos_path(formula_settings_file));
+            delete_file(std::string(formula_settings_file));
         } catch (const FatalError& e) {
             show_message("NOT REMEMBERED", {"The built-in set is the active formula set, but " +
                                                 std::string(formula_settings_file) +

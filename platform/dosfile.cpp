@@ -68,6 +68,10 @@ std::string resolve_in(const std::string& folder, std::string_view dos_name) {
     return exact;
 }
 
+std::string path_in(const std::string& folder, std::string_view name) {
+    return join(folder, name);
+}
+
 std::string dos_path(std::string_view dos_name) {
     return resolve_in(".", dos_name);
 }
@@ -103,6 +107,10 @@ int dos_find_first(std::string_view pattern) {
 
 bool dos_exists(std::string_view dos_name) {
     return exists(dos_path(dos_name));
+}
+
+bool path_exists(const std::string& path) {
+    return exists(path);
 }
 
 std::vector<std::string> read_text_lines(const std::string& path) {

@@ -21,6 +21,10 @@ bool dos_match(std::string_view pattern, std::string_view name);
 // case-insensitively; when none exists, folder + the name as given.
 std::string resolve_in(const std::string& folder, std::string_view dos_name);
 
+// folder + the name as spelt, found by no listing: the programs' own files
+// (formula.cfg, SHARWARE.DML), which they only ever write in that spelling.
+std::string path_in(const std::string& folder, std::string_view name);
+
 // resolve_in the current directory.
 std::string dos_path(std::string_view dos_name);
 
@@ -38,6 +42,8 @@ std::string data_file(std::string_view dos_name);
 int dos_find_first(std::string_view pattern);
 
 bool dos_exists(std::string_view dos_name);
+// Whether an entry of that path is there, as spelt.
+bool path_exists(const std::string& path);
 
 // Text lines of a regular file of at most FILE_READ_LIMIT bytes; a file
 // that cannot be opened or read, is not regular or is larger is fatal.

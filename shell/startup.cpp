@@ -44,6 +44,23 @@ void READCFG() {
     cls();
 }
 
+// The start-up's own files are looked up only as the program spells them,
+// so that a start lists no folder for them.  A folder from before may hold
+// them in another spelling (copied from DOS): the start-up's set file is
+// cleared away, as the start-up always overwrote and deleted it, and the
+// remembered set's file takes the program's spelling.
+static void take_own_spellings() {
+    std::string error;
+    for (const std::string& name : folder_file_names(".")) {
+        if (name == startup_formula_file || name == formula_settings_file) continue;
+        if (upper(name) == upper(startup_formula_file)) {
+            remove_file(name, error);
+        } else if (upper(name) == upper(formula_settings_file) && !path_exists(formula_settings_file)) {
+            rename_file(name, formula_settings_file, error);
+        }
+    }
+}
+
 // The programs' own files ready in the state folder, under the folder lock.
 // What a crash between a write and its rename left is cleared away; a
 // temporary file younger than that may be another copy's write.  Only the
@@ -54,7 +71,9 @@ void READCFG() {
 // given back.
 static void settle_state_folder() {
     if (!is_folder(state_folder)) {
+        FolderListingScope listed_once;
         remove_stale_temporaries(".", stale_temporary_age);
+        take_own_spellings();
         std::string error;
         if (!make_state_folder(error)) return;  // a file or a link of that name is never used
         take_in_old_working_files();

@@ -130,6 +130,9 @@ TEST(FormulaFile, DefaultFileIsByteExact) {
     EXPECT_EQ(got, expected);
 }
 
+// The start-up's set file is written, read and deleted in the program's
+// spelling only; the first start in a folder clears away other spellings
+// (tests/shell/startup_menu_test.cpp).
 TEST(FormulaFile, StartUpLoadsTheDefaultsAndLeavesNoFile) {
     ScratchFolder here;
     write_file("sharware.dml", "an older file of that name\r\n");
@@ -137,7 +140,7 @@ TEST(FormulaFile, StartUpLoadsTheDefaultsAndLeavesNoFile) {
     load_default_formula();
     expect_defaults(formula);
     EXPECT_EQ(formula_file, "SHARWARE.DML");
-    EXPECT_FALSE(file_exists("sharware.dml"));
+    EXPECT_EQ(read_file("sharware.dml"), "an older file of that name\r\n");
     EXPECT_FALSE(file_exists("SHARWARE.DML"));
 }
 

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/formula.h"
+#include "platform/dosfile.h"
 #include "platform/safefile.h"
 #include "shell/catalog.h"
 #include "shell/startup.h"
@@ -403,4 +405,35 @@ TEST_F(ShellTest, TheStartRemovesOldTemporaryFilesOfTheWriters) {
         EXPECT_TRUE(file_exists(".LATER.RA2.42.tmp"));
     });
     rerun();
+}
+
+// The start-up's own files are looked up only as the program spells them.
+// The first start in a folder from before (no state folder yet) gives them
+// that spelling: another spelling of the start-up's set file is cleared
+// away, the remembered set's file is renamed and its set made active.  A
+// later start looks for neither in another spelling.
+TEST_F(ShellTest, TheFirstStartGivesTheStartUpsOwnFilesTheirSpelling) {
+    std::vector<std::string> early = WRITEDEF();
+    early[0] = "EARLY\x81" "01-02-199408:00:00";
+    write_text_lines("EARLY.DML", early);
+    write_file("sharware.dml", "an older file of that name\r\n");
+    write_file("FORMULA.CFG", "EARLY.DML\r\n");
+    ASSERT_FALSE(fs::exists(state_folder));
+    feed.check([] { EXPECT_TRUE(main_menu_up()); });
+    run();
+    EXPECT_EQ(formula_file, "EARLY.DML");
+    EXPECT_FALSE(file_exists("sharware.dml"));
+    EXPECT_FALSE(file_exists("SHARWARE.DML"));
+    EXPECT_FALSE(file_exists("FORMULA.CFG"));
+    EXPECT_EQ(read_file("formula.cfg"), "EARLY.DML\r\n");
+
+    fs::remove("formula.cfg");
+    write_file("Formula.Cfg", "EARLY.DML\r\n");
+    write_file("Sharware.Dml", "x");
+    feed = Feed{};
+    feed.check([] { EXPECT_TRUE(main_menu_up()); });
+    rerun();
+    EXPECT_EQ(formula_file, "SHARWARE.DML");
+    EXPECT_EQ(read_file("Sharware.Dml"), "x");
+    EXPECT_EQ(read_file("Formula.Cfg"), "EARLY.DML\r\n");
 }

@@ -10,6 +10,9 @@
 source "$(dirname "$0")/tmux_lib.bash" "$@"
 need_programs handicap racecard tools/make_history
 
+report_pid=""
+cleanup_more() { [ -n "$report_pid" ] && kill "$report_pid" 2>/dev/null; }
+
 report_value() { grep -E "^$2: " <<<"$1" | sed -E 's/^[^:]*: //'; }
 
 start_in() {
@@ -28,7 +31,8 @@ start_in() {
     T set-option -t main status off >/dev/null || fail "tmux did not start"
 }
 
-for TYPE in tmux-256color xterm-256color; do
+terminal_types tmux-256color xterm-256color
+for TYPE in "${TYPES[@]}"; do
     dir="$WORK/$TYPE"
     mkdir -p "$dir"
     copy_run_folder "$dir"
@@ -75,9 +79,13 @@ for TYPE in tmux-256color xterm-256color; do
     keys 6
     wait_for "RESULTS AND RECORD"
     shot "$TYPE-results-menu" " 6  Record over the History" " 7  Handicapping Menu"
+    # racecard works out its report while handicap works out the screen.
+    (cd "$dir" && exec "$BUILD/racecard" --history-report --formula LEARNT.DML >"$WORK/$TYPE-report.txt") &
+    report_pid=$!
     keys 6
     wait_for "over the Run History" 60
-    report=$(cd "$dir" && "$BUILD/racecard" --history-report --formula LEARNT.DML)
+    wait "$report_pid" || fail "$TYPE: racecard --history-report failed"
+    report=$(cat "$WORK/$TYPE-report.txt")
     races=$(report_value "$report" races)
     rate=$(report_value "$report" top_pick_win_rate)
     shot "$TYPE-history-record" "LEARNT.DML of " "THE FORMULA'S RECORD" "runners had no earlier run." \

@@ -10,7 +10,8 @@ need_programs handicap
 HANDICAP=$BUILD/handicap
 
 start_shell "$WORK"
-for TYPE in tmux-256color xterm-256color; do
+terminal_types tmux-256color xterm-256color
+for TYPE in "${TYPES[@]}"; do
   DIR="$WORK/$TYPE"
   mkdir -p "$DIR"
   cp -R "$SRC/data/." "$DIR/"

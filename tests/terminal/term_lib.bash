@@ -80,6 +80,22 @@ wait_file() {
   return 1
 }
 
+# Wait until the program in the window has read every key sent so far: the
+# input queue of the window's terminal is empty (status 1 after $1 seconds,
+# default 10).  For a program that reads its keys in raw mode, as the probe
+# does: in line mode the queue counts whole lines only.
+wait_keys_read() {
+  python3 - "$(T display-message -p -t main '#{pane_tty}')" "${1:-10}" <<'PY'
+import fcntl, os, struct, sys, termios, time
+fd = os.open(sys.argv[1], os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+end = time.monotonic() + float(sys.argv[2])
+while struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0" * 4))[0]:
+    if time.monotonic() > end:
+        sys.exit(1)
+    time.sleep(0.02)
+PY
+}
+
 # Type a command line into the shell.
 run() {
   T send-keys -t main -l "$1"

@@ -11,7 +11,7 @@ wait_for "too small: 60x20" 10 || fail "no notice on a 60x20 terminal"
 wait_for "needs 80x25" 2 || fail "the notice does not say what is needed"
 pane | grep -q "term_probe" && fail "the screen shows through the notice"
 keys x
-sleep 0.3
+wait_keys_read 5 || fail "the key typed under the notice was not read"
 
 T resize-window -t main -x 80 -y 25
 wait_probe_screen

@@ -9,11 +9,21 @@
 # Set before sourcing, if wanted: NAME (default: the test's file name).
 # A test may define cleanup_more, run at the end before the scratch folder
 # WORK is removed.
+#
+# A test that runs under several terminal types names them on a line of
+# its own and loops over TYPES:
+#   terminal_types tmux-256color xterm-256color
+#   for TYPE in "${TYPES[@]}"; do
+# Called with a third argument, one of those types (`bash TEST BUILD_DIR
+# SOURCE_DIR TYPE`), it runs under that type only: ctest runs such a test
+# once per type, side by side (tests/CMakeLists.txt reads the types from
+# that line).
 set -u
 
-BUILD=$(cd "${1:?usage: $0 BUILD_DIR SOURCE_DIR}" && pwd)
-SRC=$(cd "${2:?usage: $0 BUILD_DIR SOURCE_DIR}" && pwd)
-NAME=${NAME:-$(basename "$0" .sh)}
+BUILD=$(cd "${1:?usage: $0 BUILD_DIR SOURCE_DIR [TERMINAL_TYPE]}" && pwd)
+SRC=$(cd "${2:?usage: $0 BUILD_DIR SOURCE_DIR [TERMINAL_TYPE]}" && pwd)
+ONE_TYPE=${3:-}
+NAME=${NAME:-$(basename "$0" .sh)${ONE_TYPE:+.$ONE_TYPE}}
 SOCK="$NAME-$$"
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/$NAME-XXXXXX")
 CAPS="$BUILD/terminal-captures/$NAME"
@@ -45,6 +55,15 @@ fail() {
 command -v tmux >/dev/null || fail "tmux is not installed"
 
 rm -rf "$CAPS"
+
+# TYPES: the terminal types named, or the one the test was called with
+# (which must be one of them).
+terminal_types() {
+    TYPES=("$@")
+    [ -z "$ONE_TYPE" ] && return
+    [[ " $* " == *" $ONE_TYPE "* ]] || fail "this test runs under $*, not $ONE_TYPE"
+    TYPES=("$ONE_TYPE")
+}
 
 # The programs the test needs, built.
 need_programs() {
