@@ -1,4 +1,4 @@
-// The terminal backend: ncursesw drawing the cell array, keys decoded to
+// The terminal backend: the cell array drawn with the terminfo strings, keys decoded to
 // BIOS codes, the terminal restored on every way out.
 #pragma once
 

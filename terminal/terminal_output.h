@@ -28,7 +28,7 @@ struct TermCaps {
     int colours = 0;    // 0 (none), 8 or 16 (16 or more)
 };
 
-// The strings of the terminal description in use (the one set up by curses).
+// The strings of the terminal description in use (the one terminfo loaded).
 TermCaps term_caps_load();
 
 // A capability string with its delays ("$<...>") taken out.

@@ -23,6 +23,7 @@ struct TerminalState {
     bool active = false;      // between terminal_start and terminal_stop
     bool alternate = false;   // the terminal description has an alternate screen
     bool fits = true;         // at least 80x25
+    bool size_known = false;  // size read once (from the terminal or its description)
     bool full_redraw = true;  // repaint every cell at the next presentation
     bool notice_shown = false;
     bool drawn_valid = false;  // drawn holds what the terminal shows
@@ -58,8 +59,10 @@ void term_write_all(int fd, const char* p, std::size_t n);
 void term_set_emergency_reset(const std::string& bytes);
 // The shell's terminal modes, restored by a signal handler.
 void term_keep_shell_modes();
+// ... and set again when the terminal is given back.
+void term_restore_shell_modes();
 
-void term_save_signal_actions();  // before curses installs handlers of its own
+void term_save_signal_actions();
 void term_install_signal_handlers();
 void term_restore_signal_actions();
 // SIGTSTP by its default action (this process stops) and back to the handler.

@@ -1,5 +1,7 @@
-// Taking the terminal and giving it back: curses sets the terminal's modes
-// (raw keys, no echo, the alternate screen) and gives the terminal
+// Taking the terminal and giving it back: the terminal description comes
+// from terminfo, the modes (raw keys, no echo) are set with termios here, and
+// the strings that take the terminal (the alternate screen, the scrolling
+// region, the modes of writing) and give it back are written from the
 // description; the screen is drawn with that description's strings by the
 // output of terminal_output.cpp, each presentation in one write().  The
 // screen reaches the terminal only when the program waits for a key and
@@ -7,6 +9,7 @@
 // visible in the normal screen.
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,26 +21,74 @@
 #include "terminal.h"
 #include "terminal_parts.h"
 
-// curses.h comes last and stays in this file: its macros (clear, refresh,
-// move, timeout, OK, ERR ...) must reach nothing else.
-#ifndef NCURSES_WIDECHAR
-#define NCURSES_WIDECHAR 1
-#endif
-#if __has_include(<ncursesw/curses.h>)
-#include <ncursesw/curses.h>
-#else
-#include <curses.h>
-#endif
-
 TerminalState term;
 
 namespace {
 
-SCREEN* term_screen = nullptr;
+// The terminfo calls, at the end of the file (term.h names every
+// capability as a macro).
+bool load_description();
+const char* cap_of(const char* name);
+int number_of(const char* name);
+bool flag_of(const char* name);
+std::string cap_at(const char* name, int a, int b);  // without its delays, like every string
 
-const char* cap_of(const char* name) {
-    char* s = tigetstr(name);
-    return (s && s != reinterpret_cast<char*>(-1) && *s) ? s : nullptr;
+void send(const std::string& bytes);
+
+termios prog_modes;  // the modes the program runs in
+bool have_prog_modes = false;
+// The strings the set-up writes itself wait here for its next flush: the
+// normal keypad string, a bell, the terminal given back.  So they reach the
+// terminal where they always have, before or after the first screen.
+std::string held;
+
+void flush_held() {
+    send(held);
+    held.clear();
+}
+
+// The terminal taken: the alternate character set enabled, the alternate
+// screen, the scrolling region the whole screen, normal writing with the
+// margins as described, the normal keypad (key sequences are decoded here),
+// meta keys.
+void take(int lines) {
+    held += without_delays(cap_of("enacs"));
+    held += without_delays(cap_of("smcup"));
+    held += cap_at("csr", 0, lines - 1);
+    held += without_delays(cap_of("sgr0"));
+    held += without_delays(cap_of("rmir"));
+    if (cap_of("smam") && cap_of("rmam")) held += without_delays(cap_of(flag_of("am") ? "smam" : "rmam"));
+    if (const char* rmkx = cap_of("rmkx")) {
+        held += without_delays(rmkx);
+        flush_held();
+    }
+    held += without_delays(cap_of("smm"));
+}
+
+// Given back: the cursor to the bottom line, the normal screen, the cursor
+// to the first column, the normal keypad.
+void give_back_strings(int lines) {
+    held += cap_at("cup", lines - 1, 0);
+    held += without_delays(cap_of("rmcup"));
+    held += '\r';
+    held += without_delays(cap_of("rmkx"));
+    flush_held();
+}
+
+void set_modes(const termios& modes) {
+    ::tcsetattr(1, TCSADRAIN, &modes);
+}
+
+// Raw keys (Ctrl-C, Ctrl-Z, Ctrl-S are ordinary keys), no echo, no
+// translation of CR and NL either way, no flushing on an interrupt.
+termios program_modes(termios m) {
+    m.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
+    m.c_lflag |= NOFLSH;
+    m.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | BRKINT | PARMRK);
+    m.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    m.c_cc[VMIN] = 1;
+    m.c_cc[VTIME] = 0;
+    return m;
 }
 
 bool blink_enabled() {
@@ -55,12 +106,29 @@ void release_terminal() {
     send(release_bytes(term.caps, term.shown));
 }
 
+// The terminal to the shell's modes and its normal screen; the program's
+// modes kept for taking it again.
+void give_back() {
+    give_back_strings(term.size.lines);
+    if (::tcgetattr(1, &prog_modes) == 0) have_prog_modes = true;
+    term_restore_shell_modes();
+}
+
+void take_again() {
+    if (have_prog_modes) set_modes(prog_modes);
+}
+
 void update_size() {
     winsize ws{};
-    if (::ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 && (ws.ws_row != LINES || ws.ws_col != COLS))
-        resizeterm(ws.ws_row, ws.ws_col);
-    term.size = TermSize{LINES, COLS};
-    term.fits = terminal_fits(LINES, COLS);
+    if (::ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+        term.size = TermSize{ws.ws_row, ws.ws_col};
+    } else if (!term.size_known) {
+        // No size from the terminal: the description's, else 24x80.
+        const int lines = number_of("lines"), cols = number_of("cols");
+        term.size = TermSize{lines > 0 ? lines : 24, cols > 0 ? cols : 80};
+    }
+    term.size_known = true;
+    term.fits = terminal_fits(term.size.lines, term.size.cols);
     term.full_redraw = true;
     term.notice_shown = false;
 }
@@ -69,25 +137,26 @@ void update_size() {
 // take it again and redraw everything.
 void stop_self() {
     release_terminal();
-    def_prog_mode();
-    endwin();
+    give_back();
     term_screen_up = 0;
     term_stop_by_default();
-    reset_prog_mode();
+    take_again();
     term_screen_up = 1;
     term_got_cont = 0;
     update_size();
 }
 
 void term_bell() {
-    if (term_screen_up) beep();
+    if (!term_screen_up) return;
+    const char* bel = cap_of("bel");
+    held += without_delays(bel ? bel : cap_of("flash"));
+    flush_held();
 }
 
 void term_suspend() {
     if (!term_screen_up) return;
     release_terminal();
-    def_prog_mode();
-    endwin();
+    give_back();
     term_screen_up = 0;
     term_suspended = 1;
 }
@@ -96,7 +165,7 @@ void term_resume() {
     if (!term.active || !term_suspended) return;
     if (term_got_end) term_end_by_signal(term_got_end);  // passed to the child program, which has ended
     term_suspended = 0;
-    reset_prog_mode();
+    take_again();
     term_screen_up = 1;
     term.decoder.pending.clear();
     update_size();
@@ -133,10 +202,10 @@ TermCaps term_caps_load() {
     c.cvvis = get("cvvis");
     c.smam = get("smam");
     c.rmam = get("rmam");
-    c.bce = tigetflag("bce") > 0;
-    c.am = tigetflag("am") > 0;
-    c.xenl = tigetflag("xenl") > 0;
-    const int colours = tigetnum("colors");
+    c.bce = flag_of("bce");
+    c.am = flag_of("am");
+    c.xenl = flag_of("xenl");
+    const int colours = number_of("colors");
     if (!c.setaf.empty() && !c.setab.empty()) c.colours = colours >= 16 ? 16 : colours >= 8 ? 8 : 0;
     return c;
 }
@@ -185,7 +254,7 @@ bool term_act_on_signals() {
         term_got_cont = 0;
         // Stopped by a signal that cannot be caught: the modes may have
         // been changed meanwhile.
-        reset_prog_mode();
+        take_again();
         term.shown.cursor_visibility = -1;
         update_size();
         again = true;
@@ -204,31 +273,23 @@ void terminal_start() {
     const char* type = std::getenv("TERM");
     if (!type || !*type) fatal("the terminal type is not known: TERM is not set");
     // The cells go out as UTF-8 from the program's own table and keys are
-    // decoded here, so no locale is loaded: curses draws nothing itself.
-    term_keep_shell_modes();
-    term_save_signal_actions();  // before curses installs handlers of its own
+    // decoded here, so no locale is loaded.
+    term_save_signal_actions();
 
-    SCREEN* s = newterm(nullptr, stdout, stdin);
-    if (!s) fatal(std::string("the terminal type \"") + type + "\" is not known");
-    set_term(s);
+    if (!load_description()) fatal(std::string("the terminal type \"") + type + "\" is not known");
     // Every screen is drawn by placing the cursor: a terminal that cannot
     // (dumb, hard-copy) would show a scrambled screen still waiting for keys.
-    if (!cap_of("cup")) {
-        endwin();
-        delscreen(s);
-        fatal(std::string("the terminal type \"") + type + "\" cannot place the cursor");
-    }
+    if (!cap_of("cup")) fatal(std::string("the terminal type \"") + type + "\" cannot place the cursor");
     term = TerminalState{};
-    term_screen = s;
-    raw();  // Ctrl-C, Ctrl-Z, Ctrl-S are ordinary keys
-    noecho();
-    nonl();
-    intrflush(stdscr, FALSE);
-    keypad(stdscr, FALSE);  // key sequences are decoded here
-    meta(stdscr, TRUE);
-    typeahead(-1);
-    leaveok(stdscr, FALSE);
-    scrollok(stdscr, FALSE);
+    term_keep_shell_modes();
+    termios modes;
+    have_prog_modes = ::tcgetattr(1, &modes) == 0;
+    if (have_prog_modes) {
+        prog_modes = program_modes(modes);
+        set_modes(prog_modes);
+    }
+    update_size();
+    take(term.size.lines);
 
     term.caps = term_caps_load();
     term.alternate = cap_of("smcup") != nullptr;
@@ -249,7 +310,6 @@ void terminal_start() {
     term.active = true;
     term_screen_up = 1;
     term_install_signal_handlers();
-    update_size();
 
     term.previous = backend;
     backend = BackendOps{term_read_key, term_poll_key, term_bell, term_suspend, term_resume, term_present};
@@ -275,7 +335,7 @@ void terminal_stop(bool cursor_below) {
     if (was_up) release_terminal();
     term_screen_up = 0;
     term_restore_signal_actions();
-    if (!term_suspended) endwin();
+    if (!term_suspended) give_back();
     std::fflush(stdout);
     if (was_up && term.fits && term.drawn_valid) {
         std::string out;
@@ -293,8 +353,6 @@ void terminal_stop(bool cursor_below) {
         }
         term_write_all(1, out.data(), out.size());
     }
-    delscreen(term_screen);
-    term_screen = nullptr;
     term_give_back_stderr();
     for (int& fd : term_wake_pipe)
         if (fd >= 0) ::close(fd), fd = -1;
@@ -307,3 +365,34 @@ void terminal_replay_stderr() {
     if (term.active) return;
     term_replay_capture();
 }
+
+// --- terminfo ----------------------------------------------------------------
+
+#include <term.h>
+
+namespace {
+
+bool load_description() {
+    int error = 0;
+    return setupterm(nullptr, 1, &error) == 0;
+}
+
+const char* cap_of(const char* name) {
+    char* s = tigetstr(name);
+    return (s && s != reinterpret_cast<char*>(-1) && *s) ? s : nullptr;
+}
+
+int number_of(const char* name) {
+    return tigetnum(name);
+}
+
+bool flag_of(const char* name) {
+    return tigetflag(name) > 0;
+}
+
+std::string cap_at(const char* name, int a, int b) {
+    const char* cap = cap_of(name);
+    return cap ? without_delays(tiparm(cap, a, b)) : std::string();
+}
+
+}  // namespace

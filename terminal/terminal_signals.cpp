@@ -147,6 +147,10 @@ void term_keep_shell_modes() {
     have_shell_modes = ::tcgetattr(0, &shell_modes) == 0;
 }
 
+void term_restore_shell_modes() {
+    if (have_shell_modes) ::tcsetattr(1, TCSADRAIN, &shell_modes);
+}
+
 void term_save_signal_actions() {
     each_end_signal([](int s) { ::sigaction(s, nullptr, &old_action[s]); });
     for (int s : crash_signals) ::sigaction(s, nullptr, &old_action[s]);

@@ -1,4 +1,4 @@
-// The terminal backend's translations, kept apart from the curses calls so
+// The terminal backend's translations, kept apart from the terminal calls so
 // that they can be tested headless: DOS text attributes to terminal colours,
 // terminal key input to BIOS keystrokes, where the cursor shows, and the
 // notice shown while the terminal is too small.
