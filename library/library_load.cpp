@@ -94,6 +94,7 @@ bool load_race() {
         if (race.race_stamp != formula.formula_stamp) {
             library_stamp_warning();
             WAITKEY();
+            CLOSWIND(5, 1);
         }
         NOTICE("Race Loaded. Strike Any Key.", 12, 24);
         WAITKEY();

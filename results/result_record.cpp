@@ -126,7 +126,6 @@ void market_page(const std::vector<std::string>& market_lines, std::string_view 
     PRINTW("The blend: p = exp(beta x rating + gamma x ln q) / sum, q the board's chance.", 15, 2);
     PRINTW("LR vs market: twice the log-likelihood the rating adds to the board alone.", 16, 2);
     PRINTW("Places: P(second) = p^l2 / sum of the rest, P(third) = p^l3 / sum.", 17, 2);
-    PRINTW("PgUp: the record on the rating", 19, 2);
 }
 
 }  // namespace
@@ -151,14 +150,21 @@ void record_screen(const RecordReport& report, std::string_view set_file, std::s
            6, 100);
     const std::vector<std::string> chart = record_chart(report, 38);
     for (std::size_t i = 0; i < chart.size(); ++i) PRINTW(chart[i], static_cast<int16_t>(i + 7), 2);
+    // Row 25 says what the record leaves out; row 24 names the keys.
     if (!remark.empty()) {
         std::string text(remark);
-        if (text.size() > 76) text = text.substr(0, 73) + "...";
-        PRINTW(text, 19, 2);
+        if (text.size() > 79) text = text.substr(0, 76) + "...";
+        MSGLINE(25, 15, 0, text);
     }
-    if (!market.lines.empty() && remark.empty()) PRINTW("PgDn: the record against the market", 19, 2);
-    set_colour(display.prompt_bg, display.prompt_fg, 0);
-    CENTER(24, "Hit ESC for the Results Menu.");
+    const auto hint = [&](const char* page_key) {
+        set_colour(display.prompt_bg, display.prompt_fg, 0);
+        if (market.lines.empty()) return CENTER(24, "Hit ESC for the Results Menu.");
+        // Both pages' hints are as wide, so that each covers the other.
+        const std::string text = std::string(page_key) + ". Hit ESC for the Results Menu.";
+        const std::size_t left = (66 - text.size()) / 2;
+        CENTER(24, std::string(left, ' ') + text + std::string(66 - left - text.size(), ' '));
+    };
+    hint("PgDn: the record against the market");
     bool second = false;
     for (;;) {
         const Key k = read_key();
@@ -166,9 +172,11 @@ void record_screen(const RecordReport& report, std::string_view set_file, std::s
         if (market.lines.empty() || k.ch != 0) continue;
         if (k.scan == scan::PGDN && !second) {
             market_page(market.lines, market.source);
+            hint("PgUp: the record on the rating");
             second = true;
         } else if (k.scan == scan::PGUP && second) {
             CLOSWIND(3, 1);
+            hint("PgDn: the record against the market");
             second = false;
         }
     }

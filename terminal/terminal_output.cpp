@@ -36,8 +36,8 @@ struct Out {
     TermSize size;
     TermShown& shown;
     std::string bytes;
-    mutable TermStyle styles[2][256];  // of every attribute, without and with blink (style_of)
-    mutable bool styles_made[2] = {};
+    mutable TermStyle styles[2][256];  // of each attribute met, without and with blink (style_of)
+    mutable bool styles_made[2][256] = {};
     int pass[SCREEN_ROWS][SCREEN_COLS] = {};  // of the frame being drawn (plan_passes)
     // The strings of the one-parameter capabilities, made as they are first
     // needed in these bytes.
@@ -88,9 +88,9 @@ void put_glyph(std::string& out, uint8_t ch) {
 }
 
 const TermStyle& style_of(const Out& o, uint8_t attr, bool blink) {
-    if (!o.styles_made[blink]) {
-        for (int a = 0; a < 256; ++a) o.styles[blink][a] = term_style(static_cast<uint8_t>(a), o.caps.colours, blink);
-        o.styles_made[blink] = true;
+    if (!o.styles_made[blink][attr]) {
+        o.styles[blink][attr] = term_style(attr, o.caps.colours, blink);
+        o.styles_made[blink][attr] = true;
     }
     return o.styles[blink][attr];
 }

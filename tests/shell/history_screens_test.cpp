@@ -65,8 +65,10 @@ TEST_F(HistoryScreens, TheRecordOverTheHistoryIsTheCommandsRecord) {
         EXPECT_TRUE(on_screen("THE FORMULA'S RECORD"));
         EXPECT_EQ(trim(row_text(1)), "SHARWARE.DML of 10-05-1993 23:36:48 over the Run History");
         for (const std::string& figure : record_figures(want.report)) EXPECT_TRUE(on_screen(trim(figure))) << figure;
-        EXPECT_TRUE(on_screen(std::to_string(want.no_form_dogs) + " runners had no earlier run."));
-        EXPECT_EQ(row_text(25), std::string(80, ' '));  // the progress bar is gone
+        // Row 25: the bar gone, the note of the races read in its place.
+        EXPECT_EQ(trim(row_text(25)), "Races of " + history::iso_date(span.first) + " to " +
+                                          history::iso_date(span.last) + "; " + std::to_string(want.no_form_dogs) +
+                                          " runners had no earlier run.");
     });
     feed.key(ESC).check([] { EXPECT_TRUE(on_screen("RESULTS AND RECORD")); });
     run();

@@ -344,7 +344,12 @@ TEST_F(LibraryTest, ARaceScoredWithAnotherSetAdvisesReRating) {
         EXPECT_TRUE(on_screen("(Handicapping Menu, Formula Sets), or bring each dog's"));
         EXPECT_FALSE(on_screen("file you most recently loaded."));
     });
-    feed.type(" ").check([] { EXPECT_TRUE(on_screen("Race Loaded. Strike Any Key.")); });
+    // The warning is closed before the next notice opens.
+    feed.type(" ").check([] {
+        EXPECT_TRUE(on_screen("Race Loaded. Strike Any Key."));
+        EXPECT_FALSE(on_screen("WARNING!"));
+        EXPECT_FALSE(on_screen("Hit Any key to continue."));
+    });
     run();
 }
 

@@ -857,12 +857,17 @@ TEST_F(ResultsTest, ADamagedStakesFileIsNamedWhole) {
 
 // The record screen's second page: the record against the market of the
 // folder's priced races; PgUp the first page again, ESC back to the menu.
+// The keys are named on row 24 and a damaged file on row 25, never on the
+// window's frame.
 TEST_F(ResultsTest, TheRecordAgainstTheMarketOnTheSecondPage) {
     priced_folder();
+    write_file("BAD.RA2", "Bad Park\r\n");
     feed.type("163")
         .check([] {
             EXPECT_TRUE(on_screen("THE FORMULA'S RECORD"));
-            EXPECT_TRUE(on_screen("PgDn: the record against the market"));
+            EXPECT_EQ(trim(row_text(24)), "PgDn: the record against the market. Hit ESC for the Results Menu.");
+            EXPECT_EQ(trim(row_text(25)).rfind("1 damaged race file skipped: BAD.RA2: line 2", 0), 0u) << row_text(25);
+            EXPECT_EQ(row_text(23).find_first_not_of("\xC0\xC4\xD9"), std::string::npos) << row_text(23);
         })
         .ext(scan::PGDN)
         .check([] {
@@ -877,12 +882,13 @@ TEST_F(ResultsTest, TheRecordAgainstTheMarketOnTheSecondPage) {
                 }
             EXPECT_NE(lines[0].find("Priced races         40  Unpriced              0"), std::string::npos) << lines[0];
             EXPECT_TRUE(on_screen("Blend: beta ")) << row_text(15);
-            EXPECT_EQ(row_text(23).substr(2, 30), "PgUp: the record on the rating");
+            EXPECT_EQ(trim(row_text(24)), "PgUp: the record on the rating. Hit ESC for the Results Menu.");
         })
         .ext(scan::PGUP)
         .check([] {
             EXPECT_FALSE(on_screen("THE RECORD AGAINST THE MARKET"));
             EXPECT_TRUE(on_screen("Wins per probability bin"));
+            EXPECT_EQ(trim(row_text(24)), "PgDn: the record against the market. Hit ESC for the Results Menu.");
         })
         .key(ESC)
         .check([] { EXPECT_TRUE(results_menu_up()); })

@@ -105,7 +105,7 @@ CHECKS
     shot_cells "$term-record-cells" <<CHECKS
 1 $(centre "$stamp_title") '$stamp_title' 15 1
 5 3 'Races counted ' 15 1
-24 $(centre "Hit ESC for the Results Menu.") 'Hit ESC for the Results Menu.' 15 1
+24 $(centre "PgDn: the record against the market. Hit ESC for the Results Menu.") 'PgDn: the record against the market. Hit ESC for the Results Menu.' 15 1
 CHECKS
     # The bars: light shade for expected wins, full blocks for actual ones,
     # each bin's actual bar as long as its count on the common scale.

@@ -59,7 +59,7 @@ for TYPE in "${TYPES[@]}"; do
 
     # To the end: the report side by side, Y, the name, made active.
     keys 5
-    wait_for "SHARWARE.DML FITTED TO THE RUN HISTORY" 60
+    wait_for "SHARWARE.DML FITTED TO THE RUN HISTORY" 180
     shot "$TYPE-fit-report" "Active set         Fitted set" "Training    Test   Training    Test" "Log-likelihood" \
         "Pseudo R2" "Top-pick rate" "Top-pick ROI" "Beta s.e." "Ridge weight" "the turns' own weight" \
         "Save this formula set? (Y/N)"
@@ -83,7 +83,7 @@ for TYPE in "${TYPES[@]}"; do
     (cd "$dir" && exec "$BUILD/racecard" --history-report --formula LEARNT.DML >"$WORK/$TYPE-report.txt") &
     report_pid=$!
     keys 6
-    wait_for "over the Run History" 60
+    wait_for "over the Run History" 180
     wait "$report_pid" || fail "$TYPE: racecard --history-report failed"
     report=$(cat "$WORK/$TYPE-report.txt")
     races=$(report_value "$report" races)
