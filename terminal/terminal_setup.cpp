@@ -114,8 +114,17 @@ void give_back() {
     term_restore_shell_modes();
 }
 
+void update_size();
+
+// The terminal taken again after a stop or a child program: the program's
+// modes, its size as it is now, and the alternate screen with the rest of
+// what the start took, so the screen is drawn where it was and the shell's
+// screen is left as the shell had it.
 void take_again() {
     if (have_prog_modes) set_modes(prog_modes);
+    update_size();
+    take(term.size.lines);
+    flush_held();
 }
 
 void update_size() {
@@ -143,7 +152,6 @@ void stop_self() {
     take_again();
     term_screen_up = 1;
     term_got_cont = 0;
-    update_size();
 }
 
 void term_bell() {
@@ -168,7 +176,6 @@ void term_resume() {
     take_again();
     term_screen_up = 1;
     term.decoder.pending.clear();
-    update_size();
     term_present();  // everything again, the terminal was the child's
 }
 

@@ -63,6 +63,7 @@ keys y
 # Back in handicap: the whole main menu drawn again, the race kept.
 wait_for "THE MAIN HANDICAPPER MENU"
 wait_for "Number of Dogs: 8"
+[ "$(T display-message -p -t main '#{alternate_on}')" = 1 ] || fail "back from ordform, handicap draws outside the alternate screen"
 shot main-menu-redrawn " 1  Handicap a Race" " 7  Quit the Program" \
     "Current Race: Test Race - Your Track 8/23/93 No. 5"
 for leftover in "Registration Form?" "Velmarsh Software Registration Form" "Card No:"; do

@@ -97,6 +97,7 @@ wait_for "last key: ch=000 scan=072" 5 || fail "no key before the stop"
 kill -s TSTP "$PROBE_PID"
 wait_for "Stopped" 5 || fail "SIGTSTP did not stop the probe"
 expect_prompt
+[ "$(T display-message -p -t main '#{alternate_on}')" = 0 ] || fail "stopped, the alternate screen is left on"
 stty_now "$WORK/stty.stopped"
 expect_same_stty "$WORK/stty.before" "$WORK/stty.stopped"
 # The stopped job's command list has gone on (with status 148); the status
@@ -106,6 +107,7 @@ rm -f "$WORK/rc"
 run "fg; echo \$? > '$WORK/rc'"
 wait_probe_screen
 wait_for "last key: ch=000 scan=072" 5 || fail "the screen was not redrawn after fg"
+[ "$(T display-message -p -t main '#{alternate_on}')" = 1 ] || fail "after fg the probe draws outside the alternate screen"
 keys Down
 wait_for "last key: ch=000 scan=080" 5 || fail "no keys after fg"
 keys q
