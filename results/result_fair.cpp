@@ -1,8 +1,10 @@
 #include "result_fair.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "../engine/card.h"
 #include "../market/blend.h"
@@ -172,11 +174,29 @@ void show_fair_odds(const RecordReport& folder_report, const market::MarketFits&
         OPENWIND(2, market_screen_header, 3, 1, 80, static_cast<int16_t>(race.dog_count + 4), list_colour, 101);
         for (std::size_t i = 0; i < lines.lines.size(); ++i)
             PRINTW(lines.lines[i].substr(0, 78), static_cast<int16_t>(i + 1), 1);
+        // Under the window, down to row 23: why there is no blend, the
+        // stakes, the legend.  A field of 15 or 16 dogs leaves less room:
+        // the reason goes to row 25, then the legend, which goes last.
+        std::vector<std::string> below;
+        if (!lines.blend) below.push_back(market::blend_source(fits));
+        below.push_back(stakes_text(lines, settings));
+        below.push_back(lines.blend ? "Fair = 1 / chance.  Edge = price x blend - 1; * above 0: an OVERLAY."
+                                    : "Fair = 1 / chance.  Edge = price x win - 1; * above 0: an OVERLAY.");
+        const std::size_t room = static_cast<std::size_t>(std::max(0, 23 - (race.dog_count + 6)));
+        std::string row_25;
+        if (below.size() > room && !lines.blend) {
+            row_25 = below.front();
+            below.erase(below.begin());
+        }
+        if (below.size() > room && row_25.empty()) {
+            row_25 = below.back();
+            below.pop_back();
+        }
+        if (below.size() > room) below.resize(room);
         set_colour(display.prompt_bg, display.prompt_fg, 0);
-        if (!lines.blend) CENTER(21, market::blend_source(fits));
-        CENTER(22, stakes_text(lines, settings));
-        CENTER(23, lines.blend ? "Fair = 1 / chance.  Edge = price x blend - 1; * above 0: an OVERLAY."
-                               : "Fair = 1 / chance.  Edge = price x win - 1; * above 0: an OVERLAY.");
+        int16_t row = static_cast<int16_t>(24 - below.size());
+        for (const std::string& line : below) CENTER(row++, line);
+        if (!row_25.empty()) MSGLINE(25, 15, 0, row_25.substr(0, 79));
     }
     CENTER(24, "Hit Any Key for the Results Menu.");
     WAITKEY();

@@ -10,6 +10,7 @@
 #include "engine/fair_odds.h"
 #include "engine/folder_record.h"
 #include "engine/formula.h"
+#include "engine/ranking.h"
 #include "library/library.h"
 #include "market/market_record.h"
 #include "market/market_report.h"
@@ -652,6 +653,47 @@ void priced_folder() {
 
 // A race with a price for every dog: the board's chance and the blend beside
 // the rating-only line, edges on the blend, and the stakes of the Kelly rule.
+// A field of 15 or 16 priced dogs fills the screen: the window keeps its
+// frame, what goes under it keeps to the rows left above the key hint, and
+// the reason there is no blend goes to row 25.
+TEST_F(ResultsTest, AFullFieldKeepsTheFairLineWindowWhole) {
+    for (const int dogs : {15, 16}) {
+        SCOPED_TRACE(dogs);
+        fresh_start();
+        RaceData field = *parse_race(read_file("Y930823E.RA2"), "Y930823E.RA2").race;
+        for (std::size_t k = 8; k < static_cast<std::size_t>(dogs); ++k) field.dogs.push_back(field.dogs[k % 8]);
+        for (DogRecord& d : field.dogs) d.result.price = 5;
+        field.has_result = true;
+        const int bottom = dogs + 6;  // the window's bottom frame
+        feed.type("1")
+            .check([&] {
+                commit_race(field);
+                SORTDOGS();
+                BUILDRNK();
+            })
+            .type("62")
+            .check([&] {
+                EXPECT_TRUE(on_screen("Mkt %  Blend  BFair   Price  Edge %   Stake"));
+                const std::string frame = row_text(bottom);
+                EXPECT_EQ(frame.find_first_not_of("\xC0\xC4\xD9"), std::string::npos) << frame;
+                EXPECT_EQ(trim(row_text(24)), "Hit Any Key for the Results Menu.");
+                const FolderRecord record = folder_record(".", formula, false);
+                const market::MarketFits fits = market::fit_market(record.races, folder_line_beta(record));
+                ASSERT_FALSE(market::blend_in_use(fits.blend));
+                EXPECT_EQ(trim(row_text(25)), trim(market::blend_source(fits).substr(0, 79)));
+                for (int r = bottom + 1; r <= 23; ++r) EXPECT_NE(trim(row_text(r)), "") << r;
+                if (dogs == 15) {
+                    EXPECT_NE(row_text(23).find("Fair = 1 / chance."), std::string::npos) << row_text(23);
+                }
+            })
+            .type(" ")
+            .check([] { EXPECT_TRUE(results_menu_up()); })
+            .type("7");
+        run();
+        EXPECT_TRUE(feed.items.empty());
+    }
+}
+
 TEST_F(ResultsTest, ThePricedRaceShowsTheBlendAndTheStakes) {
     priced_folder();
     struct Case {
