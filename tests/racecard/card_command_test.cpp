@@ -8,20 +8,10 @@
 #include <filesystem>
 #include <string>
 
+#include "racecard_run.h"
 #include "test_support.h"
 
 namespace {
-
-struct CommandRun {
-    int status = -1;
-    std::string out, err;
-};
-
-CommandRun racecard(const std::string& args) {
-    const std::string cmd = "'" + std::string(BINARY_DIR) + "/racecard' " + args + " > run.out 2> run.err";
-    const int rc = std::system(cmd.c_str());
-    return CommandRun{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, read_file("run.out"), read_file("run.err")};
-}
 
 const char* const CARD =
     "Track,Date,Race_No,Name,Sex,Weight,Time1,High_Class,Race_Class,Box,Inside,Outside,Turn1,Turn2,Turn3,Turn4,"
@@ -36,7 +26,7 @@ TEST(CardCommand, ImportWritesEachRaceRefusesTheBadOneAndKeepsExistingFiles) {
     ScratchFolder scratch;
     write_file("CARD.CSV", CARD);
     std::filesystem::create_directory("races");
-    CommandRun r = racecard("--import card.csv --to races");
+    CardRun r = racecard("--import card.csv --to races");
     EXPECT_EQ(r.status, 1);  // a race was refused
     EXPECT_EQ(r.out,
               "races/S930823E.RA2: SUNSET 08/23/93 No. 5, 2 dogs\n"
@@ -87,7 +77,7 @@ TEST(CardCommand, ACardDamagedInItsLastRowWritesNothing) {
     ScratchFolder scratch;
     write_file("CARD.CSV", std::string(CARD) + "Wembley,10/01/93,2,\"FOX,F,55\r\n");
     std::filesystem::create_directory("races");
-    const CommandRun r = racecard("--import CARD.CSV --to races");
+    const CardRun r = racecard("--import CARD.CSV --to races");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "racecard: CARD.CSV: line 7: the quote opening field 4 is never closed\n");
@@ -108,7 +98,7 @@ TEST(CardCommand, ReportCsvGivesARowPerCountedRace) {
     std::filesystem::create_directory("f");
     ASSERT_EQ(racecard("--import R.CSV --to f").status, 0);
     write_file("f/BAD.RA2", "damaged");
-    const CommandRun r = racecard("--report --csv f");
+    const CardRun r = racecard("--report --csv f");
     ASSERT_EQ(r.status, 0) << r.err;
     // ALPHA rates above BRAVO (the top pick) and finished second at 3.5; BRAVO
     // won with the rest of the line's probability on two runners.

@@ -8,20 +8,10 @@
 #include <filesystem>
 #include <string>
 
+#include "racecard_run.h"
 #include "test_support.h"
 
 namespace {
-
-struct CommandRun {
-    int status = -1;
-    std::string out, err;
-};
-
-CommandRun racecard(const std::string& args) {
-    const std::string cmd = "'" + std::string(BINARY_DIR) + "/racecard' " + args + " > run.out 2> run.err";
-    const int rc = std::system(cmd.c_str());
-    return CommandRun{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, read_file("run.out"), read_file("run.err")};
-}
 
 const char* const RUNS =
     "Date,Track,Race,Distance,Grade,Trap,Dog,Position,Time,SP,Weight,Sex,Trainer,Going\n"
@@ -44,7 +34,7 @@ TEST(HistoryCommand, ImportSummaryEveryRefusedRowAndAgainNothingAdded) {
     std::string bad = "date,track,race,dog,box,finish\n";
     for (int k = 0; k < 12; ++k) bad += "2020-02-0" + std::to_string(k % 9 + 1) + ",Hove,1,Dog " + std::to_string(k) + ",x,1\n";
     write_file("bad.csv", bad);
-    CommandRun r = racecard("--history-import runs.csv bad.csv");
+    CardRun r = racecard("--history-import runs.csv bad.csv");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out,
               "runs added: 3\nnon-runners added: 1\nruns already held: 0\nrows refused: 12\n"
@@ -68,7 +58,7 @@ TEST(HistoryCommand, RefusalsOfTheCommand) {
     ScratchFolder scratch;
     setup_folder();
     write_file("card.csv", "track,date,race_no,distance,grade,box,dog\nRomford,2020-03-01,1,400,A3,1,Swift Jet\n");
-    CommandRun r = racecard("--from-history card.csv");
+    CardRun r = racecard("--from-history card.csv");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "racecard: HISTORY.DB: no such run history (import runs first: racecard --history-import)\n");
     write_file("NOTES.DB", "my notes\n");
@@ -82,7 +72,7 @@ TEST(HistoryCommand, RefusalsOfTheCommand) {
              {"--history-import none.csv", "racecard: none.csv: no such file\n"},
              {"--from-history none.csv", "racecard: none.csv: cannot open for reading"},
          }) {
-        const CommandRun r = racecard(c.args);
+        const CardRun r = racecard(c.args);
         EXPECT_EQ(r.status, 1) << c.args;
         EXPECT_EQ(r.err.substr(0, std::string(c.err).size()), c.err) << c.args << ": " << r.err;
     }
@@ -116,7 +106,7 @@ TEST(HistoryCommand, ACardBecomesRankedRacesTheSameAsTheirRaceFiles) {
                "ROMFORD,2020-03-01,4,400m,A3,3,Newcomer\n"
                "Hove,03/02/20,1,400,A5,6,Swift Jet\n");
     std::filesystem::create_directory("out");
-    const CommandRun r = racecard("--from-history card.csv --to out");
+    const CardRun r = racecard("--from-history card.csv --to out");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string first = r.out.substr(0, r.out.find("\n\n") + 1);
     EXPECT_EQ(first.substr(0, first.find('\n')), "Dog Rankings for ROMFORD 03/01/20 No. 4");
@@ -131,7 +121,7 @@ TEST(HistoryCommand, ACardBecomesRankedRacesTheSameAsTheirRaceFiles) {
     // The race files saved hold the same races: racecard ranks them alike.
     ASSERT_TRUE(file_exists("out/R200301D.RA2"));
     ASSERT_TRUE(file_exists("out/H200302A.RA2"));
-    const CommandRun again = racecard("out/R200301D.RA2");
+    const CardRun again = racecard("out/R200301D.RA2");
     ASSERT_EQ(again.status, 0) << again.err;
     std::string unmarked = first;
     for (std::size_t at; (at = unmarked.find("  no form")) != std::string::npos;) unmarked.erase(at, 9);

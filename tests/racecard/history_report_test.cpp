@@ -15,38 +15,11 @@
 #include "platform/dosfile.h"
 #include "platform/folder.h"
 #include "racefile/racefile.h"
+#include "racecard_run.h"
 #include "test_support.h"
 #include "tools/simulated_history.h"
 
 namespace {
-
-struct CardRun {
-    int status = -1;
-    std::string out, err;
-};
-
-CardRun racecard(const std::string& args) {
-    const std::string binary = std::string(BINARY_DIR) + "/racecard";
-    EXPECT_TRUE(file_exists(binary)) << binary << " is not built";
-    const std::string cmd = "'" + binary + "' " + args + " > card.out 2> card.err";
-    const int rc = std::system(cmd.c_str());
-    CardRun r;
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    r.out = read_file("card.out");
-    r.err = read_file("card.err");
-    return r;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> out;
-    for (std::size_t from = 0; from < text.size();) {
-        std::size_t to = text.find('\n', from);
-        if (to == std::string::npos) to = text.size();
-        out.push_back(text.substr(from, to - from));
-        from = to + 1;
-    }
-    return out;
-}
 
 struct HistoryCommands : ::testing::Test {
     ScratchFolder folder;

@@ -11,40 +11,12 @@
 #include "racefile/racefile.h"
 #include "raceform/rankings.h"
 #include "runtime/cp437.h"
+#include "racecard_run.h"
 #include "test_support.h"
 
 namespace {
 
-struct CardRun {
-    int status = -1;
-    std::string out, err;
-};
-
-// Runs the built racecard command in the current folder.
-CardRun racecard(const std::string& args) {
-    std::string binary = std::string(BINARY_DIR) + "/racecard";
-    EXPECT_TRUE(file_exists(binary)) << binary << " is not built";
-    std::string cmd = "'" + binary + "' " + args + " > card.out 2> card.err";
-    int rc = std::system(cmd.c_str());
-    CardRun r;
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    r.out = read_file("card.out");
-    r.err = read_file("card.err");
-    return r;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t from = 0;
-    while (from < text.size()) {
-        std::size_t to = text.find('\n', from);
-        if (to == std::string::npos) to = text.size();
-        out.push_back(text.substr(from, to - from));
-        from = to + 1;
-    }
-    return out;
-}
-
+// A failure said on one line of standard error, with status 1.
 void expect_one_line_error(const CardRun& r, const std::string& part) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
