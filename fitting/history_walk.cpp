@@ -47,10 +47,6 @@ struct TrackWins {
     std::vector<int64_t> top;
 };
 
-int64_t id_column(sqlite3_stmt* s, int k) {
-    return sqlite3_column_type(s, k) == SQLITE_NULL ? 0 : sqlite3_column_int64(s, k);
-}
-
 // The four trainers with most wins at the track from day-365 to day-1,
 // ties by name in code-point order, each with at least one win.
 const std::vector<int64_t>& top_trainers(TrackWins& t, int32_t day,
@@ -209,16 +205,7 @@ WalkSummary walk_history(history::Database& db, const history::Tables& tables, i
             r.distance = race.distance;
             r.race_class = race.race_class;
             r.finish = finish;
-            r.time = sqlite3_column_double(s, 7);
-            if (const unsigned char* bends = sqlite3_column_text(s, 8); bends && bends[0] >= '1' && bends[0] <= '8')
-                r.first_bend = bends[0] - '0';
-            r.sectional_rank = sqlite3_column_int(s, 9);
-            r.favourite = sqlite3_column_int(s, 10) != 0;
-            r.weight_kg = sqlite3_column_double(s, 11);
-            if (const unsigned char* sex = sqlite3_column_text(s, 12)) r.sex = static_cast<char>(sex[0]);
-            r.trainer_id = id_column(s, 13);
-            if (const unsigned char* comment = sqlite3_column_text(s, 14))
-                r.sides = history::comment_sides(tables, reinterpret_cast<const char*>(comment));
+            history::read_run_figures(s, 7, tables, true, r);
             if (finish == 1 && r.trainer_id != 0) wins[r.track_id].wins.emplace_back(r.day, r.trainer_id);
             loaded.push_back({dog_id, race.order, r});
         }

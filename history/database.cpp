@@ -219,4 +219,18 @@ Opened open_history(const std::string& path, OpenMode mode) {
     return out;
 }
 
+void read_run_figures(sqlite3_stmt* s, int k, const Tables& tables, bool with_sides, PastRun& r) {
+    r.time = sqlite3_column_double(s, k);
+    if (const unsigned char* bends = sqlite3_column_text(s, k + 1); bends && bends[0] >= '1' && bends[0] <= '8')
+        r.first_bend = bends[0] - '0';
+    r.sectional_rank = sqlite3_column_int(s, k + 2);
+    r.favourite = sqlite3_column_int(s, k + 3) != 0;
+    r.weight_kg = sqlite3_column_double(s, k + 4);
+    if (const unsigned char* sex = sqlite3_column_text(s, k + 5)) r.sex = static_cast<char>(sex[0]);
+    r.trainer_id = sqlite3_column_int64(s, k + 6);  // 0 when none
+    if (!with_sides) return;
+    if (const unsigned char* comment = sqlite3_column_text(s, k + 7))
+        r.sides = comment_sides(tables, reinterpret_cast<const char*>(comment));
+}
+
 }  // namespace history

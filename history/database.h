@@ -45,4 +45,9 @@ std::string exec(Database& db, const char* sql);
 void bind_text(sqlite3_stmt* s, int k, std::string_view text);
 std::string column_text(sqlite3_stmt* s, int k);
 
+// A past run's figures from eight columns of a row of runs, from column k:
+// time, bends, sectional_rank, favourite, weight_kg, sex, trainer_id,
+// comment (the sides it names read only when asked).
+void read_run_figures(sqlite3_stmt* s, int k, const Tables& tables, bool with_sides, PastRun& r);
+
 }  // namespace history

@@ -73,18 +73,7 @@ std::vector<PastRun> runs_before(Database& db, int64_t dog_id, int32_t day, cons
             r.race_class = grade_class(tables, grade);
         }
         r.finish = sqlite3_column_int(s, 4);
-        r.time = sqlite3_column_double(s, 5);
-        if (const unsigned char* bends = sqlite3_column_text(s, 6); bends && bends[0] >= '1' && bends[0] <= '8')
-            r.first_bend = bends[0] - '0';
-        r.sectional_rank = sqlite3_column_int(s, 7);
-        r.favourite = sqlite3_column_int(s, 8) != 0;
-        r.weight_kg = sqlite3_column_double(s, 9);
-        if (const unsigned char* sex = sqlite3_column_text(s, 10)) r.sex = static_cast<char>(sex[0]);
-        r.trainer_id = sqlite3_column_int64(s, 11);
-        if (runs.size() < 6) {
-            if (const unsigned char* comment = sqlite3_column_text(s, 12))
-                r.sides = comment_sides(tables, reinterpret_cast<const char*>(comment));
-        }
+        read_run_figures(s, 5, tables, runs.size() < 6, r);  // the sides of the last six runs
         runs.push_back(r);
     }
     return runs;
