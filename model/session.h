@@ -88,7 +88,8 @@ struct Session {
 
 extern Session session;
 
-// Program start: every part of the session as new (the day tables too).
+// Every part of the session as new (the day tables too), as the program's
+// start builds it: the first step of program_reset.
 void session_reset();
 
 // Where tests put stand-ins for what the flows call; empty, the program's own.

@@ -82,7 +82,8 @@ static void settle_state_folder() {
 }
 
 void start_up() {
-    session_reset();
+    // The session is as new: the program's start built it, and a test resets
+    // it (program_reset) before it starts the program again.
     SCRCMD("~x:l=grlib/");
 
     // The fixed tables (day counts, odds, the rankings texts, the blank row)

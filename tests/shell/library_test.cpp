@@ -675,7 +675,7 @@ TEST_F(LibraryTest, ARestoredRaceKeepsItsFileName) {
         to_library().type("2").key(ENTER).type(" ");  // loaded, the rankings
         if (c.change) feed.key(ENTER).type("Dy");
         feed.check([] { EXPECT_EQ(race.race_file_name, "D981205N"); });
-        EXPECT_FALSE(run());  // the copy ends (keys run out) with its working file
+        EXPECT_FALSE(rerun());  // a fresh copy ends (keys run out) with its working file
         release_held_file();
         std::filesystem::rename(mine, state_path("WORK99999999.WRK"));
         if (c.file_removed) std::remove("D981205N.RA2");
