@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <map>
 
 #include "../runtime/cp437.h"
 
@@ -38,12 +40,11 @@ struct Out {
     std::string bytes;
     mutable TermStyle styles[2][256];  // of each attribute met, without and with blink (style_of)
     mutable bool styles_made[2][256] = {};
-    int pass[SCREEN_ROWS][SCREEN_COLS] = {};  // of the frame being drawn (plan_passes)
-    // The strings of the one-parameter capabilities, made as they are first
-    // needed in these bytes.
+    int8_t pass[SCREEN_ROWS][SCREEN_COLS] = {};  // of the frame being drawn (plan_passes): -1, 0 or 1
+    // The strings of the one-parameter capabilities with n (0 to 79), made
+    // as they are first needed in these bytes.
     enum { SETAF, SETAB, HPA, CUF };
-    std::string made[4][SCREEN_COLS];
-    bool is_made[4][SCREEN_COLS] = {};
+    std::map<int, std::string> made;  // by which * SCREEN_COLS + n
     std::string cup_floor;  // the cursor address of the top left corner
 };
 
@@ -57,12 +58,12 @@ std::string with(const std::string& cap, int a, int b) {
 
 // A one-parameter capability with n (0 to 79) as Out made it.
 const std::string& made(Out& o, int which, int n) {
-    if (!o.is_made[which][n]) {
+    auto [at, first_time] = o.made.try_emplace(which * SCREEN_COLS + n);
+    if (first_time) {
         const std::string* cap[] = {&o.caps.setaf, &o.caps.setab, &o.caps.hpa, &o.caps.cuf};
-        o.made[which][n] = with(*cap[which], n);
-        o.is_made[which][n] = true;
+        at->second = with(*cap[which], n);
     }
-    return o.made[which][n];
+    return at->second;
 }
 
 bool blank(uint8_t ch) {
