@@ -57,8 +57,17 @@ TablesRead read_tables(const std::string& grades_path, const std::string& commen
 // (platform data_file: the current folder, then the data folders).
 TablesRead load_tables();
 
-// The class of a grade text (blanks around it dropped, any case); 0 when the
-// table has none.
+// The class of a grade text (any case, runs of blanks as one).  In turn:
+//   1. the table's class of the text as written;
+//   2. with a leading "Tier N - " or a trailing "Heat", "Final", "Semi Final",
+//      "T3", "Tier 3", "No Penalty" or "Non Penalty" taken off, one at a time
+//      while one is left, the table's class of what remains;
+//   3. "Grade N", "Gr N", "GrN" or a bare "N" (N 1-7): the table's class of
+//      GrN; numbers joined by '/' ("4/5", "Mixed 4/5", "3/4/5"): that of the
+//      smallest;
+//   4. "Free For All", "OPEN", "Group Listed", "Group 1"-"3", "S/E Group 1"-"3",
+//      "INV", "Invitation": class 1; "NOV", "Novice": class 7.
+// 0 when none of them gives a class.
 int grade_class(const Tables& tables, std::string_view grade);
 
 // A running comment's tokens: whether it holds an inside one and an outside
