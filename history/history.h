@@ -44,6 +44,7 @@ std::string mmddyy_date(int32_t day);  // "02/15/20", as a race holds it
 struct Tables {
     std::unordered_map<std::string, int> grade_class;        // lower-case grade -> 1..7
     std::unordered_map<std::string, bool> comment_inside;    // lower-case token -> true inside, false outside
+    std::unordered_map<std::string, std::string> track_of_alias;  // lower-case alias -> the track as the history keeps it
 };
 
 struct TablesRead {
@@ -51,11 +52,21 @@ struct TablesRead {
     std::string error;  // "GRADES.CSV: line 4: ..." when a table is refused; empty when read
 };
 
-// The tables from their two files (paths as given).
-TablesRead read_tables(const std::string& grades_path, const std::string& comments_path);
-// The tables named GRADES.CSV and COMMENTS.CSV found as read-only data
-// (platform data_file: the current folder, then the data folders).
+// TRACKS.CSV (alias, track): another spelling of a track (a guide's code
+// "W/PK") -> the track the history keeps ("Wentworth Park"); optional.
+
+// The tables from their files (paths as given; no track spellings when the
+// third path is empty).
+TablesRead read_tables(const std::string& grades_path, const std::string& comments_path,
+                       const std::string& tracks_path = "");
+// The tables named GRADES.CSV, COMMENTS.CSV and TRACKS.CSV found as read-only
+// data (platform data_file: the current folder, then the data folders);
+// TRACKS.CSV may be missing.
 TablesRead load_tables();
+
+// The track a spelling names: the one TRACKS.CSV maps it to (any case),
+// else the text itself; blanks around it dropped either way.
+std::string track_spelling(const Tables& tables, std::string_view track);
 
 // The class of a grade text (any case, runs of blanks as one).  In turn:
 //   1. the table's class of the text as written;
@@ -185,6 +196,11 @@ struct DaySpan {
     int32_t last = 0;
 };
 std::optional<DaySpan> history_days(Database& db);
+
+// "" when the history holds a run at the track (any case); else the
+// warning "TRACK: no run of the history at this track; nearest: NAME" (the
+// history's track nearest in spelling, when it holds any).
+std::string unknown_track(Database& db, std::string_view track);
 
 // The names of the history's dogs that start with the prefix (any case), in
 // alphabetical order (ASCII, any case), at most limit of them.

@@ -38,7 +38,7 @@ std::string read_table(const std::string& path, std::string_view key_column, std
         const std::string_view k = trimmed(csv_cell(card.table, row, key));
         const std::string_view v = trimmed(csv_cell(card.table, row, value));
         if (k.empty()) return name + ": line " + std::to_string(row.line) + ": no " + std::string(key_column);
-        std::string reason = take(lower(k), lower(v));
+        std::string reason = take(lower(k), std::string(v));
         if (!reason.empty()) return name + ": line " + std::to_string(row.line) + ": " + reason;
     }
     return "";
@@ -46,7 +46,8 @@ std::string read_table(const std::string& path, std::string_view key_column, std
 
 }  // namespace
 
-TablesRead read_tables(const std::string& grades_path, const std::string& comments_path) {
+TablesRead read_tables(const std::string& grades_path, const std::string& comments_path,
+                       const std::string& tracks_path) {
     TablesRead r;
     r.error = read_table(grades_path, "grade", "class", [&](const std::string& grade, const std::string& code) {
         if (code.size() != 1 || code[0] < '1' || code[0] > '7') return std::string("a class is 1 to 7");
@@ -54,9 +55,16 @@ TablesRead read_tables(const std::string& grades_path, const std::string& commen
         return std::string();
     });
     if (!r.error.empty()) return r;
-    r.error = read_table(comments_path, "token", "side", [&](const std::string& token, const std::string& side) {
+    r.error = read_table(comments_path, "token", "side", [&](const std::string& token, const std::string& written) {
+        const std::string side = lower(written);
         if (side != "inside" && side != "outside") return std::string("a side is inside or outside");
         r.tables.comment_inside[token] = side == "inside";
+        return std::string();
+    });
+    if (!r.error.empty() || tracks_path.empty()) return r;
+    r.error = read_table(tracks_path, "alias", "track", [&](const std::string& alias, const std::string& track) {
+        if (track.empty()) return std::string("no track");
+        r.tables.track_of_alias[alias] = track;
         return std::string();
     });
     return r;
@@ -67,7 +75,7 @@ TablesRead load_tables() {
     std::string comments = data_file("COMMENTS.CSV");
     if (grades.empty()) return {{}, "GRADES.CSV: not found"};
     if (comments.empty()) return {{}, "COMMENTS.CSV: not found"};
-    return read_tables(grades, comments);
+    return read_tables(grades, comments, data_file("TRACKS.CSV"));
 }
 
 namespace {
