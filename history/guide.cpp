@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "../cards/csv.h"
+#include "../runtime/csv.h"
 #include "text.h"
 
 namespace history {
@@ -62,15 +62,13 @@ struct Header {
     std::vector<std::string> written;
 };
 
-// The header's columns; a refusal (line 1) when a needed one is missing.
-std::optional<RowRefusal> header_of(const CsvTable& table, const std::string& file, Header& h) {
+// The header's columns; a refusal when a needed one is missing.
+std::optional<RowRefusal> header_of(const CsvHeader& read, const std::string& file, Header& h) {
     h.at.fill(-1);
-    const CsvHeaderRead read = csv_header(table, table.rows.front());
-    if (read.error) return RowRefusal{file, read.error->line, "", read.error->reason};
-    for (const std::string& w : csv_fields(table, table.rows.front())) h.written.push_back(std::string(trimmed(w)));
-    for (std::size_t k = 0; k < read.header.names.size(); ++k)
+    h.written = read.written;
+    for (std::size_t k = 0; k < read.names.size(); ++k)
         for (int c = 0; c < COLUMN_COUNT; ++c)
-            if (read.header.names[k] == column_names[c] && h.at[c] < 0) h.at[c] = static_cast<int>(k);
+            if (read.names[k] == column_names[c] && h.at[c] < 0) h.at[c] = static_cast<int>(k);
     std::string missing;
     for (Column c : required)
         if (h.at[c] < 0) missing += (missing.empty() ? "" : ", ") + std::string(column_names[c]);
@@ -150,26 +148,22 @@ bool is_guide(std::string_view text) {
     while (from < text.size() && (text[from] == '\n' || text[from] == '\r')) ++from;
     std::size_t to = text.find('\n', from);
     std::string_view line = text.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from);
-    if (line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
-    const CsvTable t = csv_read(line);
-    if (t.error || t.rows.empty()) return false;
-    const CsvHeaderRead h = csv_header(t, t.rows.front());
-    return csv_column(h.header, "dog name") >= 0 && csv_column(h.header, "plc") >= 0;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const Result<CsvSheet> t = csv_read_sheet(line);
+    return t && csv_column(t->header, "dog name") >= 0 && csv_column(t->header, "plc") >= 0;
 }
 
 Guide read_guide(std::string_view text, const std::string& file, const Tables& tables) {
     Guide g;
-    const CsvTable table = csv_read(text);
-    if (table.error) {
-        g.error = RowRefusal{file, table.error->line, "", table.error->reason};
+    const Result<CsvSheet> read = csv_read_sheet(text);
+    if (!read) {
+        const CsvFault fault = csv_fault(read.error);
+        g.error = RowRefusal{file, fault.line, "", fault.reason};
         return g;
     }
-    if (table.rows.empty()) {
-        g.error = RowRefusal{file, 0, "", "the file has no header row"};
-        return g;
-    }
+    const CsvTable& table = read->table;
     Header h;
-    if (auto e = header_of(table, file, h)) {
+    if (auto e = header_of(read->header, file, h)) {
         g.error = std::move(e);
         return g;
     }
@@ -178,8 +172,7 @@ Guide read_guide(std::string_view text, const std::string& file, const Tables& t
     int refused_dog_line = 0;           // the line of the refused row that opened a dog
     std::unordered_map<int, int> rug_line;
     std::vector<std::string_view> fields;
-    for (std::size_t k = 1; k < table.rows.size(); ++k) {
-        const CsvRow& row = table.rows[k];
+    for (const CsvRow& row : table.rows) {
         csv_split(table, row, fields);
         if (fields.size() != h.written.size()) {
             g.refusals.push_back({file, row.line, "",
