@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "../runtime/csv.h"
+#include "database.h"
 #include "text.h"
 
 namespace history {

@@ -16,7 +16,6 @@
 #include <string_view>
 #include <vector>
 
-#include "database.h"
 #include "history.h"
 #include "run_values.h"
 

@@ -130,6 +130,10 @@ struct RowRefusal {
     bool operator==(const RowRefusal&) const = default;
 };
 
+// The run files' column a header name stands for, by its canonical name
+// ("race" for "race_no", "box" for "trap"; any case); "" when none.
+std::string run_column(std::string_view name);
+
 // "FILE: line N: column C: REASON" (the line and column left out when 0 or
 // empty).
 std::string refusal_text(const RowRefusal& refusal);
@@ -201,6 +205,10 @@ std::optional<DaySpan> history_days(Database& db);
 // warning "TRACK: no run of the history at this track; nearest: NAME" (the
 // history's track nearest in spelling, when it holds any).
 std::string unknown_track(Database& db, std::string_view track);
+
+// The distances a race may have, in metres, wherever one is read or typed.
+constexpr int MIN_DISTANCE = 100;
+constexpr int MAX_DISTANCE = 2000;
 
 // The names of the history's dogs that start with the prefix (any case), in
 // alphabetical order (ASCII, any case), at most limit of them.

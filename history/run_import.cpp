@@ -560,6 +560,11 @@ ImportSummary import_all(Database& db, std::span<const RunsText> texts, std::spa
 
 }  // namespace
 
+std::string run_column(std::string_view name) {
+    const int c = column_of(lower(trimmed(name)));
+    return c < 0 ? std::string() : column_names[static_cast<std::size_t>(c)].canonical;
+}
+
 std::string refusal_text(const RowRefusal& r) {
     std::string s = r.file;
     if (r.line > 0) s += ": line " + std::to_string(r.line);
