@@ -205,6 +205,13 @@ std::optional<DaySpan> history_days(Database& db);
 // warning "TRACK: no run of the history at this track; nearest: NAME" (the
 // history's track nearest in spelling, when it holds any).
 std::string unknown_track(Database& db, std::string_view track);
+// The same as values: whether the history holds a run at the track, and
+// if not, its track nearest in spelling ("" when it holds none).
+struct TrackCheck {
+    bool known = false;
+    std::string nearest;
+};
+TrackCheck check_track(Database& db, std::string_view track);
 
 // The distances a race may have, in metres, wherever one is read or typed.
 constexpr int MIN_DISTANCE = 100;

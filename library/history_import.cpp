@@ -66,29 +66,30 @@ std::string joined(const std::vector<std::string>& names) {
 
 }  // namespace
 
-void import_run_history() {
-    // The grade table and the comment tokens are no runs.
+std::string import_run_history() {
+    // The grade table, the comment tokens and the track spellings are no runs.
     std::vector<std::string> files;
     for (const std::string& f : matching_files(".", "*.CSV")) {
         std::string upper_name = f;
         for (char& c : upper_name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-        if (upper_name != "GRADES.CSV" && upper_name != "COMMENTS.CSV") files.push_back(f);
+        if (upper_name != "GRADES.CSV" && upper_name != "COMMENTS.CSV" && upper_name != "TRACKS.CSV")
+            files.push_back(f);
     }
     if (files.empty()) {
         fault_notice("There Are No Run Files (*.CSV) in This Folder.");
-        return;
+        return "";
     }
     const std::string file = chosen_file(files);
-    if (file.empty()) return;
+    if (file.empty()) return "";
     const history::TablesRead tables = history::load_tables();
     if (!tables.error.empty()) {
         fault_notice("The Runs Were Not Imported: " + tables.error);
-        return;
+        return "";
     }
     history::Opened opened = history::open_history("HISTORY.DB", history::OpenMode::import);
     if (!opened.db) {
         fault_notice("The Runs Were Not Imported: " + opened.error);
-        return;
+        return "";
     }
     const std::string shown = fitted_text(file, 50);
     Progress progress{"Importing " + shown, 1000};
@@ -98,11 +99,11 @@ void import_run_history() {
     if (progress.drawn >= 0) progress_clear();
     if (!s.error.empty()) {
         fault_notice("The Runs Were Not Imported: " + s.error);
-        return;
+        return "";
     }
     if (s.stopped) {
         fault_notice("The Import of " + shown + " Was Stopped. Nothing Was Imported.");
-        return;
+        return "";
     }
     std::vector<std::string> lines = {
         plural(s.added - s.non_runners, "Run", "Runs") + " and " + plural(s.non_runners, "Non-Runner", "Non-Runners") +
@@ -135,6 +136,7 @@ void import_run_history() {
     lines.insert(lines.end(), ignored.begin(), ignored.end());
     if (s.refused > 0) tone(800, 2);
     notice(lines);
+    return file;
 }
 
 std::string history_refusal(const history::Opened& opened) {
