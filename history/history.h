@@ -100,19 +100,31 @@ void set_busy_wait(Database& db, int milliseconds);
 
 // ---- importing runs --------------------------------------------------------
 
-// A row refused: its file, line, column (canonical name) and reason.  A file
-// refused whole (unreadable, a required column missing) has line 0.
+// A row refused, or a value dropped from a run: its file, line, column (as
+// the file names it), the reason (what the column accepts) and the cell as
+// written.  A file refused whole (unreadable, a required column missing) has
+// line 0.
 struct RowRefusal {
     std::string file;
     int line = 0;
     std::string column;
     std::string reason;
+    std::string cell;  // blanks around it dropped; empty when no cell is quoted
     bool operator==(const RowRefusal&) const = default;
 };
 
-// "FILE: line N: column C: REASON" (the line and column left out when 0 or
-// empty).
+// "FILE: line N: column C: REASON: "CELL"" (the line, column and cell left
+// out when 0 or empty); the cell quoted as the screens quote it: its first
+// 40 characters, control bytes shown as glyphs.
 std::string refusal_text(const RowRefusal& refusal);
+
+// How many rows were refused, or values dropped, for one reason in one column.
+struct ReasonCount {
+    std::string column;
+    std::string reason;
+    int64_t count = 0;
+    bool operator==(const ReasonCount&) const = default;
+};
 
 struct ImportSummary {
     int64_t added = 0;        // runs and non-runners new to the history
@@ -120,6 +132,9 @@ struct ImportSummary {
     int64_t refused = 0;      // rows refused
     int64_t non_runners = 0;  // of those added: dogs kept as non-runners of their race
     std::vector<RowRefusal> refusals;         // every row or file refused, in file order
+    int64_t dropped = 0;                      // bad values of optional columns left out of their runs
+    std::vector<RowRefusal> drops;            // every value dropped, in file order
+    std::vector<ReasonCount> refused_by_reason, dropped_by_reason;  // in the order first met
     std::vector<std::string> unknown_columns; // columns no name is known for, once each, as written
     std::vector<std::string> unknown_grades;  // grades the grade table has no class for, once each
     bool stopped = false;                     // the progress callback asked to stop: nothing was kept
