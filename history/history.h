@@ -44,6 +44,7 @@ std::string mmddyy_date(int32_t day);  // "02/15/20", as a race holds it
 struct Tables {
     std::unordered_map<std::string, int> grade_class;        // lower-case grade -> 1..7
     std::unordered_map<std::string, bool> comment_inside;    // lower-case token -> true inside, false outside
+    std::unordered_map<std::string, std::string> track_of_alias;  // lower-case alias -> the track as the history keeps it
 };
 
 struct TablesRead {
@@ -51,14 +52,33 @@ struct TablesRead {
     std::string error;  // "GRADES.CSV: line 4: ..." when a table is refused; empty when read
 };
 
-// The tables from their two files (paths as given).
-TablesRead read_tables(const std::string& grades_path, const std::string& comments_path);
-// The tables named GRADES.CSV and COMMENTS.CSV found as read-only data
-// (platform data_file: the current folder, then the data folders).
+// TRACKS.CSV (alias, track): another spelling of a track (a guide's code
+// "W/PK") -> the track the history keeps ("Wentworth Park"); optional.
+
+// The tables from their files (paths as given; no track spellings when the
+// third path is empty).
+TablesRead read_tables(const std::string& grades_path, const std::string& comments_path,
+                       const std::string& tracks_path = "");
+// The tables named GRADES.CSV, COMMENTS.CSV and TRACKS.CSV found as read-only
+// data (platform data_file: the current folder, then the data folders);
+// TRACKS.CSV may be missing.
 TablesRead load_tables();
 
-// The class of a grade text (blanks around it dropped, any case); 0 when the
-// table has none.
+// The track a spelling names: the one TRACKS.CSV maps it to (any case),
+// else the text itself; blanks around it dropped either way.
+std::string track_spelling(const Tables& tables, std::string_view track);
+
+// The class of a grade text (any case, runs of blanks as one).  In turn:
+//   1. the table's class of the text as written;
+//   2. with a leading "Tier N - " or a trailing "Heat", "Final", "Semi Final",
+//      "T3", "Tier 3", "No Penalty" or "Non Penalty" taken off, one at a time
+//      while one is left, the table's class of what remains;
+//   3. "Grade N", "Gr N", "GrN" or a bare "N" (N 1-7): the table's class of
+//      GrN; numbers joined by '/' ("4/5", "Mixed 4/5", "3/4/5"): that of the
+//      smallest;
+//   4. "Free For All", "OPEN", "Group Listed", "Group 1"-"3", "S/E Group 1"-"3",
+//      "INV", "Invitation": class 1; "NOV", "Novice": class 7.
+// 0 when none of them gives a class.
 int grade_class(const Tables& tables, std::string_view grade);
 
 // A running comment's tokens: whether it holds an inside one and an outside
@@ -191,6 +211,11 @@ struct DaySpan {
     int32_t last = 0;
 };
 std::optional<DaySpan> history_days(Database& db);
+
+// "" when the history holds a run at the track (any case); else the
+// warning "TRACK: no run of the history at this track; nearest: NAME" (the
+// history's track nearest in spelling, when it holds any).
+std::string unknown_track(Database& db, std::string_view track);
 
 // The names of the history's dogs that start with the prefix (any case), in
 // alphabetical order (ASCII, any case), at most limit of them.
