@@ -4,7 +4,7 @@
 // from the runs before its date.  Values only: no screen, form or terminal.
 //
 // The database (HISTORY.DB in the working folder by default) holds tracks,
-// dogs, trainers, races and runs; README.md documents its tables.  Dogs,
+// dogs, trainers, races and runs; docs/file-formats.md documents its tables.  Dogs,
 // tracks and race keys are matched without case (ASCII), the spelling first
 // imported is the one kept.  Dates are day numbers: 1 January 1980 is day 1.
 #pragma once

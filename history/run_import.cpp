@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "../cards/csv.h"
+#include "../runtime/csv.h"
 #include "../platform/safefile.h"
 #include "database.h"
 #include "run_values.h"
@@ -426,21 +426,16 @@ struct Importer {
     // One file's text; false when the progress callback asks to stop.
     bool file(const std::string& name, std::string_view text, const Progress& progress, std::size_t done_before,
               std::size_t total) {
-        CsvCard card = csv_read_card(text);
-        if (card.error) {
-            ++summary.refused;
-            summary.refusals.push_back({name, card.error->line, "", card.error->reason});
+        Result<CsvSheet> read = csv_read_sheet(text);
+        if (!read) {
+            const CsvFault fault = csv_fault(read.error);
+            refuse({name, fault.line, "", fault.reason});
             return true;
         }
+        const CsvSheet& card = *read;
         FileColumns columns;
         columns.at.fill(-1);
-        std::string_view first_line = text.substr(0, text.find('\n'));
-        if (!first_line.empty() && first_line.back() == '\r') first_line.remove_suffix(1);
-        CsvTable header_table = csv_read(first_line);
-        if (!header_table.rows.empty()) {
-            for (auto& f : csv_fields(header_table, header_table.rows[0])) columns.written.push_back(std::string(trimmed(f)));
-        }
-        columns.written.resize(card.header.names.size());
+        columns.written = card.header.written;
         for (std::size_t k = 0; k < card.header.names.size(); ++k) {
             const int c = column_of(card.header.names[k]);
             if (c < 0) {
@@ -471,8 +466,8 @@ struct Importer {
                 if (!progress(static_cast<double>(done_before + at) / static_cast<double>(total ? total : 1)))
                     return false;
             }
-            if (auto e = csv_check_width(card.header, row)) {
-                refuse({name, row.line, "", e->reason});
+            if (auto e = csv_check_width(card.header, row); !e) {
+                refuse({name, row.line, "", e.error});
                 continue;
             }
             RunRow r;

@@ -1,7 +1,7 @@
 // The grade table (GRADES.CSV) and the comment tokens (COMMENTS.CSV).
 #include "../platform/dosfile.h"
 #include "../platform/safefile.h"
-#include "../cards/csv.h"
+#include "../runtime/csv.h"
 #include "history.h"
 #include "run_values.h"
 #include "text.h"
@@ -27,8 +27,9 @@ std::string read_table(const std::string& path, std::string_view key_column, std
     const std::string name = base_name(path);
     std::string text;
     if (path.empty() || !read_whole(path, text)) return name + ": cannot be read";
-    CsvCard card = csv_read_card(text);
-    if (card.error) return name + ": line " + std::to_string(card.error->line) + ": " + card.error->reason;
+    Result<CsvSheet> read = csv_read_sheet_taking(std::move(text));
+    if (!read) return name + ": " + read.error;
+    const CsvSheet& card = *read;
     const int key = csv_column(card.header, key_column);
     const int value = csv_column(card.header, value_column);
     if (key < 0 || value < 0)

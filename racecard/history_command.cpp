@@ -15,7 +15,7 @@
 #include "../platform/fatal.h"
 #include "../runtime/numtext.h"
 #include "../platform/safefile.h"
-#include "../cards/csv.h"
+#include "../cards/card_fields.h"
 #include "../racefile/race_names.h"
 #include "../cards/card_csv.h"
 #include "../model/form_tables.h"
@@ -101,8 +101,9 @@ struct CardRaces {
 };
 
 CardRaces card_races(const std::string& file, const std::string& text) {
-    CsvCard card = csv_read_card(text);
-    if (card.error) fatal(file + ": line " + std::to_string(card.error->line) + ": " + card.error->reason);
+    const Result<CsvSheet> read = csv_read_sheet(text);
+    if (!read) fatal(file + ": " + read.error);
+    const CsvSheet& card = *read;
     static constexpr std::string_view needed[] = {"track", "date", "race_no", "distance", "grade", "box", "dog"};
     const std::vector<std::string> missing = csv_missing_columns(card.header, needed);
     if (!missing.empty()) fatal(file + ": no column for " + joined(missing));
