@@ -127,7 +127,8 @@ TEST_F(FeaturesTest, FallbacksAndTheNoFormDog) {
     f = target_on("2024-01-11");
     EXPECT_EQ(f[f_no_form], 1);
     for (int k = 0; k < feature_count; ++k) {
-        if (k != f_no_form && k != f_box) EXPECT_TRUE(std::isnan(f[k])) << feature_name(k);
+        if (k == f_no_form || k == f_box) continue;
+        EXPECT_TRUE(std::isnan(f[k])) << feature_name(k);
     }
     // The winner of race 1 on the 2nd: no standard yet, no sectional figure,
     // its bend instead; its win counts for the beaten time as 0.
