@@ -256,18 +256,18 @@ DerivedRace derive_race(Database& db, const RaceRequest& request, const Tables& 
 // database by derive_race; a caller holding runs in memory may gather them
 // itself and call derive_dog.
 struct PastRun {
-    int32_t day = 0;
     int64_t track_id = 0;
+    int64_t trainer_id = 0;    // 0 none
+    double time = 0;           // finishing time; 0 none
+    double weight_kg = 0;      // 0 none
+    int32_t day = 0;
     int distance = 0;
     int race_class = 0;        // 0: the grade has no class
     int finish = 0;            // 1..; 0 none (fell, disqualified, ...)
-    double time = 0;           // finishing time; 0 none
     int first_bend = 0;        // first digit of the bend positions 1-8; 0 none
     int sectional_rank = 0;    // rank by first sectional in its race (equal times share the better); 0 none
     bool favourite = false;    // as Runner::favourite
-    double weight_kg = 0;      // 0 none
     char sex = 0;              // 'M', 'F' or 0
-    int64_t trainer_id = 0;    // 0 none
     CommentSides sides;        // derive_dog reads those of the newest six runs only
 };
 
