@@ -129,7 +129,7 @@ struct RowRefusal {
     int line = 0;
     std::string column;
     std::string reason;
-    std::string cell;  // blanks around it dropped; empty when no cell is quoted
+    std::string cell = {};  // blanks around it dropped; empty when no cell is quoted
     bool operator==(const RowRefusal&) const = default;
 };
 
