@@ -9,7 +9,7 @@
 
 #include "../cards/card_csv.h"
 #include "../cards/card_save.h"
-#include "../cards/csv.h"
+#include "../runtime/csv.h"
 #include "../engine/card.h"
 #include "../engine/fair_odds.h"
 #include "../engine/folder_record.h"

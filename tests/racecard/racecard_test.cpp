@@ -79,6 +79,28 @@ TEST(Racecard, ScoresWithAFormulaFileAndMarksStoredRatingsOfAnotherStamp) {
     for (std::size_t i = 2; i < lines.size(); ++i) EXPECT_EQ(lines[i][40], 'x') << lines[i];
 }
 
+// A dog without form (weight 0) keeps every column under its heading.
+TEST(Racecard, ADogOfWeightZeroKeepsTheColumns) {
+    ScratchFolder here;
+    copy_data_file("Y930823E.RA2");
+    std::string race_text = read_file("Y930823E.RA2");
+    write_file("NOFORM.RA2", race_text.replace(race_text.find(" 68 "), 4, " 0 "));
+    CardRun r = racecard("NOFORM.RA2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 10u);
+    const std::string head = lines[1];
+    int zero = 0;
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        const std::string& l = lines[i];
+        ASSERT_EQ(l.size(), 72u) << l;  // every line ends under SH
+        zero += l.substr(43, 3) == "  0";
+        EXPECT_NE(std::string("SDU").find(l[head.find("CL")]), std::string::npos) << l;
+        for (const char* h : {"BF", "KN", "SH"}) EXPECT_NE(std::string("YN").find(l[head.find(h)]), std::string::npos) << l;
+    }
+    EXPECT_EQ(zero, 1);
+}
+
 TEST(Racecard, WritesUtf8) {
     ScratchFolder here;
     write_text_lines("CAFE.RA2", {"Caf\x82 Downs", "01/02/03", "7", "", "0"});
