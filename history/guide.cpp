@@ -73,7 +73,7 @@ std::optional<RowRefusal> header_of(const CsvHeader& read, const std::string& fi
     std::string missing;
     for (Column c : required)
         if (h.at[c] < 0) missing += (missing.empty() ? "" : ", ") + std::string(column_names[c]);
-    if (!missing.empty()) return RowRefusal{file, 0, "", "no column for " + missing};
+    if (!missing.empty()) return RowRefusal{file, 0, "", "no column for " + missing, ""};
     return std::nullopt;
 }
 
@@ -83,13 +83,15 @@ std::optional<std::pair<Column, std::string>> read_run(const std::vector<std::st
     auto cell = [&](Column c) { return csv_cell(fields, h.at[c]); };
     using Refusal = std::optional<std::pair<Column, std::string>>;
     auto refuse = [](Column c, std::string why) { return Refusal{{c, std::move(why)}}; };
+    // A value refused by the run file's readers, whose reasons leave the cell out.
+    auto refuse_value = [&](Column c, const std::string& why) { return refuse(c, why + ": " + quoted(cell(c))); };
     const auto date = parse_date(cell(DATE));
     if (!date) return refuse(DATE, "not a date (2020-02-15): " + quoted(cell(DATE)));
     r.day = *date;
     r.track = track_spelling(tables, cell(TRACK));
     if (r.track.empty()) return refuse(TRACK, "no track");
     const auto finish = read_finish(cell(PLC));
-    if (finish.refused()) return refuse(PLC, finish.reason);
+    if (finish.refused()) return refuse_value(PLC, finish.reason);
     r.finish = *finish.value;
     const auto box = read_box(cell(BOX));
     if (box.refused() || box.value.value_or(0) > 10) return refuse(BOX, "a box is 1 to 10: " + quoted(cell(BOX)));
@@ -97,7 +99,7 @@ std::optional<std::pair<Column, std::string>> read_run(const std::vector<std::st
     r.box = box.value.value_or(0);
     if (h.at[DIST] >= 0) {
         const auto d = read_distance(cell(DIST));
-        if (d.refused()) return refuse(DIST, d.reason);
+        if (d.refused()) return refuse_value(DIST, d.reason);
         r.distance = d.value.value_or(0);
     }
     if (h.at[G] >= 0 && !no_value(cell(G))) r.grade = trimmed(cell(G));
@@ -106,7 +108,7 @@ std::optional<std::pair<Column, std::string>> read_run(const std::vector<std::st
     for (const auto& [c, into] : times) {
         if (h.at[c] < 0) continue;
         const auto t = read_time(cell(c), c == SEC1 || c == SEC2 || c == SEC3);
-        if (t.refused()) return refuse(c, t.reason);
+        if (t.refused()) return refuse_value(c, t.reason);
         *into = t.value.value_or(0);
     }
     if (h.at[MGN] >= 0) {
@@ -116,24 +118,24 @@ std::optional<std::pair<Column, std::string>> read_run(const std::vector<std::st
     }
     if (h.at[PIR] >= 0) {
         const auto b = read_bends(cell(PIR));
-        if (b.refused()) return refuse(PIR, b.reason);
+        if (b.refused()) return refuse_value(PIR, b.reason);
         r.bends = b.value;
     }
     if (h.at[SP] >= 0) {
         std::string_view sp = trimmed(cell(SP));
         if (!sp.empty() && sp[0] == '$') sp.remove_prefix(1);
         const auto p = read_price(sp);
-        if (p.refused()) return refuse(SP, p.reason);
+        if (p.refused()) return refuse_value(SP, p.reason);
         r.price = p.value ? p.value->odds : 0;
     }
     if (h.at[WGT] >= 0) {
         const auto w = read_weight(cell(WGT));
-        if (w.refused()) return refuse(WGT, w.reason);
+        if (w.refused()) return refuse_value(WGT, w.reason);
         r.weight = w.value.value_or(0);
     }
     if (h.at[SEX] >= 0) {
         const auto s = read_sex(cell(SEX));
-        if (s.refused()) return refuse(SEX, s.reason);
+        if (s.refused()) return refuse_value(SEX, s.reason);
         r.sex = s.value.value_or(0);
     }
     if (h.at[TRAINER] >= 0 && !no_value(cell(TRAINER))) r.trainer = trimmed(cell(TRAINER));
@@ -159,7 +161,7 @@ Guide read_guide(std::string_view text, const std::string& file, const Tables& t
     const Result<CsvSheet> read = csv_read_sheet(text);
     if (!read) {
         const CsvFault fault = csv_fault(read.error);
-        g.error = RowRefusal{file, fault.line, "", fault.reason};
+        g.error = RowRefusal{file, fault.line, "", fault.reason, ""};
         return g;
     }
     const CsvTable& table = read->table;

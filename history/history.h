@@ -120,13 +120,16 @@ void set_busy_wait(Database& db, int milliseconds);
 
 // ---- importing runs --------------------------------------------------------
 
-// A row refused: its file, line, column (canonical name) and reason.  A file
-// refused whole (unreadable, a required column missing) has line 0.
+// A row refused, or a value dropped from a run: its file, line, column (as
+// the file names it), the reason (what the column accepts) and the cell as
+// written.  A file refused whole (unreadable, a required column missing) has
+// line 0.
 struct RowRefusal {
     std::string file;
     int line = 0;
     std::string column;
     std::string reason;
+    std::string cell = {};  // blanks around it dropped; empty when no cell is quoted
     bool operator==(const RowRefusal&) const = default;
 };
 
@@ -134,9 +137,18 @@ struct RowRefusal {
 // ("race" for "race_no", "box" for "trap"; any case); "" when none.
 std::string run_column(std::string_view name);
 
-// "FILE: line N: column C: REASON" (the line and column left out when 0 or
-// empty).
+// "FILE: line N: column C: REASON: "CELL"" (the line, column and cell left
+// out when 0 or empty); the cell quoted as the screens quote it: its first
+// 40 characters, control bytes shown as glyphs.
 std::string refusal_text(const RowRefusal& refusal);
+
+// How many rows were refused, or values dropped, for one reason in one column.
+struct ReasonCount {
+    std::string column;
+    std::string reason;
+    int64_t count = 0;
+    bool operator==(const ReasonCount&) const = default;
+};
 
 struct ImportSummary {
     int64_t added = 0;        // runs and non-runners new to the history
@@ -144,6 +156,9 @@ struct ImportSummary {
     int64_t refused = 0;      // rows refused
     int64_t non_runners = 0;  // of those added: dogs kept as non-runners of their race
     std::vector<RowRefusal> refusals;         // every row or file refused, in file order
+    int64_t dropped = 0;                      // bad values of optional columns left out of their runs
+    std::vector<RowRefusal> drops;            // every value dropped, in file order
+    std::vector<ReasonCount> refused_by_reason, dropped_by_reason;  // in the order first met
     std::vector<std::string> unknown_columns; // columns no name is known for, once each, as written
     std::vector<std::string> unknown_grades;  // grades the grade table has no class for, once each
     bool stopped = false;                     // the progress callback asked to stop: nothing was kept
@@ -256,18 +271,18 @@ DerivedRace derive_race(Database& db, const RaceRequest& request, const Tables& 
 // database by derive_race; a caller holding runs in memory may gather them
 // itself and call derive_dog.
 struct PastRun {
-    int32_t day = 0;
     int64_t track_id = 0;
+    int64_t trainer_id = 0;    // 0 none
+    double time = 0;           // finishing time; 0 none
+    double weight_kg = 0;      // 0 none
+    int32_t day = 0;
     int distance = 0;
     int race_class = 0;        // 0: the grade has no class
     int finish = 0;            // 1..; 0 none (fell, disqualified, ...)
-    double time = 0;           // finishing time; 0 none
     int first_bend = 0;        // first digit of the bend positions 1-8; 0 none
     int sectional_rank = 0;    // rank by first sectional in its race (equal times share the better); 0 none
     bool favourite = false;    // as Runner::favourite
-    double weight_kg = 0;      // 0 none
     char sex = 0;              // 'M', 'F' or 0
-    int64_t trainer_id = 0;    // 0 none
     CommentSides sides;        // derive_dog reads those of the newest six runs only
 };
 

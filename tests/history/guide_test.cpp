@@ -59,7 +59,7 @@ TEST_F(GuideTest, AGuideIsReadRowByRow) {
     }
     // Each row one past run of the dog above it; the damaged row alone refused.
     ASSERT_EQ(g.refusals.size(), 1u);
-    EXPECT_EQ(refusal_text(g.refusals[0]), "G.csv: line 6: column TIME: not a time: \"26.x\"");
+    EXPECT_EQ(refusal_text(g.refusals[0]), "G.csv: line 6: column TIME: a time is seconds under 300 (30.51), or 0 for none: \"26.x\"");
     struct Run {
         int line, rug;
         const char* dog;
@@ -129,7 +129,7 @@ TEST_F(GuideTest, DamagedRowsAndFilesAreRefusedWithFileLineAndColumn) {
     for (const Case& c : {
              Case{"1. A,D,1,11,30,515,2026-12-20,SAN,5,29.8,,,,,,,,,,\n", "G: line 2: column BOX: a box is 1 to 10: \"11\"", 0},
              {"1. A,D,X,1,30,515,2026-12-20,SAN,5,29.8,,,,,,,,,,\n,D,1,1,30,515,2026-12-13,SAN,5,29.8,,,,,,,,,,\n",
-              "G: line 2: column PLC: not a finishing position: \"X\"", 1},
+              "G: line 2: column PLC: a finishing position is 1 to 16 (1, 1st), F, DNF, Dis, DQ (ran) or NR, W, Res (did not run): \"X\"", 1},
              {"1. A,D,1,1,30,515,20/13/2026,SAN,5,29.8,,,,,,,,,,\n", "G: line 2: column DATE: not a date (2020-02-15): \"20/13/2026\"", 0},
              {"1. A,D,1,1,30,515,2026-12-20,SAN,5,29.8,,,,,,lots,,,,\n",
               "G: line 2: column MGN: a margin is a number of lengths 0 to 99: \"lots\"", 0},
