@@ -90,7 +90,7 @@ struct SequentialReads {
     static int64_t pragma(history::Database& db, const char* sql) {
         history::Statement st;
         sqlite3_stmt* s = history::prepared(db, st, sql);
-        return sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+        return history::next_row(db, s) ? sqlite3_column_int64(s, 0) : 0;
     }
     SequentialReads(const SequentialReads&) = delete;
     SequentialReads& operator=(const SequentialReads&) = delete;
@@ -110,16 +110,16 @@ WalkSummary walk_history(history::Database& db, const history::Tables& tables, i
     {
         history::Statement st;
         sqlite3_stmt* s = history::prepared(db, st, "SELECT id, name, name_key FROM tracks");
-        while (sqlite3_step(s) == SQLITE_ROW) {
+        while (history::next_row(db, s)) {
             track_name[sqlite3_column_int64(s, 0)] = history::column_text(s, 1);
             track_key[sqlite3_column_int64(s, 0)] = history::column_text(s, 2);
         }
         history::Statement tr;
         s = history::prepared(db, tr, "SELECT id, name FROM trainers");
-        while (sqlite3_step(s) == SQLITE_ROW) trainer_name[sqlite3_column_int64(s, 0)] = history::column_text(s, 1);
+        while (history::next_row(db, s)) trainer_name[sqlite3_column_int64(s, 0)] = history::column_text(s, 1);
         history::Statement dg;
         s = history::prepared(db, dg, "SELECT id, name, name_key FROM dogs");
-        while (sqlite3_step(s) == SQLITE_ROW)
+        while (history::next_row(db, s))
             dog[sqlite3_column_int64(s, 0)] = {history::column_text(s, 1), history::column_text(s, 2)};
     }
 
@@ -133,7 +133,7 @@ WalkSummary walk_history(history::Database& db, const history::Tables& tables, i
                                             " FROM races WHERE day <= ?1");
         sqlite3_bind_int(s, 1, last_day);
         std::unordered_map<std::string, int> class_of_grade;
-        while (sqlite3_step(s) == SQLITE_ROW) {
+        while (history::next_row(db, s)) {
             RaceRow r;
             r.id = sqlite3_column_int64(s, 0);
             r.day = sqlite3_column_int(s, 1);
@@ -181,7 +181,7 @@ WalkSummary walk_history(history::Database& db, const history::Tables& tables, i
                                             " FROM runs WHERE day <= ?1");
         sqlite3_bind_int(s, 1, last_day);
         int64_t rows = 0;
-        while (sqlite3_step(s) == SQLITE_ROW) {
+        while (history::next_row(db, s)) {
             if (++rows % 65536 == 0 && stop(0)) return summary.stopped = true, summary;
             const auto at = race_at.find(sqlite3_column_int64(s, 0));
             if (at == race_at.end()) continue;

@@ -55,6 +55,11 @@ std::string locate_file(const std::string& arg, std::string_view extension) {
     return is_file(with_extension) ? with_extension : found;
 }
 
+std::string history_path(const std::string& arg) {
+    const std::string found = locate_file(arg);
+    return arg.find('/') == std::string::npos && found.compare(0, 2, "./") == 0 ? found.substr(2) : found;
+}
+
 void say_error(const std::string& line) {
     std::fprintf(stderr, "racecard: %s\n", line.c_str());
 }
