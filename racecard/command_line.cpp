@@ -56,6 +56,11 @@ std::string locate_file(const std::string& arg, std::string_view extension) {
     return is_file(with_extension) ? with_extension : found;
 }
 
+std::string history_path(const std::string& arg) {
+    const std::string found = locate_file(arg);
+    return arg.find('/') == std::string::npos && found.compare(0, 2, "./") == 0 ? found.substr(2) : found;
+}
+
 void say_error(const std::string& line) {
     std::fprintf(stderr, "racecard: %s\n", line.c_str());
 }
@@ -100,6 +105,8 @@ const std::vector<CommandHelp>& racecard_commands() {
          "the ranked card as CSV, or one row per counted race of a folder"},
         {"--history-import", {"racecard --history-import RUNS.CSV... [--db FILE]"},
          "runs imported into the run history"},
+        {"--history-backup", {"racecard --history-backup COPY.DB [--db FILE]"},
+         "a safe copy of the run history, taken while it may be in use"},
         {"--from-history",
          {"racecard --from-history [--db FILE] [--formula FILE.DML] [--to FOLDER] [--force] CARD.CSV"},
          "the races of a card built from the run history"},
@@ -107,7 +114,7 @@ const std::vector<CommandHelp>& racecard_commands() {
          {"racecard --history-report [--db FILE] [--formula FILE.DML] [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
           "[--csv]"},
          "the formula's record over the races of the run history"},
-        {"--fit", {"racecard --fit [--db FILE] [--formula START.DML] [--split YYYY-MM-DD] [--to NAME.DML [--force]]"},
+        {"--fit", {"racecard --fit [--db FILE] [--formula START.DML] [--split YYYY-MM-DD] [--to NAME.DML] [--force]"},
          "a formula set fitted to the run history"},
     };
     return commands;
