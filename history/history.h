@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../model/race.h"
+#include "../runtime/date_forms.h"
 
 namespace history {
 
@@ -137,6 +138,7 @@ struct ImportSummary {
     std::vector<ReasonCount> refused_by_reason, dropped_by_reason;  // in the order first met
     std::vector<std::string> unknown_columns; // columns no name is known for, once each, as written
     std::vector<std::string> unknown_grades;  // grades the grade table has no class for, once each
+    std::vector<std::string> date_orders;     // per file whose slash dates could be either: "FILE: slash dates read ..."
     bool stopped = false;                     // the progress callback asked to stop: nothing was kept
     std::string error;                        // the database refused the import: nothing was kept
 };
@@ -145,10 +147,17 @@ struct ImportSummary {
 // false stops the import, which then keeps nothing.
 using Progress = std::function<bool(double done)>;
 
+// What the person decided for an import.
+struct ImportOptions {
+    std::optional<DateOrder> date_order;  // the order of slash dates; unset: each file decides, else day first
+};
+
 // Imports the runs of CSV files in one transaction: after it (or when the
 // program is killed during it) the history holds every row taken, or none.
+// Each file's dates follow the one date rule (runtime/date_forms.h), the
+// usual order of a run file day first.
 ImportSummary import_runs(Database& db, std::span<const std::string> paths, const Tables& tables,
-                          const Progress& progress = {});
+                          const Progress& progress = {}, const ImportOptions& options = {});
 
 // The same for texts already read (name, text), for tests and the screens.
 struct RunsText {
@@ -156,7 +165,7 @@ struct RunsText {
     std::string text;
 };
 ImportSummary import_texts(Database& db, std::span<const RunsText> texts, const Tables& tables,
-                           const Progress& progress = {});
+                           const Progress& progress = {}, const ImportOptions& options = {});
 
 // ---- the races of the history ----------------------------------------------
 

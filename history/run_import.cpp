@@ -351,7 +351,8 @@ struct FileColumns {
 // dropped (the run goes in without it) and told to `drop`.
 template <class Drop>
 std::optional<RowRefusal> read_row(const std::vector<std::string_view>& fields, const CsvRow& row,
-                                   const FileColumns& columns, const std::string& file, RunRow& r, Drop drop) {
+                                   const FileColumns& columns, DateOrder order, const std::string& file, RunRow& r,
+                                   Drop drop) {
     auto cell = [&](Column c) { return csv_cell(fields, columns.at[c]); };
     auto fault = [&](Column c, std::string reason, std::string_view text) {
         return RowRefusal{file, row.line, columns.written[static_cast<std::size_t>(columns.at[c])], std::move(reason),
@@ -369,9 +370,10 @@ std::optional<RowRefusal> read_row(const std::vector<std::string_view>& fields, 
         }
         return v.value;
     };
-    auto date = parse_date(cell(DATE));
-    if (!date) return refuse(DATE, date_rule);
-    r.day = *date;
+    const auto date = read_date(cell(DATE), order);
+    const auto day = date ? day_of(date->year, date->month, date->day) : std::nullopt;
+    if (!day) return refuse(DATE, date_rule(order));
+    r.day = *day;
     r.track = trimmed(cell(TRACK));
     if (r.track.empty()) return refuse(TRACK, "no track", false);
     r.race = trimmed(cell(RACE));
@@ -400,9 +402,10 @@ std::optional<RowRefusal> read_row(const std::vector<std::string_view>& fields, 
 }
 
 struct Importer {
-    Importer(Database& db, const Tables& t) : writer(db), tables(t) {}
+    Importer(Database& db, const Tables& t, const ImportOptions& o) : writer(db), tables(t), options(o) {}
     Writer writer;
     const Tables& tables;
+    const ImportOptions& options;
     ImportSummary summary;
     std::unordered_set<std::string> unknown_columns_seen, unknown_grades_seen;
 
@@ -458,6 +461,14 @@ struct Importer {
             refuse({name, 0, "", "no column for " + missing, ""});
             return true;
         }
+        const Result<FileDateOrder> order =
+            file_date_order(card.table, columns.at[DATE], DateOrder::day_first, options.date_order);
+        if (!order) {
+            refuse({name, 0, columns.written[static_cast<std::size_t>(columns.at[DATE])], order.error, ""});
+            return true;
+        }
+        if (const std::string note = date_order_note(*order); !note.empty())
+            summary.date_orders.push_back(name + ": " + note);
         writer.source_id = writer.source(name);
         std::size_t k = 0;
         std::vector<std::string_view> fields;  // the row being read, split
@@ -473,7 +484,7 @@ struct Importer {
             }
             RunRow r;
             csv_split(card.table, row, fields);
-            if (auto refusal = read_row(fields, row, columns, name, r, [this](RowRefusal d) { drop(std::move(d)); })) {
+            if (auto refusal = read_row(fields, row, columns, order->order, name, r, [this](RowRefusal d) { drop(std::move(d)); })) {
                 refuse(std::move(*refusal));
                 continue;
             }
@@ -489,8 +500,8 @@ struct Importer {
 };
 
 ImportSummary import_all(Database& db, std::span<const RunsText> texts, std::span<const std::string> paths,
-                         const Tables& tables, const Progress& progress) {
-    Importer imp(db, tables);
+                         const Tables& tables, const Progress& progress, const ImportOptions& options) {
+    Importer imp(db, tables, options);
     if (!db.writable) {
         imp.summary.error = db.name + ": opened for reading only";
         return imp.summary;
@@ -563,13 +574,13 @@ std::string refusal_text(const RowRefusal& r) {
 }
 
 ImportSummary import_runs(Database& db, std::span<const std::string> paths, const Tables& tables,
-                          const Progress& progress) {
-    return import_all(db, {}, paths, tables, progress);
+                          const Progress& progress, const ImportOptions& options) {
+    return import_all(db, {}, paths, tables, progress, options);
 }
 
 ImportSummary import_texts(Database& db, std::span<const RunsText> texts, const Tables& tables,
-                           const Progress& progress) {
-    return import_all(db, texts, {}, tables, progress);
+                           const Progress& progress, const ImportOptions& options) {
+    return import_all(db, texts, {}, tables, progress, options);
 }
 
 }  // namespace history

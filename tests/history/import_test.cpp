@@ -464,3 +464,40 @@ TEST_F(HistoryTest, DogNamesForAPickList) {
     EXPECT_TRUE(dog_names_starting(*db, "x", 10).empty());
     EXPECT_EQ(history_days(*db)->first, day("2020-02-15"));
 }
+
+// A run file's slash dates are read in the order the file shows (a second
+// number over 12: month first), else day first as the results pages write
+// them, with the order named; a file of both orders is refused naming a line
+// of each, unless the order is given.
+TEST_F(HistoryTest, SlashDatesFollowTheFilesOrder) {
+    const std::string header = "date,track,race,dog,box,finish\n";
+    ImportSummary s = import(header + "07/01/2025,Hove,1,Alpha,1,1\n07/13/2025,Hove,1,Bravo,1,1\n", "us.csv");
+    EXPECT_EQ(s.refused, 0);
+    EXPECT_TRUE(s.date_orders.empty());
+    EXPECT_EQ(query("SELECT count(*) FROM races WHERE day = " + std::to_string(day("2025-07-01"))), "1");
+    EXPECT_EQ(query("SELECT count(*) FROM races WHERE day = " + std::to_string(day("2025-07-13"))), "1");
+
+    s = import(header + "01/07/2025,Hove,2,Alpha,1,1\n", "either.csv");
+    EXPECT_EQ(s.date_orders, std::vector<std::string>{"either.csv: slash dates read day first: each could be either"});
+    EXPECT_EQ(query("SELECT count(*) FROM races WHERE day = " + std::to_string(day("2025-07-01"))), "2");
+
+    s = import(header + "13/07/2025,Hove,3,Alpha,1,1\n01/07/2025,Hove,3,Bravo,1,1\n07/13/2025,Hove,3,Charlie,1,1\n",
+               "mixed.csv");
+    ASSERT_EQ(s.refusals.size(), 1u);
+    EXPECT_EQ(refusal_text(s.refusals[0]),
+              "mixed.csv: column date: the slash dates are written in both orders: day first on line 2 "
+              "(\"13/07/2025\"), month first on line 4 (\"07/13/2025\")");
+    EXPECT_EQ(s.added, 0);
+
+    // Given month first, the day-first row is a bad date of its own line.
+    ImportOptions month_first;
+    month_first.date_order = DateOrder::month_first;
+    const RunsText t{"mixed.csv", header + "13/07/2025,Hove,3,Alpha,1,1\n01/07/2025,Hove,3,Bravo,1,1\n"};
+    s = import_texts(*db, std::span(&t, 1), tables, {}, month_first);
+    ASSERT_EQ(s.refusals.size(), 1u);
+    EXPECT_EQ(refusal_text(s.refusals[0]),
+              "mixed.csv: line 2: column date: a date is 2020-02-15, 02/15/2020 or Saturday 15th February 2020: "
+              "\"13/07/2025\"");
+    EXPECT_EQ(query("SELECT count(*) FROM races WHERE day = " + std::to_string(day("2025-01-07"))), "1");
+    EXPECT_TRUE(s.date_orders.empty());
+}

@@ -83,6 +83,35 @@ TEST(HistoryCommand, DroppedValuesAreListedAndCountedAndExitZero) {
         << r.err;
 }
 
+// A card of races to build reads its slash dates day first, as the results
+// pages write them, unless the card shows otherwise or an option decides;
+// the order taken is named.
+TEST(HistoryCommand, ACardOfRacesToBuildReadsSlashDatesDayFirst) {
+    ScratchFolder scratch;
+    setup_folder();
+    ASSERT_EQ(racecard("--history-import runs.csv").status, 0);
+    write_file("card.csv", "track,date,race_no,distance,grade,box,dog\nRomford,01/07/2025,1,400,A3,1,Swift Jet\n");
+    CardRun r = racecard("--from-history card.csv");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Dog Rankings for Romford 07/01/25 No. 1");
+    EXPECT_EQ(r.err, "racecard: card.csv: slash dates read day first: each could be either (--month-first reads them "
+                     "month first)\n");
+    r = racecard("--from-history card.csv --month-first");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Dog Rankings for Romford 01/07/25 No. 1");
+    EXPECT_EQ(r.err, "");
+    write_file("card.csv", "track,date,race_no,distance,grade,box,dog\nRomford,01/07/2025,1,400,A3,1,Swift Jet\n"
+                           "Romford,07/13/2025,1,400,A3,2,Swan Lake\nRomford,13/07/2025,2,400,A3,1,Swan Lake\n");
+    r = racecard("--from-history card.csv");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "racecard: card.csv: the slash dates are written in both orders: day first on line 4 "
+                     "(\"13/07/2025\"), month first on line 3 (\"07/13/2025\") (--day-first or --month-first reads "
+                     "them in one order)\n");
+    r = racecard("--history-import runs.csv --day-first --month-first");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("(--day-first or --month-first, not both)"), std::string::npos) << r.err;
+}
+
 TEST(HistoryCommand, RefusalsOfTheCommand) {
     ScratchFolder scratch;
     setup_folder();
@@ -133,7 +162,7 @@ TEST(HistoryCommand, ACardBecomesRankedRacesTheSameAsTheirRaceFiles) {
                "ROMFORD,2020-03-01,4,400m,A3,1,swift jet\n"
                "ROMFORD,2020-03-01,4,400m,A3,2,Swan Lake\n"
                "ROMFORD,2020-03-01,4,400m,A3,3,Newcomer\n"
-               "Hove,03/02/20,1,400,A5,6,Swift Jet\n");
+               "Hove,02/03/20,1,400,A5,6,Swift Jet\n");  // day first, as the results pages write it
     std::filesystem::create_directory("out");
     const CardRun r = racecard("--from-history card.csv --to out");
     ASSERT_EQ(r.status, 0) << r.err;
