@@ -11,6 +11,7 @@
 #include "../runtime/excerpt.h"
 #include "../platform/safefile.h"
 #include "database.h"
+#include "guide.h"
 #include "run_values.h"
 #include "text.h"
 
@@ -431,6 +432,13 @@ struct Importer {
     // One file's text; false when the progress callback asks to stop.
     bool file(const std::string& name, std::string_view text, const Progress& progress, std::size_t done_before,
               std::size_t total) {
+        if (is_guide(text)) {
+            writer.flush();
+            const GuideCounts g = import_guide(writer.db, name, text, tables, summary);
+            writer.added += g.added;
+            writer.held += g.held;
+            return true;
+        }
         Result<CsvSheet> read = csv_read_sheet(text);
         if (!read) {
             const CsvFault fault = csv_fault(read.error);

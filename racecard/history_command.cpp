@@ -26,11 +26,6 @@
 
 namespace {
 
-const char* const usage =
-    "usage: racecard --history-import RUNS.CSV... [--db FILE] [--day-first|--month-first]\n"
-    "       racecard --from-history [--db FILE] [--formula FILE.DML] [--to FOLDER] [--force]\n"
-    "                [--day-first|--month-first] CARD.CSV";
-
 constexpr std::size_t CARD_READ_LIMIT = 64 * 1024 * 1024;
 
 struct Options {
@@ -39,12 +34,10 @@ struct Options {
     std::vector<std::string> files;
 };
 
-[[noreturn]] void refuse(const std::string& why) {
-    fatal(std::string(usage) + "\n(" + why + ")");
-}
-
 Options options(int argc, char** argv) {
     Options o;
+    const std::string usage = command_usage(argc, argv, {"--from-history", "--history-import"});
+    const auto refuse = [&](const std::string& why) { fatal(usage + "\n(" + why + ")"); };
     read_command_line(argc, argv,
                       {{"--history-import", &o.import},
                        {"--from-history", &o.build},
