@@ -149,7 +149,10 @@ struct ReasonCount {
 
 struct ImportSummary {
     int64_t added = 0;        // runs and non-runners new to the history
-    int64_t held = 0;         // rows whose run (date, track, race, dog) the history held already
+    int64_t held = 0;         // rows whose run (date, track, race, dog) the history held already, with its values
+    int64_t conflicts = 0;    // rows of a run held with other values: kept as held, or replaced (ImportOptions::replace)
+    int64_t replaced = 0;     // of those, the runs that took the file's values
+    std::vector<RowRefusal> conflict_list;    // every conflict, in file order: the values held and the file's
     int64_t refused = 0;      // rows refused
     int64_t non_runners = 0;  // of those added: dogs kept as non-runners of their race
     std::vector<RowRefusal> refusals;         // every row or file refused, in file order
@@ -170,6 +173,7 @@ using Progress = std::function<bool(double done)>;
 // What the person decided for an import.
 struct ImportOptions {
     std::optional<DateOrder> date_order;  // the order of slash dates; unset: each file decides, else day first
+    bool replace = false;                 // a run held with other values takes the file's (else it is kept)
 };
 
 // Imports the runs of CSV files in one transaction: after it (or when the

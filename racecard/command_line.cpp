@@ -81,6 +81,7 @@ const OptionHelp option_help[] = {
     {"--force", "replace race files that exist already"},
     {"--day-first", "--import, --history-import, --from-history: read the file's slash dates day first"},
     {"--month-first", "--import, --history-import, --from-history: read the file's slash dates month first"},
+    {"--replace", "--history-import: a run held with other values takes the file's (else the held run is kept)"},
     {"--db FILE", "the run history (default: HISTORY.DB of the current folder)"},
     {"--help, -h", "this text"},
 };
@@ -101,7 +102,8 @@ const std::vector<CommandHelp>& racecard_commands() {
          {"racecard --csv [--formula FILE.DML] [--stored] RACEFILE",
           "racecard --report --csv [--formula FILE.DML] [--stored] FOLDER"},
          "the ranked card as CSV, or one row per counted race of a folder"},
-        {"--history-import", {"racecard --history-import RUNS.CSV... [--db FILE] [--day-first|--month-first]"},
+        {"--history-import",
+         {"racecard --history-import RUNS.CSV... [--db FILE] [--day-first|--month-first] [--replace]"},
          "runs imported into the run history"},
         {"--from-history",
          {"racecard --from-history [--db FILE] [--formula FILE.DML] [--to FOLDER] [--force] "

@@ -29,7 +29,7 @@ namespace {
 constexpr std::size_t CARD_READ_LIMIT = 64 * 1024 * 1024;
 
 struct Options {
-    bool import = false, build = false, force = false, day_first = false, month_first = false;
+    bool import = false, build = false, force = false, day_first = false, month_first = false, replace = false;
     std::string db = "HISTORY.DB", formula, folder;
     std::vector<std::string> files;
 };
@@ -46,13 +46,15 @@ Options options(int argc, char** argv) {
                        {"--to", nullptr, &o.folder, "a folder"},
                        {"--force", &o.force},
                        {"--day-first", &o.day_first},
-                       {"--month-first", &o.month_first}},
+                       {"--month-first", &o.month_first},
+                       {"--replace", &o.replace}},
                       [&](std::string_view arg) { o.files.emplace_back(arg); }, refuse);
     if (o.import == o.build || o.files.empty()) fatal(usage);
     if (o.import && (!o.formula.empty() || !o.folder.empty() || o.force))
         fatal(std::string(usage) + "\n(--formula, --to and --force go with --from-history)");
     if (o.build && o.files.size() != 1) fatal(std::string(usage) + "\n(one card only)");
     if (o.day_first && o.month_first) fatal(std::string(usage) + "\n(--day-first or --month-first, not both)");
+    if (o.build && o.replace) fatal(std::string(usage) + "\n(--replace goes with --history-import)");
     return o;
 }
 
@@ -83,11 +85,14 @@ int import_history(const Options& o) {
     for (const std::string& f : o.files) files.push_back(locate(f));
     history::ImportOptions options;
     options.date_order = given_date_order(o.day_first, o.month_first);
+    options.replace = o.replace;
     const history::ImportSummary s = history::import_runs(*opened.db, files, t, {}, options);
     if (!s.error.empty()) fatal(s.error);
     for (const history::RowRefusal& r : s.refusals)
         say_error(history::refusal_text(r) + (r.line == 0 ? both_orders_advice(r.reason) : ""));
     for (const std::string& note : s.date_orders) say_error(date_note_with_option(note));
+    for (const history::RowRefusal& r : s.conflict_list)
+        say_error(history::refusal_text(r) + (o.replace ? "" : " (--replace takes the file's)"));
     for (const history::RowRefusal& r : s.drops) say_error(history::refusal_text(r) + " (value dropped)");
     auto by_reason = [](const std::vector<history::ReasonCount>& counts) {
         for (const history::ReasonCount& c : counts)
@@ -97,13 +102,15 @@ int import_history(const Options& o) {
     out("runs added: " + std::to_string(s.added - s.non_runners) + "\n");
     out("non-runners added: " + std::to_string(s.non_runners) + "\n");
     out("runs already held: " + std::to_string(s.held) + "\n");
+    out("runs in conflict with the history: " + std::to_string(s.conflicts) +
+        (s.conflicts == 0 ? "" : o.replace ? " (the file's values taken)" : " (the runs held kept)") + "\n");
     out("rows refused: " + std::to_string(s.refused) + "\n");
     by_reason(s.refused_by_reason);
     out("values dropped: " + std::to_string(s.dropped) + "\n");
     by_reason(s.dropped_by_reason);
     if (!s.unknown_columns.empty()) out("columns ignored: " + joined(s.unknown_columns) + "\n");
     if (!s.unknown_grades.empty()) out("grades with no class: " + joined(s.unknown_grades) + "\n");
-    return s.refused ? 1 : 0;
+    return s.refused || s.conflicts > s.replaced ? 1 : 0;
 }
 
 // A card of races to build: track, date, race_no, distance, grade, box, dog.

@@ -501,3 +501,40 @@ TEST_F(HistoryTest, SlashDatesFollowTheFilesOrder) {
     EXPECT_EQ(query("SELECT count(*) FROM races WHERE day = " + std::to_string(day("2025-01-07"))), "1");
     EXPECT_TRUE(s.date_orders.empty());
 }
+
+// A run held with other values: a corrected results file (finishes swapped)
+// is counted and listed as conflicts, the runs held kept; with replace the
+// file's values are taken and the race's facts worked out again.
+TEST_F(HistoryTest, AConflictingRunIsKeptOrReplaced) {
+    const std::string first = "date,track,race,dog,box,finish,price\n"
+                              "2021-01-01,Aston,1,Rex,1,1,2.5\n"
+                              "2021-01-01,Aston,1,Max,2,2,3.0\n";
+    const std::string corrected = "date,track,race,dog,box,finish\n"
+                                  "2021-01-01,Aston,1,Rex,1,2\n"
+                                  "2021-01-01,Aston,1,Max,2,1\n";
+    ASSERT_EQ(import(first).added, 2);
+    ImportSummary s = import(corrected, "fixed.csv");
+    EXPECT_EQ(s.added, 0);
+    EXPECT_EQ(s.held, 0);
+    EXPECT_EQ(s.conflicts, 2);
+    EXPECT_EQ(s.replaced, 0);
+    ASSERT_EQ(s.conflict_list.size(), 2u);
+    EXPECT_EQ(refusal_text(s.conflict_list[0]),
+              "fixed.csv: line 2: the history holds this run with finish 1 (this file 2): the run held is kept");
+    EXPECT_EQ(query("SELECT finish FROM runs JOIN dogs ON dogs.id = dog_id WHERE dogs.name = 'Rex'"), "1");
+
+    ImportOptions replace;
+    replace.replace = true;
+    const RunsText t{"fixed.csv", corrected};
+    s = import_texts(*db, std::span(&t, 1), tables, {}, replace);
+    EXPECT_EQ(s.conflicts, 2);
+    EXPECT_EQ(s.replaced, 2);
+    EXPECT_EQ(query("SELECT finish FROM runs JOIN dogs ON dogs.id = dog_id WHERE dogs.name = 'Rex'"), "2");
+    EXPECT_EQ(query("SELECT price FROM runs JOIN dogs ON dogs.id = dog_id WHERE dogs.name = 'Rex'"), "2.5")
+        << "a value the file does not give is kept";
+    EXPECT_EQ(query("SELECT favourite FROM runs JOIN dogs ON dogs.id = dog_id WHERE dogs.name = 'Rex'"), "1");
+    // Now the file agrees with the history.
+    s = import(corrected, "fixed.csv");
+    EXPECT_EQ(s.held, 2);
+    EXPECT_EQ(s.conflicts, 0);
+}

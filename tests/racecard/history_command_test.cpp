@@ -37,7 +37,8 @@ TEST(HistoryCommand, ImportSummaryEveryRefusedRowAndAgainNothingAdded) {
     CardRun r = racecard("--history-import runs.csv bad.csv");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out,
-              "runs added: 3\nnon-runners added: 1\nruns already held: 0\nrows refused: 12\n"
+              "runs added: 3\nnon-runners added: 1\nruns already held: 0\nruns in conflict with the history: 0\n"
+              "rows refused: 12\n"
               "  box: a box is 1 to 16: 12\nvalues dropped: 0\n"
               "columns ignored: Going\ngrades with no class: Z9\n");
     for (int k = 0; k < 12; ++k)
@@ -47,7 +48,7 @@ TEST(HistoryCommand, ImportSummaryEveryRefusedRowAndAgainNothingAdded) {
     r = racecard("--history-import RUNS.CSV");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.substr(0, r.out.find("rows refused")),
-              "runs added: 0\nnon-runners added: 0\nruns already held: 4\n");
+              "runs added: 0\nnon-runners added: 0\nruns already held: 4\nruns in conflict with the history: 0\n");
     // A file of the history elsewhere.
     std::filesystem::create_directory("elsewhere");
     r = racecard("--history-import runs.csv --db elsewhere/H.DB");
@@ -70,7 +71,8 @@ TEST(HistoryCommand, DroppedValuesAreListedAndCountedAndExitZero) {
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string price = "a price is decimal odds from 1.01 to 10000 (2.75), a fraction within them (7/4) or Evs";
     EXPECT_EQ(r.out,
-              "runs added: 3\nnon-runners added: 0\nruns already held: 0\nrows refused: 0\nvalues dropped: 3\n"
+              "runs added: 3\nnon-runners added: 0\nruns already held: 0\nruns in conflict with the history: 0\n"
+              "rows refused: 0\nvalues dropped: 3\n"
               "  price: " + price + ": 2\n  weight: a weight is 10 to 60 kg (31.5, 31.5kg): 1\n");
     EXPECT_NE(r.err.find("racecard: drops.csv: line 2: column price: " + price + ": \"30971.60\" (value dropped)\n"),
               std::string::npos)
@@ -110,6 +112,30 @@ TEST(HistoryCommand, ACardOfRacesToBuildReadsSlashDatesDayFirst) {
     r = racecard("--history-import runs.csv --day-first --month-first");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("(--day-first or --month-first, not both)"), std::string::npos) << r.err;
+}
+
+// A row of a run held with other values is a conflict: named with both
+// values, the held run kept and exit 1; --replace takes the file's values.
+TEST(HistoryCommand, AConflictingRunIsNamedAndKeptUnlessReplaced) {
+    ScratchFolder scratch;
+    setup_folder();
+    write_file("a.csv", "date,track,race,dog,box,finish,time\n2021-01-01,Aston,1,Rex,1,1,29.50\n");
+    write_file("b.csv", "date,track,race,dog,box,finish,time\n2021-01-01,Aston,1,Rex,5,1,30.90\n");
+    ASSERT_EQ(racecard("--history-import a.csv").status, 0);
+    CardRun r = racecard("--history-import b.csv");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("runs added: 0\nnon-runners added: 0\nruns already held: 0\n"
+                         "runs in conflict with the history: 1 (the runs held kept)\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.err, "racecard: b.csv: line 2: the history holds this run with box 1 (this file 5), time 29.5 "
+                     "(this file 30.9): the run held is kept (--replace takes the file's)\n");
+    r = racecard("--history-import b.csv --replace");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("runs in conflict with the history: 1 (the file's values taken)\n"), std::string::npos);
+    r = racecard("--history-import b.csv");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("runs already held: 1\nruns in conflict with the history: 0\n"), std::string::npos) << r.out;
 }
 
 TEST(HistoryCommand, RefusalsOfTheCommand) {
