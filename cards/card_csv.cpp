@@ -213,11 +213,15 @@ CardRead read_card_races(std::string text, std::string_view file, const FormulaS
         std::string list, unknown;
         for (const std::string& m : missing) list += (list.empty() ? "" : ", ") + m;
         // The columns the card has that are none of the format's, where a
-        // misspelt name most likely hides.
+        // misspelt name most likely hides: the first ten, and how many more.
+        constexpr std::size_t UNKNOWN_NAMED = 10;
+        std::size_t unknown_count = 0;
         for (const std::string& h : card.header.names)
             if (!h.empty() && std::none_of(std::begin(columns), std::end(columns),
-                                           [&h](const CardColumn& c) { return h == c.name; }))
+                                           [&h](const CardColumn& c) { return h == c.name; }) &&
+                ++unknown_count <= UNKNOWN_NAMED)
                 unknown += (unknown.empty() ? "" : ", ") + utf8_excerpt(h);
+        if (unknown_count > UNKNOWN_NAMED) unknown += " and " + std::to_string(unknown_count - UNKNOWN_NAMED) + " more";
         out.error = CardRefusal{file_name, 0, "",
                                 "the card has no column " + list + (unknown.empty() ? "" : "; unknown column " + unknown)};
         return out;

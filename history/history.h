@@ -159,7 +159,7 @@ struct ImportSummary {
     int64_t dropped = 0;                      // bad values of optional columns left out of their runs
     std::vector<RowRefusal> drops;            // every value dropped, in file order
     std::vector<ReasonCount> refused_by_reason, dropped_by_reason;  // in the order first met
-    std::vector<std::string> unknown_columns; // columns no name is known for, once each, as written
+    std::vector<std::string> unknown_columns; // columns no name is known for, once each, as written (excerpts), an unnamed one "column N"
     std::vector<std::string> unknown_grades;  // grades the grade table has no class for, once each
     std::vector<std::string> date_orders;     // per file whose slash dates could be either: "FILE: slash dates read ..."
     bool stopped = false;                     // the progress callback asked to stop: nothing was kept

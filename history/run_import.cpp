@@ -50,12 +50,17 @@ const std::array<Column, 6> required = {DATE, TRACK, RACE, DOG, BOX, FINISH};
 
 // The column of a header name (lower case), or -1.
 int column_of(std::string_view name) {
-    for (int c = 0; c < COLUMN_COUNT; ++c) {
-        if (name == column_names[c].canonical) return c;
-        for (const char* alias : column_names[c].aliases)
-            if (alias && name == alias) return c;
-    }
-    return -1;
+    static const std::unordered_map<std::string_view, int> columns = [] {
+        std::unordered_map<std::string_view, int> m;
+        for (int c = 0; c < COLUMN_COUNT; ++c) {
+            m.emplace(column_names[c].canonical, c);
+            for (const char* alias : column_names[c].aliases)
+                if (alias) m.emplace(alias, c);
+        }
+        return m;
+    }();
+    const auto it = columns.find(name);
+    return it == columns.end() ? -1 : it->second;
 }
 
 bool read_whole(const std::string& path, std::string& text, std::string& reason) {
@@ -504,6 +509,7 @@ struct Importer {
     const ImportOptions& options;
     ImportSummary summary;
     std::unordered_set<std::string> unknown_columns_seen, unknown_grades_seen;
+    std::vector<std::string> unknown_keys;  // the names (lower case) of summary.unknown_columns, in step
 
     void refuse(RowRefusal r) {
         ++summary.refused;
@@ -544,11 +550,24 @@ struct Importer {
         FileColumns columns;
         columns.at.fill(-1);
         columns.written = card.header.written;
+        // A header's names are distinct: the unknown ones are checked against
+        // those of the files before only (the set made when a second file
+        // has some).
+        const bool earlier_unknown = !unknown_keys.empty();
+        if (earlier_unknown && unknown_columns_seen.empty())
+            unknown_columns_seen.insert(unknown_keys.begin(), unknown_keys.end());
         for (std::size_t k = 0; k < card.header.names.size(); ++k) {
             const int c = column_of(card.header.names[k]);
             if (c < 0) {
-                if (unknown_columns_seen.insert(card.header.names[k]).second)
-                    summary.unknown_columns.push_back(columns.written[k]);
+                // An unnamed column is named by its number; a name is quoted
+                // as the screens quote it.
+                const bool unnamed = card.header.names[k].empty();
+                if (unnamed) columns.written[k] = "column " + std::to_string(k + 1);
+                std::string key = unnamed ? columns.written[k] : card.header.names[k];
+                if (!earlier_unknown || unknown_columns_seen.insert(key).second) {
+                    summary.unknown_columns.push_back(unnamed ? columns.written[k] : utf8_excerpt(columns.written[k]));
+                    unknown_keys.push_back(std::move(key));
+                }
             } else if (columns.at[c] < 0) {
                 columns.at[c] = static_cast<int>(k);
             } else {
@@ -594,7 +613,7 @@ struct Importer {
             }
             if (!r.grade.empty() && grade_class(tables, r.grade) == 0 &&
                 unknown_grades_seen.insert(lower(r.grade)).second)
-                summary.unknown_grades.push_back(std::string(r.grade));
+                summary.unknown_grades.push_back(utf8_excerpt(r.grade));
             writer.run(r, row.line);
         }
         // The rows' texts live as long as the file's.

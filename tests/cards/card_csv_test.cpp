@@ -557,3 +557,23 @@ TEST_F(RaceFlow, AnExportedCardImportsAsTheSameRaceFile) {
 }
 
 }  // namespace
+
+// A card of a million columns is read in one pass: taken with its unknown
+// columns ignored, or refused for a missing column with the first ten of
+// its unknown ones named and the rest counted.
+TEST_F(RaceFlow, AMillionColumnsAreReadOrRefusedInOnePass) {
+    constexpr int extra = 1000000;
+    std::string header = HEADER, row = dog_row("Sunset,08/23/93,5", "ALPHA");
+    header.pop_back(), row.pop_back();
+    header.reserve(header.size() + 9 * extra), row.reserve(row.size() + extra);
+    for (int k = 0; k < extra; ++k) header += ",c" + std::to_string(k), row += ",";
+    CardRead read = read_card(header + "\n" + row + "\n", "C.CSV", formula);
+    ASSERT_FALSE(read.error) << refusal_text(*read.error);
+    EXPECT_EQ(read.races.size(), 1u);
+    header.replace(header.find(",weight,"), 8, ",wieght,");
+    read = read_card(header + "\n" + row + "\n", "C.CSV", formula);
+    ASSERT_TRUE(read.error);
+    EXPECT_EQ(refusal_text(*read.error),
+              "C.CSV: the card has no column weight; unknown column wieght, c0, c1, c2, c3, c4, c5, c6, c7, c8 and "
+              "999991 more");
+}

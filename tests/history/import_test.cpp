@@ -538,3 +538,30 @@ TEST_F(HistoryTest, AConflictingRunIsKeptOrReplaced) {
     EXPECT_EQ(s.held, 2);
     EXPECT_EQ(s.conflicts, 0);
 }
+
+// The header is the first record that is not blank, read as CSV (a quoted
+// name may span lines): a refusal names its column even then, and an
+// unnamed column is named by its number.
+TEST_F(HistoryTest, TheHeaderIsTheFirstRecordWhereverItStands) {
+    const ImportSummary s = import("\n\r\n\"da\nte note\",date,track,race,dog,box,finish,\n"
+                                   "x,2021-01-01,Aston,1,Rex,1,first,\n",
+                                   "RUNS19.CSV");
+    ASSERT_EQ(s.refusals.size(), 1u);
+    EXPECT_EQ(s.refusals[0].line, 5);
+    EXPECT_EQ(s.refusals[0].column, "finish");
+    EXPECT_EQ(s.unknown_columns, (std::vector<std::string>{"da\xE2\x97\x99te note", "column 8"}));
+}
+
+// A header of a million columns is read in one pass: the run is taken and
+// every unknown column named once.
+TEST_F(HistoryTest, AMillionColumnsAreReadInOnePass) {
+    constexpr int extra = 1000000;
+    std::string header = "date,track,race,dog,box,finish", row = "2021-01-01,Aston,1,Rex,1,1";
+    header.reserve(9 * extra), row.reserve(2 * extra);
+    for (int k = 0; k < extra; ++k) header += ",c" + std::to_string(k), row += ",";
+    const ImportSummary s = import(header + "\n" + row + "\n");
+    EXPECT_EQ(s.added, 1);
+    EXPECT_EQ(s.refused, 0);
+    ASSERT_EQ(s.unknown_columns.size(), static_cast<std::size_t>(extra));
+    EXPECT_EQ(s.unknown_columns.back(), "c999999");
+}
