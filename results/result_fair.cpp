@@ -157,41 +157,49 @@ std::string beta_text(const RecordReport& report) {
 }
 
 void show_fair_odds(const RecordReport& folder_report, const market::MarketFits& fits,
-              const market::StakeSettings& settings) {
+                    const market::StakeSettings& settings, const std::string& source) {
     // The dog table, ranked; the fair-odds line sees the dogs alone.
     const std::span<const DogRecord> ranked = race_in_memory().dogs;
     RaceView field;
     field.dogs = ranked;
     const bool priced = market::fully_priced(race_outcome(field));
     const int16_t list_colour = display.color_mode != 0 ? 31 : 15;
+    // With the history's lines, row 2 names where they come from and what
+    // the folder's would have said goes under the window.
+    const std::string history_line = source.empty() ? "" : "Lines " + source + ".";
     set_colour(display.prompt_bg, display.prompt_fg, 0);
     cls();
     CENTER(1,
            "Fair Odds for " + rtrim(race.track_name) + " " + rtrim(race.race_date) + " No." + num_text(race.race_no));
     if (!priced) {
-        const std::vector<std::string> lines = fair_lines(ranked, line_beta(folder_report.races, folder_report.fit));
-        CENTER(2, beta_text(folder_report));
+        const std::vector<std::string> lines = fair_lines(ranked, fits.rating_beta);
+        CENTER(2, source.empty() ? beta_text(folder_report)
+                                 : "Beta " + beta_figure(fits.rating_beta) + " per rating point, " + source + ".");
         OPENWIND(2, fair_screen_header, 3, 1, 80, static_cast<int16_t>(race.dog_count + 4), list_colour, 101);
         for (std::size_t i = 0; i < lines.size(); ++i) PRINTW(lines[i], static_cast<int16_t>(i + 1), 1);
         set_colour(display.prompt_bg, display.prompt_fg, 0);
         CENTER(23, "Fair price = 1 / chance.  Edge = price x chance - 1; above 0 an OVERLAY.");
     } else {
         const MarketFairLines lines = market_fair_lines(ranked, fits, settings);
-        CENTER(2, lines.blend ? market::blend_source(fits, std::string(1, PLUS_MINUS)) : beta_text(folder_report));
+        CENTER(2, !history_line.empty() ? history_line
+                  : lines.blend         ? market::blend_source(fits, std::string(1, PLUS_MINUS))
+                                        : beta_text(folder_report));
         OPENWIND(2, market_screen_header, 3, 1, 80, static_cast<int16_t>(race.dog_count + 4), list_colour, 101);
         for (std::size_t i = 0; i < lines.lines.size(); ++i)
             PRINTW(lines.lines[i].substr(0, 78), static_cast<int16_t>(i + 1), 1);
-        // Under the window, down to row 23: why there is no blend, the
-        // stakes, the legend.  A field of 15 or 16 dogs leaves less room:
-        // the reason goes to row 25, then the legend, which goes last.
+        // Under the window, down to row 23: why there is no blend (or the
+        // history's blend), the stakes, the legend.  A field of 15 or 16
+        // dogs leaves less room: the first goes to row 25, then the legend,
+        // which goes last.
         std::vector<std::string> below;
-        if (!lines.blend) below.push_back(market::blend_source(fits));
+        const bool first_line = !lines.blend || !history_line.empty();
+        if (first_line) below.push_back(market::blend_source(fits, std::string(1, PLUS_MINUS)));
         below.push_back(stakes_text(lines, settings));
         below.push_back(lines.blend ? "Fair = 1 / chance.  Edge = price x blend - 1; * above 0: an OVERLAY."
                                     : "Fair = 1 / chance.  Edge = price x win - 1; * above 0: an OVERLAY.");
         const std::size_t room = static_cast<std::size_t>(std::max(0, 23 - (race.dog_count + 6)));
         std::string row_25;
-        if (below.size() > room && !lines.blend) {
+        if (below.size() > room && first_line) {
             row_25 = below.front();
             below.erase(below.begin());
         }
@@ -202,7 +210,7 @@ void show_fair_odds(const RecordReport& folder_report, const market::MarketFits&
         if (below.size() > room) below.resize(room);
         set_colour(display.prompt_bg, display.prompt_fg, 0);
         int16_t row = static_cast<int16_t>(24 - below.size());
-        for (const std::string& line : below) CENTER(row++, line);
+        for (const std::string& line : below) CENTER(row++, line.substr(0, 80));
         if (!row_25.empty()) MSGLINE(25, 15, 0, row_25.substr(0, 79));
     }
     CENTER(24, "Hit Any Key for the Results Menu.");

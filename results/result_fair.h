@@ -58,6 +58,8 @@ std::string stakes_text(const MarketFairLines& lines, const market::StakeSetting
 
 // The screen over the race in memory (with dogs); a key goes back.  A race
 // with a price for every dog not scratched gets the market layout, any other
-// the rating-only one.
+// the rating-only one.  The lines are fits (their rating-only beta and blend);
+// `source` names them when they are the run history's (results/race_lines.h),
+// else folder_report tells of the folder's beta.
 void show_fair_odds(const RecordReport& folder_report, const market::MarketFits& fits,
-              const market::StakeSettings& settings);
+                    const market::StakeSettings& settings, const std::string& source = "");
