@@ -11,7 +11,9 @@
 #include "engine/ranking.h"
 #include "fitting/history_line.h"
 #include "fitting/history_record.h"
+#include "formulas/formula_compare.h"
 #include "formulas/formula_sets.h"
+#include "market/market_record.h"
 #include "history/history.h"
 #include "platform/dosfile.h"
 #include "racefile/racefile.h"
@@ -257,4 +259,33 @@ TEST_F(HistoryScreens, TheFairOddsLineLearnsFromTheHistory) {
         .type("7");
     run();
     EXPECT_TRUE(feed.items.empty());
+}
+
+// Compare Two Sets with HISTORY.DB in the folder: each set's record over the
+// history, as Record over the History gives it.
+TEST_F(HistoryScreens, CompareTwoSetsOverTheHistory) {
+    make_history(1500);
+    FormulaSet rails = default_formula_set();
+    rails.base_points = 57;
+    std::string error;
+    ASSERT_TRUE(write_formula_file("RAILS.DML", rails, formula_description("RAILS.DML"), error)) << error;
+    history::Opened h = history::open_history("HISTORY.DB", history::OpenMode::read);
+    const history::DaySpan span = *history::history_days(*h.db);
+    const history::Tables tables = history::load_tables().tables;
+    std::vector<ComparedSet> sides;
+    for (const auto& [name, set] : {std::pair<std::string, FormulaSet>{"SHARWARE.DML", default_formula_set()},
+                                    {"RAILS.DML", rails}}) {
+        const fitting::HistoryRecord r = fitting::history_record(*h.db, tables, set, span.first, span.last, false);
+        const market::MarketFits fits = market::fit_market(r.races, r.report.bin_beta);
+        sides.push_back({name, r.report, market::market_lines(fits, market::market_figures(r.races, fits))});
+    }
+    h.db.reset();
+    feed.type("174").ext(scan::DOWN).key(ENTER).check([&] {
+        EXPECT_TRUE(on_screen("The Formula's Record of Two Sets over the Run History")) << row_text(2);
+        for (const std::string& l : comparison_lines(sides[0], sides[1])) EXPECT_TRUE(on_screen(l)) << l;
+        EXPECT_TRUE(on_screen("History " + history::iso_date(span.first) + " to " + history::iso_date(span.last) +
+                              "   priced: "));
+    });
+    feed.type(" ").type("7");
+    run();
 }
