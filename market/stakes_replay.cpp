@@ -79,10 +79,12 @@ void book(ReplayBets& line, const RaceBet& bet, double& peak) {
     line.bank_curve.push_back(line.log_bank);
 }
 
-// The 2.5% and 97.5% points of the return on stakes over resampled days.
-void bootstrap_roi(ReplayFigures& out, const std::vector<double>& day_staked, const std::vector<double>& day_returned) {
-    const std::size_t days = day_staked.size();
-    if (days == 0 || out.line.log_staked == -INFINITY) return;
+}  // namespace
+
+RoiInterval roi_interval(const std::vector<double>& day_staked, const std::vector<double>& day_returned) {
+    RoiInterval out;
+    const std::size_t days = std::min(day_staked.size(), day_returned.size());
+    if (days == 0) return out;
     // Each day's money against the largest day's, so the sums stay finite.
     double top = -INFINITY;
     for (std::size_t d = 0; d < days; ++d) top = std::max({top, day_staked[d], day_returned[d]});
@@ -103,17 +105,16 @@ void bootstrap_roi(ReplayFigures& out, const std::vector<double>& day_staked, co
         }
         if (s > 0) rois.push_back(r / s - 1);
     }
-    if (rois.empty()) return;
+    if (rois.empty()) return out;
     std::sort(rois.begin(), rois.end());
     const auto at = [&rois](double share) {
         return rois[std::min(rois.size() - 1, static_cast<std::size_t>(share * static_cast<double>(rois.size())))];
     };
-    out.has_interval = true;
-    out.roi_low = at(0.025);
-    out.roi_high = at(0.975);
+    out.known = true;
+    out.low = at(0.025);
+    out.high = at(0.975);
+    return out;
 }
-
-}  // namespace
 
 ReplayFigures replay_stakes(const std::vector<RaceOutcome>& races, const StakeSettings& settings,
                             int32_t first_bet_day, const StakeRules& rules) {
@@ -205,7 +206,11 @@ ReplayFigures replay_stakes(const std::vector<RaceOutcome>& races, const StakeSe
     out.final_bank = std::exp(out.line.log_bank);
     out.max_drawdown = out.line.max_drawdown;
     out.log_commission = log_commission;
-    bootstrap_roi(out, day_staked, day_returned);
+    const RoiInterval interval = roi_interval(day_staked, day_returned);
+    out.has_interval = interval.known;
+    out.roi_low = interval.low, out.roi_high = interval.high;
+    out.day_log_staked = std::move(day_staked);
+    out.day_log_returned = std::move(day_returned);
     return out;
 }
 

@@ -45,7 +45,17 @@ struct ReplayFigures {
     // race days (replay_resamples resamples, a fixed seed); none without a stake.
     bool has_interval = false;
     double roi_low = 0, roi_high = 0;
+    std::vector<double> day_log_staked, day_log_returned;  // ln of each day's money with a stake, as multiples
 };
+
+// The 2.5% and 97.5% points of the return on stakes over resamples of the
+// days (ln of each day's staked and returned money), replay_resamples of
+// them with a fixed seed; none without a stake.
+struct RoiInterval {
+    bool known = false;
+    double low = 0, high = 0;
+};
+RoiInterval roi_interval(const std::vector<double>& day_log_staked, const std::vector<double>& day_log_returned);
 inline constexpr int replay_resamples = 1000;
 
 // Races with a day of 0 (no date) are left out.  A dead heat for first pays
