@@ -216,5 +216,5 @@ TEST(HistoryImport, AFolderIsEveryCsvInItInNameOrder) {
     write_file("in/notes.txt", "not read\n");
     const CardRun r = racecard("--history-import in");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out.substr(0, r.out.find("rows refused")), "runs added: 1\nnon-runners added: 0\nruns already held: 1\n");
+    EXPECT_EQ(r.out.substr(0, r.out.find("runs in conflict")), "runs added: 1\nnon-runners added: 0\nruns already held: 1\n");
 }

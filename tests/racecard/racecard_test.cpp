@@ -185,7 +185,13 @@ TEST(Racecard, HelpListsEveryCommandWithItsOptions) {
             EXPECT_NE(help.find("\n  " + std::string(c.key) + " "), std::string::npos) << c.key;
         }
     }
-    EXPECT_EQ(racecard_commands().size(), 9u);
+    // The commands a person may look for are all there.
+    for (const char* key : {"--report", "--import", "--csv", "--history-import", "--history-backup", "--from-history",
+                            "--from-guide", "--history-report", "--fit"}) {
+        bool listed = false;
+        for (const CommandHelp& c : racecard_commands()) listed = listed || c.key == key;
+        EXPECT_TRUE(listed) << key;
+    }
 }
 
 // A fault of the command line prints the usage of the command the line names
@@ -207,7 +213,8 @@ TEST(Racecard, AFaultPrintsTheUsageOfItsCommandOnly) {
         {"--csv A.RA2 B.RA2", "--csv", "\n(one file only)"},
         {"--history-import R.CSV --bogus", "--history-import", "\n(unknown option --bogus)"},
         {"--from-history A.CSV B.CSV", "--from-history", "\n(one card only)"},
-        {"--history-report --split 2024-01-01", "--history-report", "\n(--split goes with --fit)"},
+        {"--history-report --stakes --bogus", "--history-report", "\n(unknown option --bogus)"},
+        {"--fit --stakes", "--fit", "\n(--stakes goes with --history-report)"},
         {"--fit extra", "--fit", "\n(unknown option extra)"},
     };
     for (const auto& c : cases) {
