@@ -40,6 +40,7 @@ for TYPE in "${TYPES[@]}"; do
     dir="$WORK/$TYPE"
     mkdir -p "$dir"
     copy_run_folder "$dir"
+    rm -f "$dir/LPT1.PRN"
     printf '%s\n' "$GUIDE" >"$dir/Race 3 - SAN - 5 January 2027.csv"
 
     start_in "$dir"
@@ -50,8 +51,10 @@ for TYPE in "${TYPES[@]}"; do
     wait_for "RACE LIBRARY"
     keys 6
     wait_for "Run Files (*.CSV)"
-    grep -qF "TRACKS.CSV" <<<"$LAST" && fail "$TYPE: TRACKS.CSV is offered as runs"
     shot "$TYPE-guide-file" " Race 3 - SAN - 5 January 20"
+    settle "$dir/LPT1.PRN"
+    grep -qF "Race 3 - SAN" <<<"$SETTLED" || fail "$TYPE: the printed screen is not the pick list"
+    grep -qF "TRACKS.CSV" <<<"$SETTLED" && fail "$TYPE: TRACKS.CSV is offered as runs"
     keys Enter
     wait_for "Added to the Run History"
     shot "$TYPE-guide-imported" "4 Runs and 0 Non-Runners Added to the Run History"
@@ -73,7 +76,9 @@ for TYPE in "${TYPES[@]}"; do
     keys Space
     wait_for "Dog Rankings for Sandown Park 01/05/27 No. 3"
     shot "$TYPE-guide-rankings" "1 ALPHA BOLT" "2 BETA STAR" "4 NEW PUP"
-    grep -qF "RESERVE ONE" <<<"$LAST" && fail "$TYPE: a reserve is in the race"
+    settle "$dir/LPT1.PRN"
+    grep -qF "ALPHA BOLT" <<<"$SETTLED" || fail "$TYPE: the printed screen is not the rankings"
+    grep -qF "RESERVE ONE" <<<"$SETTLED" && fail "$TYPE: a reserve is in the race"
     # The same race from the shell (its runs are held now).
     card=$(cd "$dir" && "$BUILD/racecard" --from-guide "Race 3 - SAN - 5 January 2027.csv" --distance 515 \
         --grade "Grade 5" 2>/dev/null) || fail "$TYPE: racecard --from-guide failed"
