@@ -202,9 +202,9 @@ int distance_of(std::string_view text) {
 
 // Whether a text is a whole number of metres ("515", "515m"), in range or not.
 bool whole_metres(std::string_view text) {
-    std::string_view d = trim(text);
-    if (!d.empty() && (d.back() == 'm' || d.back() == 'M')) d.remove_suffix(1);
-    return !d.empty() && d.find_first_not_of("0123456789") == std::string_view::npos;
+    std::string d = trim(text);
+    if (!d.empty() && (d.back() == 'm' || d.back() == 'M')) d.pop_back();
+    return !d.empty() && d.find_first_not_of("0123456789") == std::string::npos;
 }
 
 const std::string distance_rule =
