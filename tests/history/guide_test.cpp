@@ -197,6 +197,19 @@ TEST_F(GuideTest, RunsGoInHeldInPartAndTheFirstReadStands) {
     EXPECT_EQ(s.held, 6);
 }
 
+TEST_F(GuideTest, ARunAResultsFileHoldsStandsAgainstTheGuide) {
+    ASSERT_EQ(import("date,track,race,distance,box,dog,finish,time\n"
+                     "2026-12-20,Sandown Park,4,515,4,Alpha Bolt,2,29.99\n")
+                  .added,
+              1);
+    const ImportSummary s = import_guide_text(std::string(HEADER) + ROWS);
+    EXPECT_EQ(s.added, 5);
+    EXPECT_EQ(s.held, 1);
+    EXPECT_EQ(query("SELECT group_concat(printf('%d %.2f', finish, time)) FROM runs u JOIN dogs d ON d.id = u.dog_id"
+                    " WHERE d.name_key = 'alpha bolt' AND u.day = " + std::to_string(day("2026-12-20"))),
+              "2 29.99");
+}
+
 TEST_F(GuideTest, TurnsOfARaceHeldInPartComeFromPositionsInRunningOnly) {
     ASSERT_EQ(import_guide_text(std::string(HEADER) + ROWS).added, 6);
     RaceRequest r{"Sandown Park", day("2027-01-05"), 1, 515, "Grade 5", {{1, "Alpha Bolt"}, {2, "Gamma Ray"}}};
