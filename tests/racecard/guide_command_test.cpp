@@ -179,7 +179,7 @@ TEST(FromGuide, RefusalsOfTheCommandAndOfTheGuide) {
     setup_folder();
     write_file("Race 1 - SAN - 5 January 2027.csv",
                std::string(GUIDE_HEADER) + "1. A,D,1,4,32.1,515,2026-12-20,SAN,5,29.x,,,,,,,,,,\n"
-                                           "2. B,D,1,4,32.1,515,2026-12-21,SAN,5,29.9,,,,,,,,,,\n");
+                                           "2. B,D,1,x,32.1,515,2026-12-21,SAN,5,29.9,,,,,,,,,,\n");
     const std::string g = "'Race 1 - SAN - 5 January 2027.csv'";
     struct Case {
         std::string args;
@@ -196,12 +196,16 @@ TEST(FromGuide, RefusalsOfTheCommandAndOfTheGuide) {
         EXPECT_EQ(r.status, 1) << c.args;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << ": " << r.err;
     }
-    // A damaged row is refused alone; the race is built; the exit status says a row was refused.
+    // A damaged row is refused alone, a bad time dropped; the race is built;
+    // the exit status says a row was refused.
     const CardRun r = racecard("--from-guide " + g + " --distance 515 --grade 5");
     EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("racecard: Race 1 - SAN - 5 January 2027.csv: line 3: column BOX: a box is 1 to 10: \"x\"\n"),
+              std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find("racecard: Race 1 - SAN - 5 January 2027.csv: line 2: column TIME: "), std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find(": \"29.x\"\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(": \"29.x\" (value dropped)\n"), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("1 A"), std::string::npos);
     EXPECT_NE(r.out.find("2 B"), std::string::npos);
 }
