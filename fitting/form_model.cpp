@@ -64,7 +64,7 @@ RaceOutcome ModelRace::outcome() const {
     return o;
 }
 
-ModelRaces model_races(const history::RunsSnapshot& h, const FormulaSet& formula, int32_t first_day,
+ModelRaces model_races(const history::RunsSnapshot& h, const FormulaSet* formula, int32_t first_day,
                        int32_t last_day, const std::function<bool(double)>& progress) {
     ModelRaces out;
     FeatureTracker tracker = start_features(h);
@@ -88,7 +88,7 @@ ModelRaces model_races(const history::RunsSnapshot& h, const FormulaSet& formula
                 d.dog = r.dog;
                 d.finish = r.finish;
                 d.price = r.price;
-                d.rating = rate_dog(working_copy(r.derived.dog), formula).rating1;
+                if (formula) d.rating = rate_dog(working_copy(r.derived.dog), *formula).rating1;
                 d.no_form = r.derived.no_form;
                 m.runners.push_back(std::move(d));
             }

@@ -69,8 +69,8 @@ struct ModelRaces {
 
 // The races from first_day to last_day of a snapshot holding at least their
 // days, each runner's features from its runs before the race's day and its
-// formula rating under the set.
-ModelRaces model_races(const history::RunsSnapshot& h, const FormulaSet& formula, int32_t first_day,
+// formula rating under the set (0 without one).
+ModelRaces model_races(const history::RunsSnapshot& h, const FormulaSet* formula, int32_t first_day,
                        int32_t last_day, const std::function<bool(double)>& progress = {});
 
 // ---- the fit ----------------------------------------------------------------

@@ -23,7 +23,8 @@ struct FormHistoryTest : HistoryTest {
         const history::DaySpan span = *history::history_days(*db);
         Result<history::RunsSnapshot> h = history::load_runs(*db, tables, span.last);
         ASSERT_TRUE(h) << h.error;
-        races = model_races(*h, default_formula_set(), span.first, span.last);
+        const FormulaSet set = default_formula_set();
+        races = model_races(*h, &set, span.first, span.last);
     }
 };
 
