@@ -326,7 +326,7 @@ Result<CsvSheet> csv_read_sheet_taking(std::string&& text) {
     const CsvRow first = table->rows.front();
     Result<CsvHeader> header = csv_header(*table, first);
     if (!header) return fail("line " + std::to_string(first.line) + ": " + header.error);
-    CsvSheet sheet{std::move(*header), std::move(*table)};
+    CsvSheet sheet{std::move(*header), std::move(*table), first.line};
     sheet.table.rows.erase(sheet.table.rows.begin());
     return sheet;
 }
