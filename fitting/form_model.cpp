@@ -124,44 +124,48 @@ ModelRecord model_record(const FormModel& m, std::span<const ModelRace> races) {
     return rec;
 }
 
-PlainFit fit_on(std::span<const ModelRace> races, double ridge_weight, const std::vector<double>& start,
-                const std::vector<int>& left_out, const FormModel* standards, const stats::Progress& progress) {
-    PlainFit out;
-    std::vector<int> winners;
-    for (const ModelRace& race : races) winners.push_back(winner(race));
-    if (standards) {
-        out.model.mean = standards->mean;
-        out.model.sd = standards->sd;
-    } else {
-        // The standards of the training runners: mean and sd of the values there.
-        std::array<double, feature_count> sum{}, squares{};
-        std::array<int64_t, feature_count> n{};
-        for (std::size_t k = 0; k < races.size(); ++k) {
-            if (winners[k] < 0) continue;
-            for (const ModelRunner& r : races[k].runners)
-                for (int f = 0; f < feature_count; ++f)
-                    if (!std::isnan(r.x[f])) sum[f] += r.x[f], squares[f] += double(r.x[f]) * r.x[f], ++n[f];
-        }
-        for (int f = 0; f < feature_count; ++f) {
-            out.model.mean[f] = n[f] ? sum[f] / double(n[f]) : 0;
-            const double var = n[f] > 1 ? (squares[f] - n[f] * out.model.mean[f] * out.model.mean[f]) / double(n[f] - 1) : 0;
-            out.model.sd[f] = var > 1e-12 ? std::sqrt(var) : 0;
-        }
+FormModel standards_of(std::span<const ModelRace> races) {
+    FormModel m;
+    std::array<double, feature_count> sum{}, squares{};
+    std::array<int64_t, feature_count> n{};
+    for (const ModelRace& race : races) {
+        if (winner(race) < 0) continue;
+        for (const ModelRunner& r : race.runners)
+            for (int f = 0; f < feature_count; ++f)
+                if (!std::isnan(r.x[f])) sum[f] += r.x[f], squares[f] += double(r.x[f]) * r.x[f], ++n[f];
     }
+    for (int f = 0; f < feature_count; ++f) {
+        m.mean[f] = n[f] ? sum[f] / double(n[f]) : 0;
+        const double var = n[f] > 1 ? (squares[f] - double(n[f]) * m.mean[f] * m.mean[f]) / double(n[f] - 1) : 0;
+        m.sd[f] = var > 1e-12 ? std::sqrt(var) : 0;
+    }
+    return m;
+}
+
+stats::ChoiceSets choice_sets(std::span<const ModelRace> races, const FormModel& standards) {
     stats::ChoiceSets sets;
     sets.parameters = feature_count;
     std::vector<stats::Entry> row;
-    for (std::size_t k = 0; k < races.size(); ++k) {
-        if (winners[k] < 0) continue;
+    for (const ModelRace& race : races) {
+        const int w = winner(race);
+        if (w < 0) continue;
         sets.begin_set();
-        for (std::size_t j = 0; j < races[k].runners.size(); ++j) {
+        for (std::size_t j = 0; j < race.runners.size(); ++j) {
             row.clear();
             for (int f = 0; f < feature_count; ++f)
-                if (const double z = standardised(out.model, f, races[k].runners[j].x[f]); z != 0)
+                if (const double z = standardised(standards, f, race.runners[j].x[f]); z != 0)
                     row.push_back({static_cast<uint32_t>(f), z});
-            sets.add(row.data(), row.size(), 0, static_cast<int>(j) == winners[k]);
+            sets.add(row.data(), row.size(), 0, static_cast<int>(j) == w);
         }
     }
+    return sets;
+}
+
+PlainFit fit_sets(const stats::ChoiceSets& sets, const FormModel& standards, double ridge_weight,
+                  const std::vector<double>& start, const std::vector<int>& left_out, const stats::Progress& progress) {
+    PlainFit out;
+    out.model.mean = standards.mean;
+    out.model.sd = standards.sd;
     stats::Problem problem;
     problem.form = stats::Form::linear;
     problem.ridge.assign(feature_count, ridge_weight * static_cast<double>(sets.sets()));
@@ -184,6 +188,12 @@ PlainFit fit_on(std::span<const ModelRace> races, double ridge_weight, const std
     return out;
 }
 
+PlainFit fit_on(std::span<const ModelRace> races, double ridge_weight, const std::vector<double>& start,
+                const std::vector<int>& left_out, const FormModel* standards, const stats::Progress& progress) {
+    const FormModel m = standards ? *standards : standards_of(races);
+    return fit_sets(choice_sets(races, m), m, ridge_weight, start, left_out, progress);
+}
+
 double choose_ridge(std::span<const ModelRace> races, std::string& ridge_split,
                     std::vector<std::pair<double, double>>& trials, bool& stopped,
                     const std::function<bool(double)>& progress) {
@@ -197,8 +207,10 @@ double choose_ridge(std::span<const ModelRace> races, std::string& ridge_split,
     std::vector<double> path;
     int trial = 0;
     const int count = static_cast<int>(std::size(model_ridge_weights));
+    const FormModel standards = standards_of(races.subspan(0, inner));
+    const stats::ChoiceSets sets = choice_sets(races.subspan(0, inner), standards);
     for (double weight : model_ridge_weights) {
-        const PlainFit f = fit_on(races.subspan(0, inner), weight, path, {}, nullptr, [&](int it) {
+        const PlainFit f = fit_sets(sets, standards, weight, path, {}, [&](int it) {
             return !progress || progress((trial + std::min(it, 10) / 10.0) / count);
         });
         ++trial;
@@ -255,8 +267,10 @@ ModelFit fit_form_model(std::span<const ModelRace> races, const ModelFitOptions&
     if (stopped) return out.stopped = true, out;
 
     auto fit_progress = share(ridge_share, fit_share);
-    const PlainFit full =
-        fit_on(training, out.ridge_weight, {}, {}, nullptr, [&](int it) { return fit_progress(std::min(it, 10) / 10.0); });
+    const FormModel standards = standards_of(training);
+    const stats::ChoiceSets sets = choice_sets(training, standards);
+    const PlainFit full = fit_sets(sets, standards, out.ridge_weight, {}, {},
+                                   [&](int it) { return fit_progress(std::min(it, 10) / 10.0); });
     if (full.fit.status == stats::Status::stopped) return out.stopped = true, out;
     out.model = full.model;
     out.status = full.fit.status;
@@ -276,7 +290,7 @@ ModelFit fit_form_model(std::span<const ModelRace> races, const ModelFitOptions&
         auto leave_progress = share(ridge_share + fit_share, 1 - ridge_share - fit_share);
         for (int f = 0; f < feature_count; ++f) {
             if (out.model.se_note[f] == "fixed") continue;
-            const PlainFit without = fit_on(training, out.ridge_weight, full.fit.theta, {f}, &out.model, [&](int) {
+            const PlainFit without = fit_sets(sets, standards, out.ridge_weight, full.fit.theta, {f}, [&](int) {
                 return leave_progress(double(f) / double(int(feature_count)));
             });
             if (without.fit.status == stats::Status::stopped) return out.stopped = true, out;

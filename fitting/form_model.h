@@ -117,6 +117,11 @@ struct PlainFit {
     FormModel model;
     stats::Fit fit;
 };
+FormModel standards_of(std::span<const ModelRace> races);  // the means and sds of the counted races' runners
+stats::ChoiceSets choice_sets(std::span<const ModelRace> races, const FormModel& standards);
+PlainFit fit_sets(const stats::ChoiceSets& sets, const FormModel& standards, double ridge_weight,
+                  const std::vector<double>& start = {}, const std::vector<int>& left_out = {},
+                  const stats::Progress& progress = {});
 PlainFit fit_on(std::span<const ModelRace> races, double ridge_weight, const std::vector<double>& start = {},
                 const std::vector<int>& left_out = {}, const FormModel* standards = nullptr,
                 const stats::Progress& progress = {});

@@ -15,12 +15,12 @@
 namespace {
 
 const char* const usage =
-    "usage: racecard --model-fit [--db FILE] [--formula F.DML] [--split YYYY-MM-DD] [--to FORM.CSV]\n"
+    "usage: racecard --model-fit [--db FILE] [--formula F.DML] [--split YYYY-MM-DD] [--to FORM.CSV [--force]]\n"
     "       racecard --model-report [--db FILE] [--model FORM.CSV] [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
     "[--split YYYY-MM-DD] [--stakes]";
 
 struct Options {
-    bool fit = false, report = false, stakes = false;
+    bool fit = false, report = false, stakes = false, force = false;
     std::string db = "HISTORY.DB", formula, split, to, from, model;
 };
 
@@ -40,6 +40,7 @@ Options options(int argc, char** argv) {
                       {{"--model-fit", &o.fit},
                        {"--model-report", &o.report},
                        {"--stakes", &o.stakes},
+                       {"--force", &o.force},
                        {"--db", nullptr, &o.db, "a file"},
                        {"--formula", nullptr, &o.formula, "a file"},
                        {"--model", nullptr, &o.model, "a file"},
@@ -50,7 +51,7 @@ Options options(int argc, char** argv) {
     if (o.fit == o.report) fatal(usage);
     if (o.fit && (o.stakes || !o.from.empty() || !o.model.empty()))
         refuse("--model, --from and --stakes go with --model-report");
-    if (o.report && !o.formula.empty()) refuse("--formula goes with --model-fit");
+    if (o.report && (!o.formula.empty() || o.force)) refuse("--formula and --force go with --model-fit");
     if (!o.split.empty()) day_of_option("--split", o.split);
     if (!o.from.empty()) day_of_option("--from", o.from);
     if (o.report && !o.to.empty()) day_of_option("--to", o.to);
@@ -93,9 +94,13 @@ int model_fit(const Options& o) {
     if (!fitted.error.empty()) fatal(o.db + ": " + fitted.error);
     for (const std::string& line : fitting::model_fit_lines(fitted)) out(line + "\n");
     if (!o.to.empty()) {
+        const bool converged = fitted.status == stats::Status::converged;
+        if (!converged && !o.force)
+            fatal(o.to + ": not saved: the fit did not converge (" + stats::status_text(fitted.status) +
+                  "); --force saves it as it stood");
         const Result<> written = fitting::write_model_file(o.to, fitted.model);
         if (!written) fatal(written.error);
-        if (fitted.status != stats::Status::converged)
+        if (!converged)
             out(std::string("note: the fit did not converge (") + stats::status_text(fitted.status) +
                 "); the model is saved as it stood\n");
         out("saved: " + o.to + "\n");
@@ -124,18 +129,19 @@ int model_report(const Options& o) {
     }
     std::optional<int32_t> last;
     if (!o.to.empty()) last = day_of_option("--to", o.to);
-    fitting::ModelReport rated;
+    fitting::ModelRaces races;
+    int unclassed = 0;
     {
+        // The snapshot is let go once the races' features are worked out.
         const Loaded l = load(o, t, last);
         options.first_day = o.from.empty() ? l.span.first : day_of_option("--from", o.from);
         options.last_day = last.value_or(l.span.last);
-        int unclassed = 0;
         for (const history::SnapshotRace& r : l.h.races)
             unclassed += r.race_class == 0 && r.day >= options.first_day && r.day <= options.last_day;
-        const fitting::ModelRaces races = fitting::model_races(l.h, nullptr, l.span.first, options.last_day);
+        races = fitting::model_races(l.h, nullptr, l.span.first, options.last_day);
         if (!races.error.empty()) fatal(races.error);
-        rated = fitting::model_report(races.races, unclassed, options);
     }
+    const fitting::ModelReport rated = fitting::model_report(races.races, unclassed, options);
     int counted_races = 0;
     for (const RaceOutcome& r : rated.races) counted_races += counted(r);
     if (counted_races == 0)

@@ -1,5 +1,5 @@
 // racecard's commands of the form model, learned from the run history:
-//   racecard --model-fit [--db FILE] [--formula F.DML] [--split YYYY-MM-DD] [--to FORM.CSV]
+//   racecard --model-fit [--db FILE] [--formula F.DML] [--split YYYY-MM-DD] [--to FORM.CSV [--force]]
 //   racecard --model-report [--db FILE] [--model FORM.CSV] [--from YYYY-MM-DD] [--to YYYY-MM-DD]
 //                           [--split YYYY-MM-DD] [--stakes]
 #pragma once
