@@ -24,8 +24,6 @@
 #include "formula_editor.h"
 
 const char* const formula_settings_file = "formula.cfg";
-const char* const startup_formula_file = "SHARWARE.DML";
-const char* const built_in_set_name = "(built-in)";
 
 
 namespace {
@@ -85,7 +83,7 @@ bool activate_file(const std::string& file) {
     if (!r.set) {
         show_message("FORMULA SET NOT LOADED",
                      {"The formula set " + file + " cannot be used:", without_folders(r.error),
-                      "The active formula set stays " + formula_file + "."});
+                      "The active formula set stays " + formula_set_name(formula_file) + "."});
         return false;
     }
     make_formula_active(*r.set, file);
@@ -271,7 +269,7 @@ void rerate_race() {
     SORTDOGS();
     BUILDRNK();
     keep_working_race();
-    centred_notice("All " + std::to_string(race.dog_count) + " Dogs Scored Again with " + formula_file +
+    centred_notice("All " + std::to_string(race.dog_count) + " Dogs Scored Again with " + formula_set_name(formula_file) +
                    ". Hit Any Key.");
 }
 
@@ -302,6 +300,7 @@ void compare_formulas() {
         const market::MarketFits fits = market::fit_market(r.races, folder_line_beta(r));
         return market::market_lines(fits, market::market_figures(r.races, fits));
     };
-    show_compare({formula_file, active.report, market(active)}, {file, record.report, market(record)}, active.files,
+    show_compare({formula_set_name(formula_file), active.report, market(active)},
+                 {formula_set_name(file), record.report, market(record)}, active.files,
                 static_cast<int>(active.damaged.size()));
 }

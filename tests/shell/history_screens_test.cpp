@@ -63,7 +63,7 @@ TEST_F(HistoryScreens, TheRecordOverTheHistoryIsTheCommandsRecord) {
     h.db.reset();
     feed.type("166").check([&] {
         EXPECT_TRUE(on_screen("THE FORMULA'S RECORD"));
-        EXPECT_EQ(trim(row_text(1)), "SHARWARE.DML of 10-05-1993 23:36:48 over the Run History");
+        EXPECT_EQ(trim(row_text(1)), "(built-in) of 10-05-1993 23:36:48 over the Run History");
         for (const std::string& figure : record_figures(want.report)) EXPECT_TRUE(on_screen(trim(figure))) << figure;
         // Row 25: the bar gone, the note of the races read in its place.
         EXPECT_EQ(trim(row_text(25)), "Races of " + history::iso_date(span.first) + " to " +
@@ -95,7 +95,7 @@ TEST_F(HistoryScreens, EscapeOnTheProgressBarStops) {
 TEST_F(HistoryScreens, TheFitIsReportedSavedAndMadeActive) {
     make_history(3000);
     feed.type("175").check([] {
-        EXPECT_TRUE(on_screen("SHARWARE.DML FITTED TO THE RUN HISTORY"));
+        EXPECT_TRUE(on_screen("(built-in) FITTED TO THE RUN HISTORY"));
         EXPECT_TRUE(on_screen("Active set         Fitted set"));
         EXPECT_TRUE(on_screen("Training    Test   Training    Test"));
         EXPECT_TRUE(on_screen("Log-likelihood"));

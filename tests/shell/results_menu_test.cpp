@@ -493,7 +493,7 @@ TEST_F(ResultsTest, TheRecordScreenNamesTheSetsFileAndStamp) {
         std::string file;  // remembered in formula.cfg, "" for the built-in set
         std::string row1;
     } cases[] = {
-        {"", "SHARWARE.DML of 10-05-1993 23:36:48 over the Race Files of This Folder"},
+        {"", "(built-in) of 10-05-1993 23:36:48 over the Race Files of This Folder"},
         {"EARLY.DML", "EARLY.DML of 12-25-2026 15:32:59 over the Race Files of This Folder"},
         {long_name, "a-formula-set-with-a-l of 12-25-2026 15:32:59 over the Race Files of This Folder"},
     };
