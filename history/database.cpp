@@ -15,7 +15,7 @@ namespace {
 
 // "HCRH" (handicap run history) in the database header's application id.
 constexpr int APPLICATION_ID = 0x48435248;
-constexpr int SCHEMA_VERSION = 1;
+constexpr int SCHEMA_VERSION = 2;
 
 const char* const schema = R"sql(
 CREATE TABLE tracks (id INTEGER PRIMARY KEY, name TEXT NOT NULL, name_key TEXT NOT NULL UNIQUE);
@@ -32,6 +32,7 @@ CREATE TABLE races (
   numbered INTEGER NOT NULL,
   distance INTEGER,
   grade TEXT,
+  partial INTEGER NOT NULL DEFAULT 0,
   UNIQUE (track_id, day, key_lower));
 CREATE INDEX races_day ON races(day);
 CREATE TABLE runs (
@@ -56,6 +57,12 @@ CREATE TABLE runs (
   source_line INTEGER,
   sectional_rank INTEGER,
   favourite INTEGER NOT NULL DEFAULT 0,
+  winner_time REAL,
+  best_time REAL,
+  margin REAL,
+  other_dog TEXT,
+  sectional2 REAL,
+  sectional3 REAL,
   UNIQUE (race_id, dog_id));
 CREATE INDEX runs_dog_day ON runs(dog_id, day);
 CREATE INDEX runs_track_wins ON runs(track_id, day, trainer_id) WHERE finish = 1;
@@ -84,6 +91,32 @@ int pragma_int(Database& db, const char* sql, bool& ok) {
     const int v = ok ? sqlite3_column_int(s, 0) : 0;
     sqlite3_finalize(s);
     return v;
+}
+
+// The steps from each earlier version of the schema to the next: version 2
+// keeps the form guides' figures of a run and marks the races a guide
+// gives in part.  A history read only is read as its version stands (the
+// columns added are read by nothing that needs them).
+const char* const upgrades[] = {
+    nullptr,
+    R"sql(
+ALTER TABLE races ADD COLUMN partial INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE runs ADD COLUMN winner_time REAL;
+ALTER TABLE runs ADD COLUMN best_time REAL;
+ALTER TABLE runs ADD COLUMN margin REAL;
+ALTER TABLE runs ADD COLUMN other_dog TEXT;
+ALTER TABLE runs ADD COLUMN sectional2 REAL;
+ALTER TABLE runs ADD COLUMN sectional3 REAL;
+)sql",
+};
+
+// A history of an earlier version brought to this one in one transaction;
+// the SQLite message on failure, else "".
+std::string upgraded(Database& db, int version) {
+    std::string e = exec(db, "BEGIN IMMEDIATE");
+    for (int v = version; e.empty() && v < SCHEMA_VERSION; ++v) e = exec(db, upgrades[v]);
+    if (e.empty()) e = exec(db, ("PRAGMA user_version=" + std::to_string(SCHEMA_VERSION)).c_str());
+    return e.empty() ? exec(db, "COMMIT") : (exec(db, "ROLLBACK"), e);
 }
 
 std::string refused(const std::string& name, const std::string& reason) {
@@ -192,12 +225,13 @@ Opened open_history(const std::string& path, OpenMode mode) {
         return out;
     } else {
         const int version = pragma_int(*db, "PRAGMA user_version", ok);
-        if (!ok || version != SCHEMA_VERSION) {
+        if (!ok || version < 1 || version > SCHEMA_VERSION) {
             out.error = refused(path, "a run history of another version (" + std::to_string(version) + ")");
             return out;
         }
         if (mode == OpenMode::import) {
-            const std::string e = exec(*db, "PRAGMA journal_mode=WAL");
+            std::string e = exec(*db, "PRAGMA journal_mode=WAL");
+            if (e.empty() && version < SCHEMA_VERSION) e = upgraded(*db, version);
             if (!e.empty()) {
                 out.error = refused(path, "cannot be written (" + e + ")");
                 return out;

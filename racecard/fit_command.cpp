@@ -17,22 +17,15 @@
 
 namespace {
 
-const char* const usage =
-    "usage: racecard --history-report [--db FILE] [--formula FILE.DML] [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
-    "[--csv]\n"
-    "       racecard --fit [--db FILE] [--formula START.DML] [--split YYYY-MM-DD] [--to NAME.DML]";
-
 struct Options {
     bool report = false, fit = false, csv = false;
     std::string db = "HISTORY.DB", formula, from, to, split;
 };
 
-[[noreturn]] void refuse(const std::string& why) {
-    fatal(std::string(usage) + "\n(" + why + ")");
-}
-
 Options options(int argc, char** argv) {
     Options o;
+    const std::string usage = command_usage(argc, argv, {"--fit", "--history-report"});
+    const auto refuse = [&](const std::string& why) { fatal(usage + "\n(" + why + ")"); };
     read_command_line(argc, argv,
                       {{"--history-report", &o.report},
                        {"--fit", &o.fit},
@@ -42,7 +35,7 @@ Options options(int argc, char** argv) {
                        {"--from", nullptr, &o.from, "a date"},
                        {"--to", nullptr, &o.to, "a date or a file"},
                        {"--split", nullptr, &o.split, "a date"}},
-                      [](std::string_view arg) { refuse("unknown option " + std::string(arg)); }, refuse);
+                      [&](std::string_view arg) { refuse("unknown option " + std::string(arg)); }, refuse);
     if (o.report == o.fit) fatal(usage);
     if (o.report && !o.split.empty()) fatal(std::string(usage) + "\n(--split goes with --fit)");
     if (o.fit && (o.csv || !o.from.empty()))

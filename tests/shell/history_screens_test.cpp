@@ -153,8 +153,8 @@ TEST_F(HistoryScreens, TheImportSummaryShowsARefusedRowWhole) {
     feed.type("156").check([] { EXPECT_TRUE(on_screen("Run Files (*.CSV)")); });
     feed.key(ENTER).check([] {
         EXPECT_TRUE(on_screen("1 Row Refused:"));
-        expect_notice("BADRUNS.CSV: line 2: column date: not a date (2020-02-15, 15/02/2020 or Saturday 15th "
-                      "February 2020): \"2024-13-01\"");
+        expect_notice("BADRUNS.CSV: line 2: column date: a date is 2020-02-15, 15/02/2020 or Saturday 15th "
+                      "February 2020: \"2024-13-01\"");
     });
     feed.type(" ").check([] { EXPECT_TRUE(on_screen("RACE LIBRARY")); });
     run();

@@ -93,7 +93,7 @@ wait_for "Dog Rankings for TRACK ONE 10/31/93 No. 5"
 shot rankings
 expect_row 4 "DOG                            RATING  SX WT  CL   LAY   ODDS BF KN SH"
 expect_row 6 " 1 1 ALPHA                       124-116  M 62   D    30*   7-5  Y  N  N"
-expect_row 7 " 1 2 BRAVO                        86- 84  M 0   S    30*   5-2  N  N  N"
+expect_row 7 " 1 2 BRAVO                        86- 84  M  0   S    30*   5-2  N  N  N"
 expect_row 8 " 1 3 CHARLIE                      84- 84  F 58   S    30*   3-1  N  N  N"
 expect_row 23 "Use Cursor, PgUP, PgDn, Home and End to Move Highlight."
 expect_row 24 "Hit ENTER to Select Dog. Hit ESC for Handicapping Menu."
