@@ -78,7 +78,7 @@ const OptionHelp option_help[] = {
     {"--to YYYY-MM-DD", "--history-report: the last day reported"},
     {"--to NAME.DML", "--fit: save the fitted set as NAME.DML"},
     {"--from YYYY-MM-DD", "--history-report: the first day reported"},
-    {"--force", "replace race files that exist already"},
+    {"--force", "replace race files that exist already; --fit --to: save a set whose fit did not converge"},
     {"--db FILE", "the run history (default: HISTORY.DB of the current folder)"},
     {"--help, -h", "this text"},
 };
@@ -107,7 +107,7 @@ const std::vector<CommandHelp>& racecard_commands() {
          {"racecard --history-report [--db FILE] [--formula FILE.DML] [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
           "[--csv]"},
          "the formula's record over the races of the run history"},
-        {"--fit", {"racecard --fit [--db FILE] [--formula START.DML] [--split YYYY-MM-DD] [--to NAME.DML]"},
+        {"--fit", {"racecard --fit [--db FILE] [--formula START.DML] [--split YYYY-MM-DD] [--to NAME.DML [--force]]"},
          "a formula set fitted to the run history"},
     };
     return commands;

@@ -18,7 +18,7 @@
 namespace {
 
 struct Options {
-    bool report = false, fit = false, csv = false;
+    bool report = false, fit = false, csv = false, force = false;
     std::string db = "HISTORY.DB", formula, from, to, split;
 };
 
@@ -30,6 +30,7 @@ Options options(int argc, char** argv) {
                       {{"--history-report", &o.report},
                        {"--fit", &o.fit},
                        {"--csv", &o.csv},
+                       {"--force", &o.force},
                        {"--db", nullptr, &o.db, "a file"},
                        {"--formula", nullptr, &o.formula, "a file"},
                        {"--from", nullptr, &o.from, "a date"},
@@ -38,6 +39,7 @@ Options options(int argc, char** argv) {
                       [&](std::string_view arg) { refuse("unknown option " + std::string(arg)); }, refuse);
     if (o.report == o.fit) fatal(usage);
     if (o.report && !o.split.empty()) fatal(std::string(usage) + "\n(--split goes with --fit)");
+    if (o.force && (o.report || o.to.empty())) fatal(std::string(usage) + "\n(--force goes with --fit --to)");
     if (o.fit && (o.csv || !o.from.empty()))
         fatal(std::string(usage) + "\n(--from and --csv go with --history-report)");
     return o;
@@ -113,6 +115,12 @@ int fit(const Options& o) {
     if (!fitted.error.empty()) fatal(o.db + ": " + fitted.error);
     for (const std::string& line : fitting::fit_report_lines(fitted)) out(line + "\n");
     if (!file_name.empty()) {
+        // A fit that did not converge is written only when asked again.
+        if (!fitted.converged() && !o.force) {
+            end_output();
+            fatal(std::string("the fit did not converge (") + stats::status_text(fitted.fit.status) + "): " +
+                  file_name + " is not written (--force writes it all the same)");
+        }
         const auto slash = o.to.rfind('/');
         const std::string path = (slash == std::string::npos ? std::string() : o.to.substr(0, slash + 1)) + file_name;
         std::string error;
