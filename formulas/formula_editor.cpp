@@ -181,10 +181,10 @@ void refuse_hidden_out_of_range(Editing& e) {
         const std::string shown = form.field_value[k];
         form.field_value[k] = num_text(v);
         editor.cur_field = static_cast<int16_t>(k);
-        error_flag = 0;
+        editor.error_flag = 0;
         VALIDFLD(editor.cur_field);
         form.field_value[k] = shown;
-        if (error_flag) {
+        if (editor.error_flag) {
             editor.exit_flag = 0;
             show_help(e, editor.cur_field);  // back to the refused field: its help
             return;
