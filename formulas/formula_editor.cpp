@@ -201,7 +201,7 @@ void page_before_check(Editing& e) {
     if (editor.exit_key.ch == key::ESC) {
         show_cursor(false);
         if (!ASKYN("Save this formula set? (Y/N)", 12)) {
-            if (yn_answer == "N")
+            if (wm.yn_answer == "N")
                 editor.leave_unchecked = -1;
             else
                 editor.exit_flag = 0;

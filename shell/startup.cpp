@@ -123,5 +123,4 @@ void program_reset() {
     form_reset_all();
     menu = MenuState{};
     display = Display{};
-    yn_answer.clear();
 }
