@@ -123,4 +123,5 @@ void program_reset() {
     form_reset_all();
     menu = MenuState{};
     display = Display{};
+    keyboard = Keyboard{};
 }
