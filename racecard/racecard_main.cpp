@@ -48,6 +48,7 @@
 #include "../market/stake_settings_file.h"
 #include "fit_command.h"
 #include "history_command.h"
+#include "model_command.h"
 #include "racecard_report.h"
 
 namespace {
@@ -145,6 +146,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (is_fit_command(argc, argv)) return fit_command(argc, argv);
+        if (is_model_command(argc, argv)) return model_command(argc, argv);
         if (is_history_command(argc, argv)) return history_command(argc, argv);
         if (is_card_command(argc, argv)) return card_command(argc, argv);
         return card(argc, argv);
