@@ -184,3 +184,18 @@ TEST_F(HistoryCommands, WithoutFormulaTheFoldersActiveSetIsUsed) {
     EXPECT_EQ(racecard("--history-report").out, named.out);
     EXPECT_EQ(racecard("--fit").out, fitted.out);
 }
+
+// The fit's report opens with its verdict and says how the fit ended;
+// --force (which writes a fit that did not converge) goes with --to only.
+TEST_F(HistoryCommands, TheFitsVerdictAndForce) {
+    const CardRun refused = racecard("--fit --force");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("(--force goes with --fit --to)"), std::string::npos) << refused.err;
+    const CardRun r = racecard("--fit --to FORCED.DML --force");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_GT(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("verdict: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "fit_status: converged");
+    EXPECT_TRUE(file_exists("FORCED.DML"));
+}
