@@ -13,6 +13,10 @@ bool numeric(int16_t k) {
     return form.type_code[k] == "N";
 }
 
+bool date_field(int16_t k) {
+    return form.type_code[k] == "D";
+}
+
 // Picture character at a 1-based position; '\0' outside the picture.
 char picture_at(int16_t k, int p) {
     const std::string& picture = form.picture[k];
@@ -44,7 +48,7 @@ void place_cursor() {
 
 // The message row is cleared at the next key; the cursor goes back to the field.
 void clear_message() {
-    error_flag = 0;
+    editor.error_flag = 0;
     set_colour(7, 0);
     show_cursor(false);
     locate(25, 1);
@@ -56,9 +60,9 @@ void clear_message() {
 // fields wrap round at both ends.
 void leave_field(bool up) {
     const int16_t k = editor.cur_field;
-    error_flag = 0;
+    editor.error_flag = 0;
     VALIDFLD(k);
-    if (error_flag) return;
+    if (editor.error_flag) return;
     editor.leave_flag = -1;
     if (up)
         editor.cur_field = k == 1 ? form.field_count : static_cast<int16_t>(k - 1);
@@ -175,6 +179,7 @@ void start_field() {
     place_cursor();
     editor.prev_field = editor.cur_field;
     editor.leave_flag = 0;
+    editor.passed_literal = 0;
 }
 
 // One command key: an extended key by its scan code, or Backspace, Enter, ESC.
@@ -233,8 +238,6 @@ void command_key(bool extended, uint8_t code) {
 
 void editor_reset() {
     editor = Editor{};
-    error_flag = 0;
-    message_text.clear();
 }
 
 void SHOWFLD(int16_t k) {
@@ -294,7 +297,7 @@ void EDITFLD() {
         bool restart = false;
         while (!editor.leave_flag) {
             Key key = read_key();
-            if (error_flag) clear_message();
+            if (editor.error_flag) clear_message();
             const int16_t k = editor.cur_field;
             if ((key.ch != 0 && form.exit_keys.find(static_cast<char>(key.ch)) != std::string::npos) ||
                 (key.ch == 0 && form.exit_scans.find(static_cast<char>(key.scan)) != std::string::npos)) {
@@ -303,8 +306,15 @@ void EDITFLD() {
                 editor.exit_key = key;
                 return;
             }
+            const bool passed = editor.passed_literal != 0;
+            editor.passed_literal = 0;
             if (key.ch == 0 || key.ch == key::BACKSPACE || key.ch == key::ENTER || key.ch == key::ESC) {
                 command_key(key.ch == 0, key.ch == 0 ? key.scan : key.ch);
+            } else if (passed && ((numeric(k) && key.ch == '.') || (date_field(k) && key.ch == '/')) &&
+                       key.ch == static_cast<uint8_t>(picture_at(k, editor.cursor_pos - 1))) {
+                continue;  // the point or the '/' the cursor has just passed
+            } else if (date_field(k) && key.ch == '/' && picture_at(k, editor.cursor_pos + 1) == '/') {
+                ADVANCE();  // at a part's end: on to the next part
             } else if (numeric(k) && key.ch == '.') {
                 editor.fresh_entry = 0;
                 editor.overwrite_mode = -1;
@@ -313,12 +323,15 @@ void EDITFLD() {
                 continue;
             } else {
                 char c = CHKCHAR(k, static_cast<char>(key.ch));
-                if (error_flag) continue;  // rejected: nothing changes
+                if (editor.error_flag) continue;  // rejected: nothing changes
                 PUTCHAR(c);
                 SHOWFLD(k);
+                const int from = editor.cursor_pos;
                 ADVANCE();
+                editor.passed_literal = editor.cur_field == k && !editor.leave_flag &&
+                                        editor.cursor_pos > from + 1;
             }
-            if (error_flag) {  // a field check failed on the way out
+            if (editor.error_flag) {  // a field check failed on the way out
                 restart = true;
                 break;
             }
@@ -371,9 +384,9 @@ void SHOWFORM(const FormDescription& hooks) {
         bool passed = true;
         for (int16_t k = 1; k <= form.field_count; ++k) {
             editor.cur_field = k;
-            error_flag = 0;
+            editor.error_flag = 0;
             VALIDFLD(k);
-            if (error_flag) {
+            if (editor.error_flag) {
                 editor.exit_flag = 0;
                 passed = false;
                 break;

@@ -11,6 +11,7 @@
 #include "../fitting/history_record.h"
 #include "../fitting/set_fit.h"
 #include "../history/history.h"
+#include "../platform/fatal.h"
 #include "../library/history_import.h"
 #include "../platform/keyboard.h"
 #include "../platform/speaker.h"
@@ -109,9 +110,16 @@ void fit_set_to_history() {
     progress.total = 1000;
     // The walk over the history is the first third of the work, the fit the rest.
     bool stopped = false;
-    std::vector<fitting::FitRace> races = fitting::history_fit_races(
-        *opened.db, tables.tables, formula, stopped,
-        [&](double done) { return !progress_step(progress, static_cast<long>(done * 333)); });
+    std::vector<fitting::FitRace> races;
+    try {
+        races = fitting::history_fit_races(
+            *opened.db, tables.tables, formula, stopped,
+            [&](double done) { return !progress_step(progress, static_cast<long>(done * 333)); });
+    } catch (const FatalError& e) {
+        // A damaged page met midway: nothing is fitted to what was read.
+        progress_end(progress);
+        return refuse(e.what());
+    }
     fitting::SetFit fitted;
     if (!stopped) {
         fitting::SetFitOptions options;
@@ -132,7 +140,7 @@ void fit_set_to_history() {
     if (lines.size() > most) lines.resize(most);
     if (nothing_to_save) lines.push_back("Nothing changed: there is no new set to save. Hit Any Key.");
     const int16_t colour = display.color_mode != 0 ? 31 : 15;
-    OPENWIND(REPORT_WINDOW, "@" + formula_file + " FITTED TO THE RUN HISTORY", 2, 1, 80,
+    OPENWIND(REPORT_WINDOW, "@" + formula_set_name(formula_file) + " FITTED TO THE RUN HISTORY", 2, 1, 80,
              static_cast<int16_t>(lines.size() + 4), colour, 101);
     for (std::size_t i = 0; i < lines.size(); ++i) PRINTW(lines[i], static_cast<int16_t>(i + 1), 2);
     bool save = false;

@@ -113,6 +113,7 @@ Result<> csv_check_width(const CsvHeader& header, const CsvRow& row);
 struct CsvSheet {
     CsvHeader header;
     CsvTable table;
+    int header_line = 0;  // the line where the header starts
 };
 
 // Refused, as "line N: reason", for a fault of the text or the header, or

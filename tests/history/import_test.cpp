@@ -128,26 +128,23 @@ TEST_F(HistoryTest, AFileWithoutARequiredColumnIsRefusedByName) {
     EXPECT_EQ(s.refused, 0);
 }
 
-TEST_F(HistoryTest, ABadValueRefusesItsRowWithColumnAndReasonAndTheRestGoesIn) {
+// A bad date, track, race, box, dog or finish refuses its row, with the
+// column, what the column accepts and the cell; the rows around it go in.
+TEST_F(HistoryTest, ABadValueOfARequiredColumnRefusesItsRowAndTheRestGoesIn) {
     struct Case {
         std::size_t column;
         const char* value;
         const char* reason;
+        const char* cell;
     };
     const std::vector<Case> cases = {
-        {0, "2020-02-30", "not a date (2020-02-15, 15/02/2020 or Saturday 15th February 2020): \"2020-02-30\""},
-        {1, "", "no track"},
-        {2, " ", "no race"},
-        {3, "400y", "not a distance in metres: \"400y\""},
-        {5, "9b", "not a box number: \"9b\""},
-        {6, "", "no dog"},
-        {7, "first", "not a finishing position: \"first\""},
-        {8, "fast", "not a time: \"fast\""},
-        {9, "Scratch", "not a time: \"Scratch\""},
-        {10, "1a", "bend positions are digits: \"1a\""},
-        {12, "7-4", "not a price: \"7-4\""},
-        {13, "heavy", "not a weight in kg: \"heavy\""},
-        {14, "x", "not a sex (M/F, D/B, dog/bitch or a colour beginning d or b): \"x\""},
+        {0, "2020-02-30", "a date is 2020-02-15, 15/02/2020 or Saturday 15th February 2020", "2020-02-30"},
+        {1, "", "no track", ""},
+        {2, " ", "no race", ""},
+        {5, "9b", "a box is 1 to 16", "9b"},
+        {6, "", "no dog", ""},
+        {7, "first", "a finishing position is 1 to 16 (1, 1st), F, DNF, Dis, DQ (ran) or NR, W, Res (did not run)",
+         "first"},
     };
     std::string text = line(canonical);
     for (std::size_t k = 0; k < cases.size(); ++k) {
@@ -163,16 +160,92 @@ TEST_F(HistoryTest, ABadValueRefusesItsRowWithColumnAndReasonAndTheRestGoesIn) {
     const ImportSummary s = import(text);
     ASSERT_EQ(s.refusals.size(), cases.size());
     for (std::size_t k = 0; k < cases.size(); ++k) {
-        EXPECT_EQ(s.refusals[k].line, static_cast<int>(2 + 3 * k)) << k;
-        EXPECT_EQ(s.refusals[k].column, canonical[cases[k].column]) << k;
-        EXPECT_EQ(s.refusals[k].reason, cases[k].reason) << k;
+        EXPECT_EQ(s.refusals[k], (RowRefusal{"runs.csv", static_cast<int>(2 + 3 * k), canonical[cases[k].column],
+                                             cases[k].reason, cases[k].cell}))
+            << k;
+        ASSERT_EQ(s.refused_by_reason.size(), cases.size());
+        EXPECT_EQ(s.refused_by_reason[k], (ReasonCount{canonical[cases[k].column], cases[k].reason, 1}));
     }
     EXPECT_EQ(s.refused, static_cast<int64_t>(cases.size()));
+    EXPECT_EQ(s.dropped, 0);
     EXPECT_EQ(s.added, static_cast<int64_t>(1 + cases.size()));
     EXPECT_EQ(s.held, static_cast<int64_t>(cases.size() - 1));
     EXPECT_EQ(refusal_text(s.refusals[0]),
-              "runs.csv: line 2: column date: not a date (2020-02-15, 15/02/2020 or Saturday 15th February 2020): "
+              "runs.csv: line 2: column date: a date is 2020-02-15, 15/02/2020 or Saturday 15th February 2020: "
               "\"2020-02-30\"");
+    EXPECT_EQ(refusal_text(s.refusals[1]), "runs.csv: line 5: column track: no track");
+}
+
+// A bad value of an optional column is dropped: the run goes in without
+// it, and the summary lists it (file, line, column, what is accepted, the
+// cell) and counts it by column and reason.
+TEST_F(HistoryTest, ABadOptionalValueIsDroppedAndTheRunGoesIn) {
+    struct Case {
+        std::size_t column;
+        const char* value;
+        const char* reason;
+        const char* sql;  // the run's stored value, NULL once dropped
+    };
+    const std::vector<Case> cases = {
+        {3, "400y", "a distance is 100 to 2000 metres (460, 460m)",
+         "SELECT distance IS NULL FROM races JOIN runs ON runs.race_id = races.id WHERE runs.source_line = "},
+        {8, "fast", "a time is seconds under 300 (30.51), or 0 for none",
+         "SELECT time IS NULL FROM runs WHERE source_line = "},
+        {9, "Scratch", "a sectional is seconds under 300 (4.05), or 0, Scr or a handicap mark (R9, H2) for none",
+         "SELECT sectional IS NULL FROM runs WHERE source_line = "},
+        {10, "1a", "bend positions are digits (1122, 1-1-2-2)", "SELECT bends IS NULL FROM runs WHERE source_line = "},
+        {12, "30971.60", "a price is decimal odds from 1.01 to 10000 (2.75), a fraction within them (7/4) or Evs",
+         "SELECT price IS NULL FROM runs WHERE source_line = "},
+        {12, "7-4", "a price is decimal odds from 1.01 to 10000 (2.75), a fraction within them (7/4) or Evs",
+         "SELECT price IS NULL FROM runs WHERE source_line = "},
+        {13, "heavy", "a weight is 10 to 60 kg (31.5, 31.5kg)",
+         "SELECT weight_kg IS NULL FROM runs WHERE source_line = "},
+        {14, "x", "a sex is M/F, D/B, dog/bitch or a colour beginning d or b",
+         "SELECT sex IS NULL FROM runs WHERE source_line = "},
+    };
+    std::string text = line(canonical);
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        std::vector<std::string> cells = row;
+        cells[2] = std::to_string(k + 1);  // a race of its own, so that a dropped distance is the race's
+        cells[cases[k].column] = cases[k].value;
+        text += line(cells);
+    }
+    const ImportSummary s = import(text);
+    EXPECT_EQ(s.refused, 0) << (s.refusals.empty() ? "" : refusal_text(s.refusals[0]));
+    EXPECT_EQ(s.added, static_cast<int64_t>(cases.size()));
+    ASSERT_EQ(s.drops.size(), cases.size());
+    EXPECT_EQ(s.dropped, static_cast<int64_t>(cases.size()));
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const int at = static_cast<int>(2 + k);
+        EXPECT_EQ(s.drops[k], (RowRefusal{"runs.csv", at, canonical[cases[k].column], cases[k].reason,
+                                          cases[k].value}))
+            << k;
+        EXPECT_EQ(query(cases[k].sql + std::to_string(at)), "1") << k;
+    }
+    // The two prices are one reason of one column.
+    ASSERT_EQ(s.dropped_by_reason.size(), cases.size() - 1);
+    EXPECT_EQ(s.dropped_by_reason[4], (ReasonCount{"price", cases[4].reason, 2}));
+    EXPECT_EQ(query("SELECT count(*) FROM runs WHERE time = 24.10 AND sectional = 3.90"),
+              std::to_string(cases.size() - 2))
+        << "the other values of each run are kept";
+}
+
+// The pages' handicap races: the mark in the sectional column, Scr, and a
+// time of 00.00 give runs without those values and no refusal.
+TEST_F(HistoryTest, HandicapMarksAndZeroTimesGoInAsNoValue) {
+    const ImportSummary s = import(
+        "date,track,race,grade,box,dog,finish,time,sectional\n"
+        "2024-03-01,Romford,1,HP,1,Alpha,1,24.50,R9\n"
+        "2024-03-01,Romford,1,HP,2,Bravo,2,24.61,H2\n"
+        "2024-03-01,Romford,1,HP,3,Charlie,3,24.70,Scr\n"
+        "2024-03-01,Romford,1,HP,4,Delta,4,00.00,00.00\n"
+        "2024-03-01,Romford,1,HP,5,Echo,5,0,3.95\n");
+    EXPECT_EQ(s.refused, 0);
+    EXPECT_EQ(s.dropped, 0);
+    EXPECT_EQ(s.added, 5);
+    EXPECT_EQ(query("SELECT count(*) FROM runs WHERE sectional IS NULL"), "4");
+    EXPECT_EQ(query("SELECT count(*) FROM runs WHERE time IS NULL"), "2");
+    EXPECT_EQ(query("SELECT sectional_rank FROM runs WHERE sectional = 3.95"), "1");
 }
 
 TEST_F(HistoryTest, AColumnIsNamedAsTheFileWritesIt) {
@@ -182,7 +255,8 @@ TEST_F(HistoryTest, AColumnIsNamedAsTheFileWritesIt) {
                                        "2020-02-15,Romford,1,Jet,0,1,Good" + e);
         ASSERT_EQ(s.refusals.size(), 1u);
         EXPECT_EQ(s.refusals[0].column, "Trap");
-        EXPECT_EQ(s.refusals[0].reason, "a box is 1 to 16: \"0\"");
+        EXPECT_EQ(s.refusals[0].reason, "a box is 1 to 16");
+        EXPECT_EQ(s.refusals[0].cell, "0");
         EXPECT_EQ(s.unknown_columns, std::vector<std::string>{"Going"});
     }
 }
@@ -389,4 +463,105 @@ TEST_F(HistoryTest, DogNamesForAPickList) {
     EXPECT_EQ(dog_names_starting(*db, "", 2), (std::vector<std::string>{"Blue Bolt", "Swallow"}));
     EXPECT_TRUE(dog_names_starting(*db, "x", 10).empty());
     EXPECT_EQ(history_days(*db)->first, day("2020-02-15"));
+}
+
+// A run file's slash dates are read in the order the file shows (a second
+// number over 12: month first), else day first as the results pages write
+// them, with the order named; a file of both orders is refused naming a line
+// of each, unless the order is given.
+TEST_F(HistoryTest, SlashDatesFollowTheFilesOrder) {
+    const std::string header = "date,track,race,dog,box,finish\n";
+    ImportSummary s = import(header + "07/01/2025,Hove,1,Alpha,1,1\n07/13/2025,Hove,1,Bravo,1,1\n", "us.csv");
+    EXPECT_EQ(s.refused, 0);
+    EXPECT_TRUE(s.date_orders.empty());
+    EXPECT_EQ(query("SELECT count(*) FROM races WHERE day = " + std::to_string(day("2025-07-01"))), "1");
+    EXPECT_EQ(query("SELECT count(*) FROM races WHERE day = " + std::to_string(day("2025-07-13"))), "1");
+
+    s = import(header + "01/07/2025,Hove,2,Alpha,1,1\n", "either.csv");
+    EXPECT_EQ(s.date_orders, std::vector<std::string>{"either.csv: slash dates read day first: each could be either"});
+    EXPECT_EQ(query("SELECT count(*) FROM races WHERE day = " + std::to_string(day("2025-07-01"))), "2");
+
+    s = import(header + "13/07/2025,Hove,3,Alpha,1,1\n01/07/2025,Hove,3,Bravo,1,1\n07/13/2025,Hove,3,Charlie,1,1\n",
+               "mixed.csv");
+    ASSERT_EQ(s.refusals.size(), 1u);
+    EXPECT_EQ(refusal_text(s.refusals[0]),
+              "mixed.csv: column date: the slash dates are written in both orders: day first on line 2 "
+              "(\"13/07/2025\"), month first on line 4 (\"07/13/2025\")");
+    EXPECT_EQ(s.added, 0);
+
+    // Given month first, the day-first row is a bad date of its own line.
+    ImportOptions month_first;
+    month_first.date_order = DateOrder::month_first;
+    const RunsText t{"mixed.csv", header + "13/07/2025,Hove,3,Alpha,1,1\n01/07/2025,Hove,3,Bravo,1,1\n"};
+    s = import_texts(*db, std::span(&t, 1), tables, {}, month_first);
+    ASSERT_EQ(s.refusals.size(), 1u);
+    EXPECT_EQ(refusal_text(s.refusals[0]),
+              "mixed.csv: line 2: column date: a date is 2020-02-15, 02/15/2020 or Saturday 15th February 2020: "
+              "\"13/07/2025\"");
+    EXPECT_EQ(query("SELECT count(*) FROM races WHERE day = " + std::to_string(day("2025-01-07"))), "1");
+    EXPECT_TRUE(s.date_orders.empty());
+}
+
+// A run held with other values: a corrected results file (finishes swapped)
+// is counted and listed as conflicts, the runs held kept; with replace the
+// file's values are taken and the race's facts worked out again.
+TEST_F(HistoryTest, AConflictingRunIsKeptOrReplaced) {
+    const std::string first = "date,track,race,dog,box,finish,price\n"
+                              "2021-01-01,Aston,1,Rex,1,1,2.5\n"
+                              "2021-01-01,Aston,1,Max,2,2,3.0\n";
+    const std::string corrected = "date,track,race,dog,box,finish\n"
+                                  "2021-01-01,Aston,1,Rex,1,2\n"
+                                  "2021-01-01,Aston,1,Max,2,1\n";
+    ASSERT_EQ(import(first).added, 2);
+    ImportSummary s = import(corrected, "fixed.csv");
+    EXPECT_EQ(s.added, 0);
+    EXPECT_EQ(s.held, 0);
+    EXPECT_EQ(s.conflicts, 2);
+    EXPECT_EQ(s.replaced, 0);
+    ASSERT_EQ(s.conflict_list.size(), 2u);
+    EXPECT_EQ(refusal_text(s.conflict_list[0]),
+              "fixed.csv: line 2: the history holds this run with finish 1 (this file 2): the run held is kept");
+    EXPECT_EQ(query("SELECT finish FROM runs JOIN dogs ON dogs.id = dog_id WHERE dogs.name = 'Rex'"), "1");
+
+    ImportOptions replace;
+    replace.replace = true;
+    const RunsText t{"fixed.csv", corrected};
+    s = import_texts(*db, std::span(&t, 1), tables, {}, replace);
+    EXPECT_EQ(s.conflicts, 2);
+    EXPECT_EQ(s.replaced, 2);
+    EXPECT_EQ(query("SELECT finish FROM runs JOIN dogs ON dogs.id = dog_id WHERE dogs.name = 'Rex'"), "2");
+    EXPECT_EQ(query("SELECT price FROM runs JOIN dogs ON dogs.id = dog_id WHERE dogs.name = 'Rex'"), "2.5")
+        << "a value the file does not give is kept";
+    EXPECT_EQ(query("SELECT favourite FROM runs JOIN dogs ON dogs.id = dog_id WHERE dogs.name = 'Rex'"), "1");
+    // Now the file agrees with the history.
+    s = import(corrected, "fixed.csv");
+    EXPECT_EQ(s.held, 2);
+    EXPECT_EQ(s.conflicts, 0);
+}
+
+// The header is the first record that is not blank, read as CSV (a quoted
+// name may span lines): a refusal names its column even then, and an
+// unnamed column is named by its number.
+TEST_F(HistoryTest, TheHeaderIsTheFirstRecordWhereverItStands) {
+    const ImportSummary s = import("\n\r\n\"da\nte note\",date,track,race,dog,box,finish,\n"
+                                   "x,2021-01-01,Aston,1,Rex,1,first,\n",
+                                   "RUNS19.CSV");
+    ASSERT_EQ(s.refusals.size(), 1u);
+    EXPECT_EQ(s.refusals[0].line, 5);
+    EXPECT_EQ(s.refusals[0].column, "finish");
+    EXPECT_EQ(s.unknown_columns, (std::vector<std::string>{"da\xE2\x97\x99te note", "column 8"}));
+}
+
+// A header of a million columns is read in one pass: the run is taken and
+// every unknown column named once.
+TEST_F(HistoryTest, AMillionColumnsAreReadInOnePass) {
+    constexpr int extra = 1000000;
+    std::string header = "date,track,race,dog,box,finish", row = "2021-01-01,Aston,1,Rex,1,1";
+    header.reserve(9 * extra), row.reserve(2 * extra);
+    for (int k = 0; k < extra; ++k) header += ",c" + std::to_string(k), row += ",";
+    const ImportSummary s = import(header + "\n" + row + "\n");
+    EXPECT_EQ(s.added, 1);
+    EXPECT_EQ(s.refused, 0);
+    ASSERT_EQ(s.unknown_columns.size(), static_cast<std::size_t>(extra));
+    EXPECT_EQ(s.unknown_columns.back(), "c999999");
 }

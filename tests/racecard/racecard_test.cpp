@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/formula.h"
 #include "model/records.h"
 #include "platform/dosfile.h"
+#include "racecard/command_line.h"
 #include "racefile/racefile.h"
 #include "raceform/rankings.h"
 #include "runtime/cp437.h"
@@ -78,6 +81,66 @@ TEST(Racecard, ScoresWithAFormulaFileAndMarksStoredRatingsOfAnotherStamp) {
     for (std::size_t i = 2; i < lines.size(); ++i) EXPECT_EQ(lines[i][40], 'x') << lines[i];
 }
 
+// A dog without form (weight 0) keeps every column under its heading.
+TEST(Racecard, ADogOfWeightZeroKeepsTheColumns) {
+    ScratchFolder here;
+    copy_data_file("Y930823E.RA2");
+    std::string race_text = read_file("Y930823E.RA2");
+    write_file("NOFORM.RA2", race_text.replace(race_text.find(" 68 "), 4, " 0 "));
+    CardRun r = racecard("NOFORM.RA2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 10u);
+    const std::string head = lines[1];
+    int zero = 0;
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        const std::string& l = lines[i];
+        ASSERT_EQ(l.size(), 72u) << l;  // every line ends under SH
+        zero += l.substr(43, 3) == "  0";
+        EXPECT_NE(std::string("SDU").find(l[head.find("CL")]), std::string::npos) << l;
+        for (const char* h : {"BF", "KN", "SH"}) EXPECT_NE(std::string("YN").find(l[head.find(h)]), std::string::npos) << l;
+    }
+    EXPECT_EQ(zero, 1);
+}
+
+// A race of ten dogs (boxes 1 and 2 twice): every forecast and tricast
+// names its runners uniquely, the dogs of a repeated box by their initials.
+TEST(Racecard, ExoticsOfMoreDogsThanBoxesNameEachRunnerOnce) {
+    ScratchFolder here;
+    write_file("TEN.RA2", demo_race_of_ten());
+    CardRun r = racecard("--exotics TEN.RA2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = lines_of(r.out);
+    std::vector<std::string> bets;
+    std::size_t section = 0;
+    for (const std::string& l : lines) {
+        if (l.rfind("FORECAST", 0) == 0 || l.rfind("TRICAST", 0) == 0) {
+            ++section;
+            continue;
+        }
+        if (section == 0 || l.empty()) continue;
+        const std::string label = l.substr(0, l.find(' '));
+        const std::size_t dashes = static_cast<std::size_t>(std::count(label.begin(), label.end(), '-'));
+        EXPECT_EQ(dashes, section) << l;
+        // No runner twice in a bet: its labels differ pairwise.
+        std::vector<std::string> runners;
+        for (std::size_t at = 0;;) {
+            const std::size_t dash = label.find('-', at);
+            runners.push_back(label.substr(at, dash - at));
+            if (dash == std::string::npos) break;
+            at = dash + 1;
+        }
+        std::sort(runners.begin(), runners.end());
+        EXPECT_EQ(std::adjacent_find(runners.begin(), runners.end()), runners.end()) << l;
+        for (const std::string& runner : runners)
+            EXPECT_TRUE(runner != "1" && runner != "2") << l;  // a repeated box is never alone
+        bets.push_back(label);
+    }
+    ASSERT_EQ(bets.size(), 20u);
+    EXPECT_EQ(bets[0], "1VR-1VL");  // the two copies of the favourite
+    EXPECT_EQ(std::set<std::string>(bets.begin(), bets.end()).size(), bets.size());
+}
+
 TEST(Racecard, WritesUtf8) {
     ScratchFolder here;
     write_text_lines("CAFE.RA2", {"Caf\x82 Downs", "01/02/03", "7", "", "0"});
@@ -135,6 +198,78 @@ TEST(Racecard, EachCommandNamesTheFaultOfItsCommandLine) {
     const CardRun help = racecard("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: racecard", 0), 0u) << help.out;
+}
+
+// --help and -h, wherever they stand, print every command's forms and every
+// option those forms name, with status 0; the text is the one help_text() makes.
+TEST(Racecard, HelpListsEveryCommandWithItsOptions) {
+    ScratchFolder here;
+    const std::string help = help_text();
+    for (const char* args : {"--help", "-h", "--fit --help", "--history-import R.CSV -h", "Y930823E.RA2 --help"}) {
+        const CardRun r = racecard(args);
+        EXPECT_EQ(r.status, 0) << args;
+        EXPECT_EQ(r.err, "") << args;
+        EXPECT_EQ(r.out, help) << args;
+    }
+    for (const CommandHelp& c : racecard_commands()) {
+        for (std::string_view form : c.forms) {
+            EXPECT_NE(help.find(std::string(form) + "\n"), std::string::npos) << form;
+            // Every option of the form is explained on a line of its own,
+            // under Commands or Options.
+            for (std::size_t at = form.find("--"); at != std::string_view::npos; at = form.find("--", at + 2)) {
+                const std::string_view option = form.substr(at, form.find_first_of(" ]|=", at) - at);
+                EXPECT_NE(help.find("\n  " + std::string(option)), std::string::npos) << option << " in " << form;
+            }
+        }
+        if (!c.key.empty()) {
+            EXPECT_NE(help.find("\n  " + std::string(c.key) + " "), std::string::npos) << c.key;
+        }
+    }
+    // The commands a person may look for are all there.
+    for (const char* key : {"--report", "--import", "--csv", "--history-import", "--history-backup", "--from-history",
+                            "--history-report", "--fit"}) {
+        bool listed = false;
+        for (const CommandHelp& c : racecard_commands()) listed = listed || c.key == key;
+        EXPECT_TRUE(listed) << key;
+    }
+}
+
+// A fault of the command line prints the usage of the command the line names
+// and of no other (the card and the report share the one line of a command
+// line that names neither).
+TEST(Racecard, AFaultPrintsTheUsageOfItsCommandOnly) {
+    ScratchFolder here;
+    const struct {
+        const char* args;
+        const char* command;
+        const char* reason;
+    } cases[] = {
+        {"--fair A.RA2 B.RA2", "RACEFILE", " (one race file only)"},
+        {"--exotics --fair A.RA2", "RACEFILE", " (--fair or --exotics, not both)"},
+        {"--report . .", "--report", " (one folder only)"},
+        {"--report --fair .", "--report", " (--fair is for a race file)"},
+        {"--import", "--import", "\n(--import needs a card)"},
+        {"--import C.CSV --stored", "--import", "\n(--stored goes with --csv)"},
+        {"--csv A.RA2 B.RA2", "--csv", "\n(one file only)"},
+        {"--history-import R.CSV --bogus", "--history-import", "\n(unknown option --bogus)"},
+        {"--from-history A.CSV B.CSV", "--from-history", "\n(one card only)"},
+        {"--history-report --stakes --bogus", "--history-report", "\n(unknown option --bogus)"},
+        {"--fit --stakes", "--fit", "\n(--stakes goes with --history-report)"},
+        {"--fit extra", "--fit", "\n(unknown option extra)"},
+    };
+    for (const auto& c : cases) {
+        const CardRun r = racecard(c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
+        EXPECT_EQ(r.err, "racecard: " + usage_of(c.command) + c.reason + "\n") << c.args;
+        for (const CommandHelp& other : racecard_commands())
+            for (std::string_view form : other.forms)
+                if (usage_of(c.command).find(form) == std::string::npos) {
+                    EXPECT_EQ(r.err.find(form), std::string::npos) << c.args << " names " << form;
+                }
+    }
+    // A command line that names no command: the card's form and the report's.
+    EXPECT_EQ(racecard("").err, "racecard: " + usage_of("") + "\n");
 }
 
 // Without --formula every scoring command uses the folder's active set, the
