@@ -192,6 +192,21 @@ TEST_F(HistoryCommands, WithoutFormulaTheFoldersActiveSetIsUsed) {
     EXPECT_EQ(racecard("--fit").out, fitted.out);
 }
 
+// The fit's report opens with its verdict and says how the fit ended;
+// --force (which writes a fit that did not converge) goes with --to only.
+TEST_F(HistoryCommands, TheFitsVerdictAndForce) {
+    const CardRun refused = racecard("--fit --force");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("(--force goes with --fit --to)"), std::string::npos) << refused.err;
+    const CardRun r = racecard("--fit --to FORCED.DML --force");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_GT(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("verdict: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "fit_status: converged");
+    EXPECT_TRUE(file_exists("FORCED.DML"));
+}
+
 // With the run history in the folder, a race's line is learnt from the
 // history's races before its day: the same fits as --history-report with
 // that day as its split, named in one line on top of the card.
