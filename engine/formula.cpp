@@ -375,8 +375,21 @@ std::string formula_write_problem(const FormulaSet& formula_set, const std::stri
     return "";
 }
 
+std::string formula_save_name_refusal(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string name = upper(std::string(slash == std::string_view::npos ? path : path.substr(slash + 1)));
+    for (const char* own : {"SHARWARE.DML", "FORMULA.CFG"})
+        if (name == own) return std::string(own == std::string_view("FORMULA.CFG") ? "formula.cfg" : own) +
+                                " is the start-up's own file.";
+    return "";
+}
+
 bool write_formula_file(const std::string& path, const FormulaSet& formula_set, const std::string& description,
                         std::string& error) {
+    if (std::string refused = formula_save_name_refusal(path); !refused.empty()) {
+        error = path + ": not saved: " + refused;
+        return false;
+    }
     std::string problem = formula_write_problem(formula_set, description);
     if (!problem.empty()) {
         error = path + ": " + problem;

@@ -53,9 +53,16 @@ std::vector<std::string> formula_file_lines(const FormulaSet& formula_set, const
 // byte 129 in the description, a real that is not a finite number.
 std::string formula_write_problem(const FormulaSet& formula_set, const std::string& description);
 
+// Why a formula set may not be saved under this file name, "" when it may:
+// the start-up's own files, SHARWARE.DML (written and deleted at every
+// start) and formula.cfg (the name of the active set), in any folder and
+// any case ("SHARWARE.DML is the start-up's own file.").
+std::string formula_save_name_refusal(std::string_view path);
+
 // Save a formula set as a formula file at `path`, atomically (the old file
 // stays whole on failure).  False with the reason in `error` ("PATH: ...")
-// when the set cannot be written faithfully or the write fails.
+// when the name is the start-up's own (formula_save_name_refusal), the set
+// cannot be written faithfully or the write fails.
 bool write_formula_file(const std::string& path, const FormulaSet& formula_set, const std::string& description,
                         std::string& error);
 

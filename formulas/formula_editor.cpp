@@ -249,9 +249,7 @@ std::string proposed_name() {
 std::string ask_name(const std::string& proposal) {
     return ask_file_name(
         {NAME_WINDOW, "@SAVE THE FORMULA SET", 8, 13, 54, " Save the Formula Set in This Folder as:", ".DML"}, proposal,
-        [](const std::string& name) {
-            return name == "SHARWARE" ? std::string("SHARWARE.DML is the start-up's own file.") : std::string();
-        });
+        [](const std::string& name) { return formula_save_name_refusal(name + ".DML"); });
 }
 
 // A failure in a window of its own, its reason wrapped to the window, until a key.

@@ -11,6 +11,7 @@
 #include "../fitting/history_record.h"
 #include "../fitting/set_fit.h"
 #include "../history/history.h"
+#include "../platform/fatal.h"
 #include "../library/history_import.h"
 #include "../platform/keyboard.h"
 #include "../platform/speaker.h"
@@ -106,9 +107,16 @@ void fit_set_to_history() {
     progress.total = 1000;
     // The walk over the history is the first third of the work, the fit the rest.
     bool stopped = false;
-    std::vector<fitting::FitRace> races = fitting::history_fit_races(
-        *opened.db, tables.tables, formula, stopped,
-        [&](double done) { return !progress_step(progress, static_cast<long>(done * 333)); });
+    std::vector<fitting::FitRace> races;
+    try {
+        races = fitting::history_fit_races(
+            *opened.db, tables.tables, formula, stopped,
+            [&](double done) { return !progress_step(progress, static_cast<long>(done * 333)); });
+    } catch (const FatalError& e) {
+        // A damaged page met midway: nothing is fitted to what was read.
+        if (progress.drawn >= 0) progress_clear();
+        return refuse(e.what());
+    }
     fitting::SetFit fitted;
     if (!stopped) {
         fitting::SetFitOptions options;

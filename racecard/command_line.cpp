@@ -56,6 +56,11 @@ std::string locate_file(const std::string& arg, std::string_view extension) {
     return is_file(with_extension) ? with_extension : found;
 }
 
+std::string history_path(const std::string& arg) {
+    const std::string found = locate_file(arg);
+    return arg.find('/') == std::string::npos && found.compare(0, 2, "./") == 0 ? found.substr(2) : found;
+}
+
 void say_error(const std::string& line) {
     std::fprintf(stderr, "racecard: %s\n", line.c_str());
 }
@@ -79,6 +84,9 @@ const OptionHelp option_help[] = {
     {"--to NAME.DML", "--fit: save the fitted set as NAME.DML"},
     {"--from YYYY-MM-DD", "--history-report: the first day reported"},
     {"--force", "replace race files that exist already; --fit --to: save a set whose fit did not converge"},
+    {"--day-first", "--import, --history-import, --from-history: read the file's slash dates day first"},
+    {"--month-first", "--import, --history-import, --from-history: read the file's slash dates month first"},
+    {"--replace", "--history-import: a run held with other values takes the file's (else the held run is kept)"},
     {"--db FILE", "the run history (default: HISTORY.DB of the current folder)"},
     {"--help, -h", "this text"},
 };
@@ -92,22 +100,27 @@ const std::vector<CommandHelp>& racecard_commands() {
         {"--report",
          {"racecard --report [--formula FILE.DML] [--stored] [--split YYYY-MM-DD] [--stakes] FOLDER"},
          "the formula's record over the race files of a folder, against the market"},
-        {"--import", {"racecard --import CARD.CSV [--formula FILE.DML] [--to FOLDER] [--force]"},
+        {"--import",
+         {"racecard --import CARD.CSV [--formula FILE.DML] [--to FOLDER] [--force] [--day-first|--month-first]"},
          "the races of a card saved as race files"},
         {"--csv",
          {"racecard --csv [--formula FILE.DML] [--stored] RACEFILE",
           "racecard --report --csv [--formula FILE.DML] [--stored] FOLDER"},
          "the ranked card as CSV, or one row per counted race of a folder"},
-        {"--history-import", {"racecard --history-import RUNS.CSV... [--db FILE]"},
+        {"--history-import",
+         {"racecard --history-import RUNS.CSV... [--db FILE] [--day-first|--month-first] [--replace]"},
          "runs imported into the run history"},
+        {"--history-backup", {"racecard --history-backup COPY.DB [--db FILE]"},
+         "a safe copy of the run history, taken while it may be in use"},
         {"--from-history",
-         {"racecard --from-history [--db FILE] [--formula FILE.DML] [--to FOLDER] [--force] CARD.CSV"},
+         {"racecard --from-history [--db FILE] [--formula FILE.DML] [--to FOLDER] [--force] "
+          "[--day-first|--month-first] CARD.CSV"},
          "the races of a card built from the run history"},
         {"--history-report",
          {"racecard --history-report [--db FILE] [--formula FILE.DML] [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
           "[--csv]"},
          "the formula's record over the races of the run history"},
-        {"--fit", {"racecard --fit [--db FILE] [--formula START.DML] [--split YYYY-MM-DD] [--to NAME.DML [--force]]"},
+        {"--fit", {"racecard --fit [--db FILE] [--formula START.DML] [--split YYYY-MM-DD] [--to NAME.DML] [--force]"},
          "a formula set fitted to the run history"},
     };
     return commands;

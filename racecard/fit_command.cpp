@@ -64,7 +64,7 @@ FormulaSet formula_set(const Options& o) {
 }
 
 history::DatabasePtr opened(const Options& o) {
-    history::Opened h = history::open_history(o.db, history::OpenMode::read);
+    history::Opened h = history::open_history(history_path(o.db), history::OpenMode::read);
     if (!h.db) fatal(h.error);
     return std::move(h.db);
 }
@@ -98,6 +98,7 @@ std::string fitted_file_name(const std::string& path) {
     bool ok = dot != std::string::npos && base.substr(dot) == ".DML" && !name.empty() && name.size() <= 8;
     for (char c : name) ok = ok && std::isalnum(static_cast<unsigned char>(c));
     if (!ok) fatal("--to " + path + ": a formula set is saved as NAME.DML, NAME 1-8 letters or digits");
+    if (const std::string own = formula_save_name_refusal(base); !own.empty()) fatal("--to " + path + ": " + own);
     return name + ".DML";
 }
 

@@ -6,7 +6,8 @@
 //   racecard --report [--formula FILE.DML] [--stored] [--split YYYY-MM-DD] [--stakes] FOLDER
 //
 // and the race card commands of card_csv_command.h (--import, --csv) and the
-// run history's of history_command.h (--history-import, --from-history) and
+// run history's of history_command.h (--history-import, --from-history,
+// --history-backup) and
 // fit_command.h (--history-report, --fit).
 //
 // Every dog is scored again with the folder's active formula set (the one

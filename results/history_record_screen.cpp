@@ -7,6 +7,7 @@
 #include "../library/library.h"
 #include "../market/market_record.h"
 #include "../market/market_report.h"
+#include "../platform/fatal.h"
 #include "../platform/keyboard.h"
 #include "../platform/speaker.h"
 #include "../windows/progress.h"
@@ -28,13 +29,20 @@ void history_record_screen() {
     if (!tables.error.empty()) return refuse(tables.error);
     history::Opened opened = history::open_history("HISTORY.DB", history::OpenMode::read);
     if (!opened.db) return refuse(history_refusal(opened));
-    const std::optional<history::DaySpan> span = history::history_days(*opened.db);
-    if (!span) return refuse("The run history HISTORY.DB holds no race.");
+    std::optional<history::DaySpan> span;
     Progress progress{"Reading the History"};
     progress.total = 1000;
-    const fitting::HistoryRecord record =
-        fitting::history_record(*opened.db, tables.tables, formula, span->first, span->last, false,
-                                [&](double done) { return !progress_step(progress, static_cast<long>(done * 1000)); });
+    fitting::HistoryRecord record;
+    try {
+        span = history::history_days(*opened.db);
+        if (!span) return refuse("The run history HISTORY.DB holds no race.");
+        record = fitting::history_record(*opened.db, tables.tables, formula, span->first, span->last, false,
+                                         [&](double done) { return !progress_step(progress, static_cast<long>(done * 1000)); });
+    } catch (const FatalError& e) {
+        // A damaged page met midway: the record is not shown from what was read.
+        if (progress.drawn >= 0) progress_clear();
+        return refuse(e.what());
+    }
     progress_clear();
     if (record.stopped) return;
     if (record.report.races == 0)

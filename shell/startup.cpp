@@ -26,7 +26,7 @@
 
 static const char* const config_file = "cap.cfg";
 
-const long stale_temporary_age = 5 * 60;
+const long stale_temporary_age = STALE_TEMPORARY_AGE;
 
 void READCFG() {
     FEXISTS(config_file);
@@ -124,4 +124,5 @@ void program_reset() {
     menu = MenuState{};
     display = Display{};
     yn_answer.clear();
+    forget_swept_folders();
 }

@@ -185,7 +185,13 @@ TEST(Racecard, HelpListsEveryCommandWithItsOptions) {
             EXPECT_NE(help.find("\n  " + std::string(c.key) + " "), std::string::npos) << c.key;
         }
     }
-    EXPECT_EQ(racecard_commands().size(), 8u);
+    // The commands a person may look for are all there.
+    for (const char* key : {"--report", "--import", "--csv", "--history-import", "--history-backup", "--from-history",
+                            "--history-report", "--fit"}) {
+        bool listed = false;
+        for (const CommandHelp& c : racecard_commands()) listed = listed || c.key == key;
+        EXPECT_TRUE(listed) << key;
+    }
 }
 
 // A fault of the command line prints the usage of the command the line names

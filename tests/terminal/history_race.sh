@@ -112,7 +112,7 @@ capture | grep -F "1 Swift Jet" | grep -qF "NF" && fail "a dog with form is mark
 # The same race from the shell.
 printf 'track,date,race_no,distance,grade,box,dog\nROMFORD,03/01/20,1,280,a3,1,Swift Jet\nROMFORD,03/01/20,1,280,a3,2,Newcomer\n' \
   >"$WORK/card.csv"
-(cd "$DIR" && "$BUILD/racecard" --from-history "$WORK/card.csv") >"$WORK/card.txt" || fail "racecard --from-history failed"
+(cd "$DIR" && "$BUILD/racecard" --from-history --month-first "$WORK/card.csv") >"$WORK/card.txt" || fail "racecard --from-history failed"
 line=$(grep -F "1 Swift Jet" "$WORK/card.txt")
 capture | grep -qF -- "${line:0:60}" || fail "the rankings do not show \"$line\""
 grep -F "2 Newcomer" "$WORK/card.txt" | grep -qF "no form" || fail "racecard does not mark the dog with no form"
