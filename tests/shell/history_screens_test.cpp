@@ -69,7 +69,7 @@ TEST_F(HistoryScreens, TheRecordOverTheHistoryIsTheCommandsRecord) {
     h.db.reset();
     feed.type("166").check([&] {
         EXPECT_TRUE(on_screen("THE FORMULA'S RECORD"));
-        EXPECT_EQ(trim(row_text(1)), "SHARWARE.DML of 10-05-1993 23:36:48 over the Run History");
+        EXPECT_EQ(trim(row_text(1)), "(built-in) of 10-05-1993 23:36:48 over the Run History");
         for (const std::string& figure : record_figures(want.report)) EXPECT_TRUE(on_screen(trim(figure))) << figure;
         // Row 25: the bar gone, the note of the races read in its place.
         EXPECT_EQ(trim(row_text(25)), "Races of " + history::iso_date(span.first) + " to " +
@@ -102,7 +102,7 @@ TEST_F(HistoryScreens, TheFitIsReportedSavedAndMadeActive) {
     // Enough runs for the history to speak: the fit moves the set.
     make_history(20000);
     feed.type("175").check([] {
-        EXPECT_TRUE(on_screen("SHARWARE.DML FITTED TO THE RUN HISTORY"));
+        EXPECT_TRUE(on_screen("(built-in) FITTED TO THE RUN HISTORY"));
         EXPECT_TRUE(on_screen("Active set         Fitted set"));
         EXPECT_TRUE(on_screen("Training    Test   Training    Test"));
         EXPECT_TRUE(on_screen("Log-likelihood"));
@@ -329,7 +329,7 @@ TEST_F(HistoryScreens, CompareTwoSetsOverTheHistory) {
     const history::DaySpan span = *history::history_days(*h.db);
     const history::Tables tables = history::load_tables().tables;
     std::vector<ComparedSet> sides;
-    for (const auto& [name, set] : {std::pair<std::string, FormulaSet>{"SHARWARE.DML", default_formula_set()},
+    for (const auto& [name, set] : {std::pair<std::string, FormulaSet>{"(built-in)", default_formula_set()},
                                     {"RAILS.DML", rails}}) {
         const fitting::HistoryRecord r = fitting::history_record(*h.db, tables, set, span.first, span.last, false);
         const market::MarketFits fits = market::fit_market(r.races, r.report.bin_beta);
