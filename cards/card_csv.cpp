@@ -23,7 +23,7 @@
 #include "../runtime/excerpt.h"
 #include "../runtime/field_rules.h"
 #include "../runtime/numtext.h"
-#include "csv.h"
+#include "card_fields.h"
 
 namespace {
 
@@ -194,11 +194,13 @@ CardRead read_card(std::string_view text, std::string_view file, const FormulaSe
 CardRead read_card_races(std::string text, std::string_view file, const FormulaSet& set, const CardRaceSink& take) {
     CardRead out;
     const std::string file_name(file);
-    const CsvCard card = csv_read_card_taking(std::move(text));
-    if (card.error) {
-        out.error = CardRefusal{file_name, card.error->line, "", card.error->reason};
+    const Result<CsvSheet> read = csv_read_sheet_taking(std::move(text));
+    if (!read) {
+        const CsvFault fault = csv_fault(read.error);
+        out.error = CardRefusal{file_name, fault.line, "", fault.reason};
         return out;
     }
+    const CsvSheet& card = *read;
     std::vector<std::string_view> required;
     for (const CardColumn& c : columns)
         if (!c.absent) required.push_back(c.name);
@@ -240,8 +242,8 @@ CardRead read_card_races(std::string text, std::string_view file, const FormulaS
                                           std::to_string(group.rows.size())};
                 break;
             }
-            if (auto width = csv_check_width(card.header, row)) {
-                refusal = CardRefusal{file_name, row.line, "", width->reason};
+            if (auto width = csv_check_width(card.header, row); !width) {
+                refusal = CardRefusal{file_name, row.line, "", width.error};
                 break;
             }
             csv_split(card.table, row, cells);

@@ -99,7 +99,9 @@ std::string ranked_line(const DogRecord& d, std::string_view odds, std::string_v
     s += right(cint(d.rating1), 3) + "-" + right(cint(d.rating2), 3);
     s += d.scored_flag == 0 ? "x " : "  ";
     s += fixed_text(d.sex, 1);
-    s += num_text(d.weight);
+    // A dog without form has weight 0: it takes the column of a two-digit
+    // weight so the columns after it stay under their headings.
+    s += d.weight == 0 ? "  0" : num_text(d.weight);
     s += std::string("   ") + class_letter(d) + "  ";
     s += layoff_text(d, race_date, race_day);
     s += "  " + fixed_text(odds, 4);

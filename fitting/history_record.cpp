@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "../cards/csv.h"
+#include "../runtime/csv.h"
 #include "../engine/rating.h"
 #include "../racefile/racefile.h"
 #include "history_walk.h"

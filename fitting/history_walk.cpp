@@ -1,42 +1,14 @@
 #include "history_walk.h"
 
 #include <algorithm>
-#include <map>
 #include <numeric>
 #include <unordered_map>
 
-#include "../history/database.h"
+#include "../history/snapshot.h"
 
 namespace fitting {
 
 namespace {
-
-struct RaceRow {
-    int64_t id = 0;
-    int32_t day = 0;
-    int64_t track_id = 0;
-    std::string race_key, key_lower;
-    int race_no = 0;
-    int distance = 0;
-    std::string grade;
-    int race_class = 0;
-    int order = 0;  // place in (day, race number, key) order: how a dog's runs are ordered
-};
-
-// A row of the runs table as the races of the dates need it.
-struct Start {
-    int64_t dog_id = 0;
-    int box = 0;  // 0: none
-    bool ran = false;
-    int finish = 0;
-    double price = 0;
-};
-
-// Every dog's runs (those it ran), newest first, one block per dog.
-struct DogRuns {
-    std::vector<history::PastRun> runs;
-    std::unordered_map<int64_t, std::pair<std::size_t, std::size_t>> of_dog;  // dog id -> [first, last)
-};
 
 // A track's wins by day, and the window of the year before a day.
 struct TrackWins {
@@ -71,210 +43,90 @@ const std::vector<int64_t>& top_trainers(TrackWins& t, int32_t day,
     return t.top;
 }
 
-// The walk reads every table once from end to end: the connection's memory
-// map and large page cache would only keep what is never read again, so
-// both are small while it runs and as they were after.
-struct SequentialReads {
-    history::Database& db;
-    int64_t mmap_size = 0, cache_size = 0;
-    explicit SequentialReads(history::Database& d) : db(d) {
-        mmap_size = pragma(db, "PRAGMA mmap_size");
-        cache_size = pragma(db, "PRAGMA cache_size");
-        history::exec(db, "PRAGMA mmap_size = 0; PRAGMA cache_size = -2048");
-    }
-    ~SequentialReads() {
-        history::exec(db, ("PRAGMA mmap_size = " + std::to_string(mmap_size) +
-                           "; PRAGMA cache_size = " + std::to_string(cache_size))
-                              .c_str());
-    }
-    static int64_t pragma(history::Database& db, const char* sql) {
-        history::Statement st;
-        sqlite3_stmt* s = history::prepared(db, st, sql);
-        return history::next_row(db, s) ? sqlite3_column_int64(s, 0) : 0;
-    }
-    SequentialReads(const SequentialReads&) = delete;
-    SequentialReads& operator=(const SequentialReads&) = delete;
+// The races of the dates in the order they are shown, each with its
+// runners' places in the snapshot in box order, and the tracks' wins.
+struct Order {
+    std::vector<uint32_t> shown;                 // races, by index
+    std::vector<uint32_t> first;                 // per shown race: its first place in `runners`
+    std::vector<uint32_t> runners;               // run indexes, race after race
+    std::unordered_map<int64_t, TrackWins> wins;
 };
+
+Order order_races(const history::RunsSnapshot& h, int32_t first_day, int32_t last_day) {
+    Order o;
+    for (uint32_t k = 0; k < h.races.size(); ++k)
+        if (h.races[k].day >= first_day && h.races[k].day <= last_day) o.shown.push_back(k);
+    auto key_of_track = [&](int64_t id) -> const std::string& { return h.track_key.at(id); };
+    std::sort(o.shown.begin(), o.shown.end(), [&](uint32_t x, uint32_t y) {
+        const history::SnapshotRace &a = h.races[x], &b = h.races[y];
+        if (a.day != b.day) return a.day < b.day;
+        const std::string &ka = key_of_track(a.track_id), &kb = key_of_track(b.track_id);
+        if (ka != kb) return ka < kb;
+        if (a.race_no != b.race_no) return a.race_no < b.race_no;
+        return a.key_lower < b.key_lower;
+    });
+    // Each shown race's runs, counted, then placed.
+    std::vector<uint32_t> place(h.races.size(), UINT32_MAX);
+    for (uint32_t k = 0; k < o.shown.size(); ++k) place[o.shown[k]] = k;
+    o.first.assign(o.shown.size() + 1, 0);
+    for (const history::SnapshotStart& s : h.starts)
+        if (place[s.race] != UINT32_MAX) ++o.first[place[s.race] + 1];
+    std::partial_sum(o.first.begin(), o.first.end(), o.first.begin());
+    o.runners.resize(o.first.back());
+    std::vector<uint32_t> next(o.first.begin(), o.first.end() - 1);
+    for (uint32_t k = 0; k < h.starts.size(); ++k)
+        if (const uint32_t p = place[h.starts[k].race]; p != UINT32_MAX) o.runners[next[p]++] = k;
+    auto key_of_dog = [&](int64_t id) -> const std::string& { return h.dogs.at(id).second; };
+    for (uint32_t p = 0; p < o.shown.size(); ++p)
+        std::sort(o.runners.begin() + o.first[p], o.runners.begin() + o.first[p + 1], [&](uint32_t x, uint32_t y) {
+            const history::SnapshotStart &a = h.starts[x], &b = h.starts[y];
+            if ((a.box == 0) != (b.box == 0)) return b.box == 0;
+            if (a.box != b.box) return a.box < b.box;
+            return key_of_dog(a.dog_id) < key_of_dog(b.dog_id);
+        });
+    for (const history::PastRun& r : h.runs)
+        if (r.finish == 1 && r.trainer_id != 0) o.wins[r.track_id].wins.emplace_back(r.day, r.trainer_id);
+    for (auto& [track, t] : o.wins) std::stable_sort(t.wins.begin(), t.wins.end());
+    return o;
+}
 
 }  // namespace
 
-WalkSummary walk_history(history::Database& db, const history::Tables& tables, int32_t first_day, int32_t last_day,
+WalkSummary walk_history(const history::RunsSnapshot& h, int32_t first_day, int32_t last_day,
                          const std::function<bool(const WalkedRace&)>& each,
-                         const std::function<bool(double)>& progress) {
+                         const std::function<bool(double)>& progress, double done_before) {
     WalkSummary summary;
-    auto stop = [&](double done) { return progress && !progress(done); };
-    const SequentialReads reads(db);
-
-    std::unordered_map<int64_t, std::string> track_name, track_key, trainer_name;
-    std::unordered_map<int64_t, std::pair<std::string, std::string>> dog;  // id -> (name, key)
-    {
-        history::Statement st;
-        sqlite3_stmt* s = history::prepared(db, st, "SELECT id, name, name_key FROM tracks");
-        while (history::next_row(db, s)) {
-            track_name[sqlite3_column_int64(s, 0)] = history::column_text(s, 1);
-            track_key[sqlite3_column_int64(s, 0)] = history::column_text(s, 2);
-        }
-        history::Statement tr;
-        s = history::prepared(db, tr, "SELECT id, name FROM trainers");
-        while (history::next_row(db, s)) trainer_name[sqlite3_column_int64(s, 0)] = history::column_text(s, 1);
-        history::Statement dg;
-        s = history::prepared(db, dg, "SELECT id, name, name_key FROM dogs");
-        while (history::next_row(db, s))
-            dog[sqlite3_column_int64(s, 0)] = {history::column_text(s, 1), history::column_text(s, 2)};
-    }
-
-    // The races up to the last day, and their order for a dog's runs.
-    std::vector<RaceRow> races;
-    std::unordered_map<int64_t, std::size_t> race_at;
-    {
-        history::Statement st;
-        sqlite3_stmt* s = history::prepared(db, st,
-                                            "SELECT id, day, track_id, race_key, key_lower, race_no, distance, grade"
-                                            " FROM races WHERE day <= ?1");
-        sqlite3_bind_int(s, 1, last_day);
-        std::unordered_map<std::string, int> class_of_grade;
-        while (history::next_row(db, s)) {
-            RaceRow r;
-            r.id = sqlite3_column_int64(s, 0);
-            r.day = sqlite3_column_int(s, 1);
-            r.track_id = sqlite3_column_int64(s, 2);
-            r.race_key = history::column_text(s, 3);
-            r.key_lower = history::column_text(s, 4);
-            r.race_no = sqlite3_column_int(s, 5);
-            r.distance = sqlite3_column_int(s, 6);
-            r.grade = history::column_text(s, 7);
-            auto found = class_of_grade.find(r.grade);
-            if (found == class_of_grade.end())
-                found = class_of_grade.emplace(r.grade, history::grade_class(tables, r.grade)).first;
-            r.race_class = found->second;
-            race_at[r.id] = races.size();
-            races.push_back(std::move(r));
-        }
-        std::vector<std::size_t> by(races.size());
-        std::iota(by.begin(), by.end(), 0);
-        std::sort(by.begin(), by.end(), [&](std::size_t a, std::size_t b) {
-            const RaceRow &x = races[a], &y = races[b];
-            if (x.day != y.day) return x.day < y.day;
-            if (x.race_no != y.race_no) return x.race_no < y.race_no;
-            return x.key_lower < y.key_lower;
-        });
-        for (std::size_t k = 0; k < by.size(); ++k) races[by[k]].order = static_cast<int>(k);
-    }
-    if (stop(0)) return summary.stopped = true, summary;
-
-    // The runs up to the last day: the dogs' past runs, the starters of the
-    // races in the dates, the tracks' wins.
-    DogRuns dog_runs;
-    std::unordered_map<int64_t, std::vector<Start>> starters;  // race id -> its rows
-    std::unordered_map<int64_t, TrackWins> wins;
-    {
-        struct Loaded {
-            int64_t dog_id;
-            int order;
-            history::PastRun run;
-        };
-        std::vector<Loaded> loaded;
-        history::Statement st;
-        sqlite3_stmt* s = history::prepared(db, st,
-                                            "SELECT race_id, dog_id, day, track_id, box, ran, finish, time, bends,"
-                                            " sectional_rank, favourite, weight_kg, sex, trainer_id, comment, price"
-                                            " FROM runs WHERE day <= ?1");
-        sqlite3_bind_int(s, 1, last_day);
-        int64_t rows = 0;
-        while (history::next_row(db, s)) {
-            if (++rows % 65536 == 0 && stop(0)) return summary.stopped = true, summary;
-            const auto at = race_at.find(sqlite3_column_int64(s, 0));
-            if (at == race_at.end()) continue;
-            const RaceRow& race = races[at->second];
-            const int64_t dog_id = sqlite3_column_int64(s, 1);
-            const bool ran = sqlite3_column_int(s, 5) != 0;
-            const int finish = sqlite3_column_int(s, 6);
-            if (race.day >= first_day) {
-                Start st;
-                st.dog_id = dog_id;
-                st.box = sqlite3_column_int(s, 4);
-                st.ran = ran;
-                st.finish = finish;
-                st.price = sqlite3_column_double(s, 15);
-                starters[race.id].push_back(st);
-            }
-            if (!ran) continue;
-            history::PastRun r;
-            r.day = sqlite3_column_int(s, 2);
-            r.track_id = sqlite3_column_int64(s, 3);
-            r.distance = race.distance;
-            r.race_class = race.race_class;
-            r.finish = finish;
-            history::read_run_figures(s, 7, tables, true, r);
-            if (finish == 1 && r.trainer_id != 0) wins[r.track_id].wins.emplace_back(r.day, r.trainer_id);
-            loaded.push_back({dog_id, race.order, r});
-        }
-        std::sort(loaded.begin(), loaded.end(), [](const Loaded& a, const Loaded& b) {
-            return a.dog_id != b.dog_id ? a.dog_id < b.dog_id : a.order > b.order;
-        });
-        dog_runs.runs.reserve(loaded.size());
-        for (std::size_t k = 0; k < loaded.size(); ++k) {
-            if (k == 0 || loaded[k].dog_id != loaded[k - 1].dog_id) dog_runs.of_dog[loaded[k].dog_id].first = k;
-            dog_runs.of_dog[loaded[k].dog_id].second = k + 1;
-            dog_runs.runs.push_back(loaded[k].run);
-        }
-        for (auto& [track, t] : wins) std::stable_sort(t.wins.begin(), t.wins.end());
-    }
-    if (stop(0.2)) return summary.stopped = true, summary;
-
-    // The races of the dates in the order they are shown.
-    std::vector<const RaceRow*> shown;
-    for (const RaceRow& r : races)
-        if (r.day >= first_day) shown.push_back(&r);
-    std::sort(shown.begin(), shown.end(), [&](const RaceRow* a, const RaceRow* b) {
-        if (a->day != b->day) return a->day < b->day;
-        const std::string &ka = track_key[a->track_id], &kb = track_key[b->track_id];
-        if (ka != kb) return ka < kb;
-        if (a->race_no != b->race_no) return a->race_no < b->race_no;
-        return a->key_lower < b->key_lower;
-    });
-    summary.races = static_cast<int64_t>(shown.size());
+    auto stop = [&](double done) { return progress && !progress(done_before + (1 - done_before) * done); };
+    Order o = order_races(h, first_day, last_day);
+    summary.races = static_cast<int64_t>(o.shown.size());
 
     WalkedRace w;
-    for (std::size_t k = 0; k < shown.size(); ++k) {
-        if (k % 256 == 0 && stop(0.2 + 0.8 * double(k) / double(shown.size()))) return summary.stopped = true, summary;
-        const RaceRow& r = *shown[k];
+    for (std::size_t k = 0; k < o.shown.size(); ++k) {
+        if (k % 256 == 0 && stop(double(k) / double(o.shown.size()))) return summary.stopped = true, summary;
+        const history::SnapshotRace& r = h.races[o.shown[k]];
         if (r.race_class == 0) continue;
-        std::vector<Start>& rows = starters[r.id];
-        std::sort(rows.begin(), rows.end(), [&](const Start& a, const Start& b) {
-            if ((a.box == 0) != (b.box == 0)) return b.box == 0;
-            if (a.box != b.box) return a.box < b.box;
-            return dog[a.dog_id].second < dog[b.dog_id].second;
-        });
         history::RaceContext context;
         context.track_id = r.track_id;
         context.distance = r.distance;
         context.race_class = r.race_class;
-        context.top_trainers = top_trainers(wins[r.track_id], r.day, trainer_name);
+        context.top_trainers = top_trainers(o.wins[r.track_id], r.day, h.trainer_name);
         w.day = r.day;
-        w.track = track_name[r.track_id];
+        w.track = h.track_name.at(r.track_id);
         w.race_key = r.race_key;
         w.race_no = r.race_no;
         w.distance = r.distance;
         w.grade = r.grade;
         w.race_class = r.race_class;
         w.runners.clear();
-        for (const Start& st : rows) {
-            if (!st.ran) continue;
+        for (uint32_t p = o.first[k]; p < o.first[k + 1]; ++p) {
+            const history::SnapshotStart& st = h.starts[o.runners[p]];
             WalkedRunner runner;
             runner.box = st.box;
-            runner.dog = dog[st.dog_id].first;
-            runner.finish = st.finish;
+            runner.dog = h.dogs.at(st.dog_id).first;
+            runner.finish = h.runs[o.runners[p]].finish;
             runner.price = st.price;
-            std::span<const history::PastRun> earlier;
-            if (auto found = dog_runs.of_dog.find(st.dog_id); found != dog_runs.of_dog.end()) {
-                const history::PastRun* first = dog_runs.runs.data() + found->second.first;
-                const history::PastRun* last = dog_runs.runs.data() + found->second.second;
-                // Newest first: the runs of the race's day and later come first.
-                first = std::partition_point(first, last, [&](const history::PastRun& p) { return p.day >= r.day; });
-                earlier = std::span(first, last);
-            }
-            runner.derived = history::derive_dog(context, history::Entry{st.box, runner.dog}, earlier);
+            runner.derived = history::derive_dog(context, history::Entry{st.box, runner.dog},
+                                                 history::runs_before(h, st.dog_id, r.day));
             w.runners.push_back(std::move(runner));
         }
         ++summary.walked;
@@ -282,6 +134,20 @@ WalkSummary walk_history(history::Database& db, const history::Tables& tables, i
     }
     if (progress) progress(1.0);
     return summary;
+}
+
+WalkSummary walk_history(history::Database& db, const history::Tables& tables, int32_t first_day, int32_t last_day,
+                         const std::function<bool(const WalkedRace&)>& each,
+                         const std::function<bool(double)>& progress) {
+    WalkSummary summary;
+    Result<history::RunsSnapshot> h = history::load_runs(
+        db, tables, last_day, [&](double done) { return !progress || progress(0.2 * done); });
+    if (!h) {
+        summary.stopped = true;
+        if (h.error != "stopped") summary.error = h.error;
+        return summary;
+    }
+    return walk_history(*h, first_day, last_day, each, progress, 0.2);
 }
 
 }  // namespace fitting

@@ -1,7 +1,9 @@
 // Every race of the run history with each runner's form as it stood on the
 // race's morning: the walk behind the record over the history and the fit.
 //
-// The history's runs are read once into memory, each dog's newest first, and
+// The history's runs are read once into memory (history::load_runs: each
+// dog's runs once, newest first), the races put in the order they are shown
+// with their runners in box order, and
 // every race's forms are derived from its dogs' runs dated strictly before
 // its day by the derivation "Build a Race from History" uses
 // (history::derive_dog), with the same race facts (the track, the distance,
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "../history/history.h"
+#include "../history/snapshot.h"
 
 namespace fitting {
 
@@ -38,7 +41,8 @@ struct WalkedRace {
 struct WalkSummary {
     int64_t races = 0;     // races in the dates
     int64_t walked = 0;    // of them, races whose grade has a class, given to `each`
-    bool stopped = false;  // `each` or the progress asked to stop
+    bool stopped = false;  // `each` or the progress asked to stop, or the history could not be read
+    std::string error;     // the history could not be read: the reason (then stopped too)
 };
 
 // Calls `each` for every race from first_day to last_day (both included)
@@ -47,5 +51,11 @@ struct WalkSummary {
 WalkSummary walk_history(history::Database& db, const history::Tables& tables, int32_t first_day, int32_t last_day,
                          const std::function<bool(const WalkedRace&)>& each,
                          const std::function<bool(double)>& progress = {});
+
+// The same over a snapshot already read (history::load_runs up to at least
+// last_day); `progress` hears done_before plus the share of the rest.
+WalkSummary walk_history(const history::RunsSnapshot& snapshot, int32_t first_day, int32_t last_day,
+                         const std::function<bool(const WalkedRace&)>& each,
+                         const std::function<bool(double)>& progress = {}, double done_before = 0);
 
 }  // namespace fitting

@@ -13,6 +13,10 @@ bool numeric(int16_t k) {
     return form.type_code[k] == "N";
 }
 
+bool date_field(int16_t k) {
+    return form.type_code[k] == "D";
+}
+
 // Picture character at a 1-based position; '\0' outside the picture.
 char picture_at(int16_t k, int p) {
     const std::string& picture = form.picture[k];
@@ -175,6 +179,7 @@ void start_field() {
     place_cursor();
     editor.prev_field = editor.cur_field;
     editor.leave_flag = 0;
+    editor.passed_literal = 0;
 }
 
 // One command key: an extended key by its scan code, or Backspace, Enter, ESC.
@@ -303,8 +308,15 @@ void EDITFLD() {
                 editor.exit_key = key;
                 return;
             }
+            const bool passed = editor.passed_literal != 0;
+            editor.passed_literal = 0;
             if (key.ch == 0 || key.ch == key::BACKSPACE || key.ch == key::ENTER || key.ch == key::ESC) {
                 command_key(key.ch == 0, key.ch == 0 ? key.scan : key.ch);
+            } else if (passed && ((numeric(k) && key.ch == '.') || (date_field(k) && key.ch == '/')) &&
+                       key.ch == static_cast<uint8_t>(picture_at(k, editor.cursor_pos - 1))) {
+                continue;  // the point or the '/' the cursor has just passed
+            } else if (date_field(k) && key.ch == '/' && picture_at(k, editor.cursor_pos + 1) == '/') {
+                ADVANCE();  // at a part's end: on to the next part
             } else if (numeric(k) && key.ch == '.') {
                 editor.fresh_entry = 0;
                 editor.overwrite_mode = -1;
@@ -316,7 +328,10 @@ void EDITFLD() {
                 if (error_flag) continue;  // rejected: nothing changes
                 PUTCHAR(c);
                 SHOWFLD(k);
+                const int from = editor.cursor_pos;
                 ADVANCE();
+                editor.passed_literal = editor.cur_field == k && !editor.leave_flag &&
+                                        editor.cursor_pos > from + 1;
             }
             if (error_flag) {  // a field check failed on the way out
                 restart = true;

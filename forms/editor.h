@@ -21,6 +21,10 @@ struct Editor {
     int16_t point_pos = 0;
     int16_t fresh_entry = 0;
     int16_t overwrite_mode = 0;
+    // The last key was a typed character whose advance carried the cursor
+    // over a literal of the picture (a number's point, a date's '/'): that
+    // literal typed next is taken as the one passed and leaves the cursor.
+    int16_t passed_literal = 0;
     Key exit_key{};               // the key that ended the form (an exit key or an exit scan)
     int16_t leave_unchecked = 0;  // set by before_check: the form ends without the final check and the store
     std::string blank_line = std::string(78, ' ');

@@ -10,7 +10,7 @@
 namespace {
 
 // The ranges of the values, chosen from the default set and the rating
-// rules (the README's "Formula editor" section lists them).
+// rules (the "Formula editor" section of docs/user-guide.md lists them).
 constexpr double POINTS_LO = -99, POINTS_HI = 99;   // points added or subtracted
 constexpr double MULT_LO = 0.01, MULT_HI = 9.99;    // multipliers of the whole score
 constexpr double CUSTOM_MULT_LO = 0;                // custom yes/no multipliers: 0 means "no change"

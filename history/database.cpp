@@ -18,7 +18,7 @@ namespace {
 
 // "HCRH" (handicap run history) in the database header's application id.
 constexpr int APPLICATION_ID = 0x48435248;
-constexpr int SCHEMA_VERSION = 1;
+constexpr int SCHEMA_VERSION = 2;
 
 const char* const schema = R"sql(
 CREATE TABLE tracks (id INTEGER PRIMARY KEY, name TEXT NOT NULL, name_key TEXT NOT NULL UNIQUE);
@@ -35,6 +35,7 @@ CREATE TABLE races (
   numbered INTEGER NOT NULL,
   distance INTEGER,
   grade TEXT,
+  partial INTEGER NOT NULL DEFAULT 0,
   UNIQUE (track_id, day, key_lower));
 CREATE INDEX races_day ON races(day);
 CREATE TABLE runs (
@@ -59,6 +60,12 @@ CREATE TABLE runs (
   source_line INTEGER,
   sectional_rank INTEGER,
   favourite INTEGER NOT NULL DEFAULT 0,
+  winner_time REAL,
+  best_time REAL,
+  margin REAL,
+  other_dog TEXT,
+  sectional2 REAL,
+  sectional3 REAL,
   UNIQUE (race_id, dog_id));
 CREATE INDEX runs_dog_day ON runs(dog_id, day);
 CREATE INDEX runs_track_wins ON runs(track_id, day, trainer_id) WHERE finish = 1;
@@ -211,6 +218,57 @@ const std::string& history_shape() {
     return shape;
 }
 
+// The steps from each earlier version of the schema to the next: version 2
+// keeps the form guides' figures of a run and marks the races a guide
+// gives in part.  A history read only is read as its version stands (the
+// columns added are read by nothing that needs them).
+const char* const upgrades[] = {
+    nullptr,
+    R"sql(
+ALTER TABLE races ADD COLUMN partial INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE runs ADD COLUMN winner_time REAL;
+ALTER TABLE runs ADD COLUMN best_time REAL;
+ALTER TABLE runs ADD COLUMN margin REAL;
+ALTER TABLE runs ADD COLUMN other_dog TEXT;
+ALTER TABLE runs ADD COLUMN sectional2 REAL;
+ALTER TABLE runs ADD COLUMN sectional3 REAL;
+)sql",
+};
+
+// A history of an earlier version brought to this one in one transaction;
+// the SQLite message on failure, else "".
+std::string upgraded(Database& db, int version) {
+    std::string e = exec(db, "BEGIN IMMEDIATE");
+    for (int v = version; e.empty() && v < SCHEMA_VERSION; ++v) e = exec(db, upgrades[v]);
+    if (e.empty()) e = exec(db, ("PRAGMA user_version=" + std::to_string(SCHEMA_VERSION)).c_str());
+    return e.empty() ? exec(db, "COMMIT") : (exec(db, "ROLLBACK"), e);
+}
+
+// The shape a file's tables take once brought to this version: its schema
+// made again in memory (nothing of the file is written) and the steps from
+// its version applied there.
+Result<std::string> upgraded_shape(Database& db, int version) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db.handle,
+                           "SELECT sql FROM sqlite_schema WHERE sql IS NOT NULL ORDER BY type <> 'table', rowid", -1,
+                           &s, nullptr) != SQLITE_OK)
+        return fail(sqlite3_errmsg(db.handle));
+    std::string sql;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) sql += column_text(s, 0) + ";\n";
+    std::string error = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db.handle);
+    sqlite3_finalize(s);
+    if (!error.empty()) return fail(error);
+    sqlite3* h = nullptr;
+    sqlite3_open(":memory:", &h);
+    bool made = sqlite3_exec(h, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (int v = version; made && v < SCHEMA_VERSION; ++v)
+        made = sqlite3_exec(h, upgrades[v], nullptr, nullptr, nullptr) == SQLITE_OK;
+    Result<std::string> shape = made ? schema_shape(h) : Result<std::string>(std::string("(no schema)"));
+    sqlite3_close(h);
+    return shape;
+}
+
 // PRAGMA integrity_check: every page of every table and index read, its
 // structure checked, and every index against its table.  The quick check
 // leaves the last out, and a flipped bit in an index (a run then missing
@@ -323,10 +381,10 @@ Result<DatabasePtr> open_checked(const std::string& path, OpenMode mode, bool& n
     } else {
         Result<int64_t> version = query_int(*db, "PRAGMA user_version");
         if (!version) return fail(refused(path, "damaged (" + version.error + ")"));
-        if (*version != SCHEMA_VERSION)
+        if (*version < 1 || *version > SCHEMA_VERSION)
             return fail(refused(path, "a run history of another version (" + std::to_string(*version) + ")"));
         // Nothing of the file changes before its tables are the history's.
-        Result<std::string> shape = schema_shape(db->handle);
+        Result<std::string> shape = upgraded_shape(*db, static_cast<int>(*version));
         if (!shape) return fail(refused(path, "damaged (" + shape.error + ")"));
         if (*shape != history_shape())
             return fail(refused(path, "not a run history (its tables are not a run history's)"));
@@ -334,7 +392,8 @@ Result<DatabasePtr> open_checked(const std::string& path, OpenMode mode, bool& n
             // An import writes only into a sound file.
             if (Result<Done> checked = integrity_check(*db); !checked)
                 return fail(refused(path, "damaged (" + checked.error + "); nothing was imported"));
-            const std::string e = exec(*db, "PRAGMA journal_mode=WAL");
+            std::string e = exec(*db, "PRAGMA journal_mode=WAL");
+            if (e.empty() && *version < SCHEMA_VERSION) e = upgraded(*db, static_cast<int>(*version));
             if (!e.empty()) return fail(refused(path, "cannot be written (" + e + ")"));
         }
     }

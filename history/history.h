@@ -4,7 +4,7 @@
 // from the runs before its date.  Values only: no screen, form or terminal.
 //
 // The database (HISTORY.DB in the working folder by default) holds tracks,
-// dogs, trainers, races and runs; README.md documents its tables.  Dogs,
+// dogs, trainers, races and runs; docs/file-formats.md documents its tables.  Dogs,
 // tracks and race keys are matched without case (ASCII), the spelling first
 // imported is the one kept.  Dates are day numbers: 1 January 1980 is day 1.
 #pragma once
@@ -45,6 +45,7 @@ std::string mmddyy_date(int32_t day);  // "02/15/20", as a race holds it
 struct Tables {
     std::unordered_map<std::string, int> grade_class;        // lower-case grade -> 1..7
     std::unordered_map<std::string, bool> comment_inside;    // lower-case token -> true inside, false outside
+    std::unordered_map<std::string, std::string> track_of_alias;  // lower-case alias -> the track as the history keeps it
 };
 
 struct TablesRead {
@@ -52,14 +53,33 @@ struct TablesRead {
     std::string error;  // "GRADES.CSV: line 4: ..." when a table is refused; empty when read
 };
 
-// The tables from their two files (paths as given).
-TablesRead read_tables(const std::string& grades_path, const std::string& comments_path);
-// The tables named GRADES.CSV and COMMENTS.CSV found as read-only data
-// (platform data_file: the current folder, then the data folders).
+// TRACKS.CSV (alias, track): another spelling of a track (a guide's code
+// "W/PK") -> the track the history keeps ("Wentworth Park"); optional.
+
+// The tables from their files (paths as given; no track spellings when the
+// third path is empty).
+TablesRead read_tables(const std::string& grades_path, const std::string& comments_path,
+                       const std::string& tracks_path = "");
+// The tables named GRADES.CSV, COMMENTS.CSV and TRACKS.CSV found as read-only
+// data (platform data_file: the current folder, then the data folders);
+// TRACKS.CSV may be missing.
 TablesRead load_tables();
 
-// The class of a grade text (blanks around it dropped, any case); 0 when the
-// table has none.
+// The track a spelling names: the one TRACKS.CSV maps it to (any case),
+// else the text itself; blanks around it dropped either way.
+std::string track_spelling(const Tables& tables, std::string_view track);
+
+// The class of a grade text (any case, runs of blanks as one).  In turn:
+//   1. the table's class of the text as written;
+//   2. with a leading "Tier N - " or a trailing "Heat", "Final", "Semi Final",
+//      "T3", "Tier 3", "No Penalty" or "Non Penalty" taken off, one at a time
+//      while one is left, the table's class of what remains;
+//   3. "Grade N", "Gr N", "GrN" or a bare "N" (N 1-7): the table's class of
+//      GrN; numbers joined by '/' ("4/5", "Mixed 4/5", "3/4/5"): that of the
+//      smallest;
+//   4. "Free For All", "OPEN", "Group Listed", "Group 1"-"3", "S/E Group 1"-"3",
+//      "INV", "Invitation": class 1; "NOV", "Novice": class 7.
+// 0 when none of them gives a class.
 int grade_class(const Tables& tables, std::string_view grade);
 
 // A running comment's tokens: whether it holds an inside one and an outside
@@ -115,19 +135,31 @@ void set_busy_wait(Database& db, int milliseconds);
 
 // ---- importing runs --------------------------------------------------------
 
-// A row refused: its file, line, column (canonical name) and reason.  A file
-// refused whole (unreadable, a required column missing) has line 0.
+// A row refused, or a value dropped from a run: its file, line, column (as
+// the file names it), the reason (what the column accepts) and the cell as
+// written.  A file refused whole (unreadable, a required column missing) has
+// line 0.
 struct RowRefusal {
     std::string file;
     int line = 0;
     std::string column;
     std::string reason;
+    std::string cell = {};  // blanks around it dropped; empty when no cell is quoted
     bool operator==(const RowRefusal&) const = default;
 };
 
-// "FILE: line N: column C: REASON" (the line and column left out when 0 or
-// empty).
+// "FILE: line N: column C: REASON: "CELL"" (the line, column and cell left
+// out when 0 or empty); the cell quoted as the screens quote it: its first
+// 40 characters, control bytes shown as glyphs.
 std::string refusal_text(const RowRefusal& refusal);
+
+// How many rows were refused, or values dropped, for one reason in one column.
+struct ReasonCount {
+    std::string column;
+    std::string reason;
+    int64_t count = 0;
+    bool operator==(const ReasonCount&) const = default;
+};
 
 struct ImportSummary {
     int64_t added = 0;        // runs and non-runners new to the history
@@ -135,6 +167,9 @@ struct ImportSummary {
     int64_t refused = 0;      // rows refused
     int64_t non_runners = 0;  // of those added: dogs kept as non-runners of their race
     std::vector<RowRefusal> refusals;         // every row or file refused, in file order
+    int64_t dropped = 0;                      // bad values of optional columns left out of their runs
+    std::vector<RowRefusal> drops;            // every value dropped, in file order
+    std::vector<ReasonCount> refused_by_reason, dropped_by_reason;  // in the order first met
     std::vector<std::string> unknown_columns; // columns no name is known for, once each, as written
     std::vector<std::string> unknown_grades;  // grades the grade table has no class for, once each
     bool stopped = false;                     // the progress callback asked to stop: nothing was kept
@@ -192,6 +227,11 @@ struct DaySpan {
 };
 std::optional<DaySpan> history_days(Database& db);
 
+// "" when the history holds a run at the track (any case); else the
+// warning "TRACK: no run of the history at this track; nearest: NAME" (the
+// history's track nearest in spelling, when it holds any).
+std::string unknown_track(Database& db, std::string_view track);
+
 // The names of the history's dogs that start with the prefix (any case), in
 // alphabetical order (ASCII, any case), at most limit of them.
 std::vector<std::string> dog_names_starting(Database& db, std::string_view prefix, int limit);
@@ -231,18 +271,18 @@ DerivedRace derive_race(Database& db, const RaceRequest& request, const Tables& 
 // database by derive_race; a caller holding runs in memory may gather them
 // itself and call derive_dog.
 struct PastRun {
-    int32_t day = 0;
     int64_t track_id = 0;
+    int64_t trainer_id = 0;    // 0 none
+    double time = 0;           // finishing time; 0 none
+    double weight_kg = 0;      // 0 none
+    int32_t day = 0;
     int distance = 0;
     int race_class = 0;        // 0: the grade has no class
     int finish = 0;            // 1..; 0 none (fell, disqualified, ...)
-    double time = 0;           // finishing time; 0 none
     int first_bend = 0;        // first digit of the bend positions 1-8; 0 none
     int sectional_rank = 0;    // rank by first sectional in its race (equal times share the better); 0 none
     bool favourite = false;    // as Runner::favourite
-    double weight_kg = 0;      // 0 none
     char sex = 0;              // 'M', 'F' or 0
-    int64_t trainer_id = 0;    // 0 none
     CommentSides sides;        // derive_dog reads those of the newest six runs only
 };
 

@@ -7,9 +7,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "../cards/csv.h"
+#include "../runtime/csv.h"
+#include "../runtime/excerpt.h"
 #include "../platform/safefile.h"
 #include "database.h"
+#include "guide.h"
 #include "run_values.h"
 #include "text.h"
 
@@ -353,67 +355,54 @@ struct FileColumns {
 };
 
 // Reads one row's values from its fields (split once); a refusal names the
-// column as the file writes it.
+// column as the file writes it.  A bad value of an optional column is
+// dropped (the run goes in without it) and told to `drop`.
+template <class Drop>
 std::optional<RowRefusal> read_row(const std::vector<std::string_view>& fields, const CsvRow& row,
-                                   const FileColumns& columns, const std::string& file, RunRow& r) {
+                                   const FileColumns& columns, const std::string& file, RunRow& r, Drop drop) {
     auto cell = [&](Column c) { return csv_cell(fields, columns.at[c]); };
-    auto refuse = [&](Column c, std::string reason) {
-        return RowRefusal{file, row.line, columns.written[static_cast<std::size_t>(columns.at[c])], std::move(reason)};
+    auto fault = [&](Column c, std::string reason, std::string_view text) {
+        return RowRefusal{file, row.line, columns.written[static_cast<std::size_t>(columns.at[c])], std::move(reason),
+                          std::string(trimmed(text))};
+    };
+    auto refuse = [&](Column c, std::string reason, bool quote = true) {
+        return fault(c, std::move(reason), quote ? cell(c) : std::string_view());
+    };
+    // The value of an optional column, or none when it is bad (dropped).
+    auto optional = [&](Column c, auto read) {
+        auto v = read(cell(c));
+        if (v.refused()) {
+            drop(fault(c, v.reason, cell(c)));
+            v.value.reset();
+        }
+        return v.value;
     };
     auto date = parse_date(cell(DATE));
-    if (!date) return refuse(DATE, "not a date (2020-02-15, 15/02/2020 or Saturday 15th February 2020): \"" +
-                                       std::string(trimmed(cell(DATE))) + "\"");
+    if (!date) return refuse(DATE, date_rule);
     r.day = *date;
     r.track = trimmed(cell(TRACK));
-    if (r.track.empty()) return refuse(TRACK, "no track");
+    if (r.track.empty()) return refuse(TRACK, "no track", false);
     r.race = trimmed(cell(RACE));
-    if (r.race.empty()) return refuse(RACE, "no race");
+    if (r.race.empty()) return refuse(RACE, "no race", false);
     r.dog = trimmed(cell(DOG));
-    if (r.dog.empty()) return refuse(DOG, "no dog");
+    if (r.dog.empty()) return refuse(DOG, "no dog", false);
     auto finish = read_finish(cell(FINISH));
     if (finish.refused()) return refuse(FINISH, finish.reason);
     r.finish = *finish.value;
     auto box = read_box(cell(BOX));
     if (box.refused()) return refuse(BOX, box.reason);
-    if (!box.value && r.finish.ran) return refuse(BOX, "no box for a dog that ran");
+    if (!box.value && r.finish.ran) return refuse(BOX, "no box for a dog that ran", false);
     r.box = box.value.value_or(0);
-    if (columns.at[DISTANCE] >= 0) {
-        auto d = read_distance(cell(DISTANCE));
-        if (d.refused()) return refuse(DISTANCE, d.reason);
-        r.distance = d.value.value_or(0);
-    }
+    if (columns.at[DISTANCE] >= 0) r.distance = optional(DISTANCE, read_distance).value_or(0);
     if (columns.at[GRADE] >= 0 && !no_value(cell(GRADE))) r.grade = trimmed(cell(GRADE));
-    if (columns.at[TIME] >= 0) {
-        auto t = read_time(cell(TIME), false);
-        if (t.refused()) return refuse(TIME, t.reason);
-        r.time = t.value.value_or(0);
-    }
-    if (columns.at[SECTIONAL] >= 0) {
-        auto t = read_time(cell(SECTIONAL), true);
-        if (t.refused()) return refuse(SECTIONAL, t.reason);
-        r.sectional = t.value.value_or(0);
-    }
-    if (columns.at[BENDS] >= 0) {
-        auto b = read_bends(cell(BENDS));
-        if (b.refused()) return refuse(BENDS, b.reason);
-        r.bends = b.value;
-    }
+    if (columns.at[TIME] >= 0) r.time = optional(TIME, [](std::string_view c) { return read_time(c, false); }).value_or(0);
+    if (columns.at[SECTIONAL] >= 0)
+        r.sectional = optional(SECTIONAL, [](std::string_view c) { return read_time(c, true); }).value_or(0);
+    if (columns.at[BENDS] >= 0) r.bends = optional(BENDS, read_bends);
     if (columns.at[COMMENT] >= 0 && !no_value(cell(COMMENT))) r.comment = trimmed(cell(COMMENT));
-    if (columns.at[PRICE] >= 0) {
-        auto p = read_price(cell(PRICE));
-        if (p.refused()) return refuse(PRICE, p.reason);
-        r.price = p.value;
-    }
-    if (columns.at[WEIGHT] >= 0) {
-        auto w = read_weight(cell(WEIGHT));
-        if (w.refused()) return refuse(WEIGHT, w.reason);
-        r.weight = w.value.value_or(0);
-    }
-    if (columns.at[SEX] >= 0) {
-        auto s = read_sex(cell(SEX));
-        if (s.refused()) return refuse(SEX, s.reason);
-        r.sex = s.value.value_or(0);
-    }
+    if (columns.at[PRICE] >= 0) r.price = optional(PRICE, read_price);
+    if (columns.at[WEIGHT] >= 0) r.weight = optional(WEIGHT, read_weight).value_or(0);
+    if (columns.at[SEX] >= 0) r.sex = optional(SEX, read_sex).value_or(0);
     if (columns.at[TRAINER] >= 0 && !no_value(cell(TRAINER))) r.trainer = trimmed(cell(TRAINER));
     return std::nullopt;
 }
@@ -427,27 +416,43 @@ struct Importer {
 
     void refuse(RowRefusal r) {
         ++summary.refused;
+        count_reason(summary.refused_by_reason, r);
         summary.refusals.push_back(std::move(r));
+    }
+    void drop(RowRefusal r) {
+        ++summary.dropped;
+        count_reason(summary.dropped_by_reason, r);
+        summary.drops.push_back(std::move(r));
+    }
+    // The counts by column and reason, in the order each was first met.
+    std::unordered_map<std::string, std::size_t> reason_at[2];
+    void count_reason(std::vector<ReasonCount>& counts, const RowRefusal& r) {
+        auto& at = reason_at[&counts == &summary.dropped_by_reason];
+        auto [it, fresh] = at.try_emplace(r.column + '\n' + r.reason, counts.size());
+        if (fresh) counts.push_back({r.column, r.reason, 0});
+        ++counts[it->second].count;
     }
 
     // One file's text; false when the progress callback asks to stop.
     bool file(const std::string& name, std::string_view text, const Progress& progress, std::size_t done_before,
               std::size_t total) {
-        CsvCard card = csv_read_card(text);
-        if (card.error) {
-            ++summary.refused;
-            summary.refusals.push_back({name, card.error->line, "", card.error->reason});
+        if (is_guide(text)) {
+            writer.flush();
+            const GuideCounts g = import_guide(writer.db, name, text, tables, summary);
+            writer.added += g.added;
+            writer.held += g.held;
             return true;
         }
+        Result<CsvSheet> read = csv_read_sheet(text);
+        if (!read) {
+            const CsvFault fault = csv_fault(read.error);
+            refuse({name, fault.line, "", fault.reason, ""});
+            return true;
+        }
+        const CsvSheet& card = *read;
         FileColumns columns;
         columns.at.fill(-1);
-        std::string_view first_line = text.substr(0, text.find('\n'));
-        if (!first_line.empty() && first_line.back() == '\r') first_line.remove_suffix(1);
-        CsvTable header_table = csv_read(first_line);
-        if (!header_table.rows.empty()) {
-            for (auto& f : csv_fields(header_table, header_table.rows[0])) columns.written.push_back(std::string(trimmed(f)));
-        }
-        columns.written.resize(card.header.names.size());
+        columns.written = card.header.written;
         for (std::size_t k = 0; k < card.header.names.size(); ++k) {
             const int c = column_of(card.header.names[k]);
             if (c < 0) {
@@ -456,9 +461,8 @@ struct Importer {
             } else if (columns.at[c] < 0) {
                 columns.at[c] = static_cast<int>(k);
             } else {
-                summary.refusals.push_back({name, 1, columns.written[k],
-                                            "a second column for " + std::string(column_names[c].canonical)});
-                ++summary.refused;
+                refuse({name, card.header_line, columns.written[k],
+                        "a second column for " + std::string(column_names[c].canonical), ""});
                 return true;
             }
         }
@@ -466,7 +470,7 @@ struct Importer {
         for (Column c : required)
             if (columns.at[c] < 0) missing += (missing.empty() ? "" : ", ") + std::string(column_names[c].canonical);
         if (!missing.empty()) {
-            refuse({name, 0, "", "no column for " + missing});
+            refuse({name, 0, "", "no column for " + missing, ""});
             return true;
         }
         writer.source_id = writer.source(name);
@@ -478,13 +482,13 @@ struct Importer {
                 if (!progress(static_cast<double>(done_before + at) / static_cast<double>(total ? total : 1)))
                     return false;
             }
-            if (auto e = csv_check_width(card.header, row)) {
-                refuse({name, row.line, "", e->reason});
+            if (auto e = csv_check_width(card.header, row); !e) {
+                refuse({name, row.line, "", e.error, ""});
                 continue;
             }
             RunRow r;
             csv_split(card.table, row, fields);
-            if (auto refusal = read_row(fields, row, columns, name, r)) {
+            if (auto refusal = read_row(fields, row, columns, name, r, [this](RowRefusal d) { drop(std::move(d)); })) {
                 refuse(std::move(*refusal));
                 continue;
             }
@@ -532,7 +536,7 @@ ImportSummary import_all(Database& db, std::span<const RunsText> texts, std::spa
             if (!go_on) break;
             std::string text, reason;
             if (!read_whole(p, text, reason)) {
-                imp.refuse({p, 0, "", reason});
+                imp.refuse({p, 0, "", reason, ""});
                 continue;
             }
             go_on = imp.file(p, text, progress, done, total);
@@ -567,8 +571,10 @@ ImportSummary import_all(Database& db, std::span<const RunsText> texts, std::spa
 std::string refusal_text(const RowRefusal& r) {
     std::string s = r.file;
     if (r.line > 0) s += ": line " + std::to_string(r.line);
-    if (!r.column.empty()) s += ": column " + r.column;
-    return s + ": " + r.reason;
+    if (!r.column.empty()) s += ": column " + utf8_excerpt(r.column);
+    s += ": " + r.reason;
+    if (!r.cell.empty()) s += ": " + quoted_utf8_excerpt(r.cell);
+    return s;
 }
 
 ImportSummary import_runs(Database& db, std::span<const std::string> paths, const Tables& tables,

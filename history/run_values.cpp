@@ -46,8 +46,12 @@ Read<T> take(T value) {
     return r;
 }
 
-std::string quoted(std::string_view cell) {
-    return "\"" + std::string(trimmed(cell)) + "\"";
+// R<n> or H<n>: a dog's handicap mark in metres.
+bool handicap_mark(std::string_view s) {
+    if (s.size() < 2 || (s[0] != 'R' && s[0] != 'r' && s[0] != 'H' && s[0] != 'h')) return false;
+    for (char c : s.substr(1))
+        if (!is_digit(c)) return false;
+    return true;
 }
 
 }  // namespace
@@ -76,7 +80,7 @@ Read<Finish> read_finish(std::string_view cell) {
     while (n < digits.size() && is_digit(digits[n])) ++n;
     auto position = whole(digits.substr(0, n));
     const std::string suffix = lower(digits.substr(n));
-    if (!position) return refuse<Finish>("not a finishing position: " + quoted(cell));
+    if (!position) return refuse<Finish>(finish_rule);
     if (!suffix.empty()) {
         const int p = *position;
         const char* want = (p % 100 >= 11 && p % 100 <= 13) ? "th"
@@ -84,9 +88,9 @@ Read<Finish> read_finish(std::string_view cell) {
                            : p % 10 == 2                     ? "nd"
                            : p % 10 == 3                     ? "rd"
                                                              : "th";
-        if (suffix != want) return refuse<Finish>("not a finishing position: " + quoted(cell));
+        if (suffix != want) return refuse<Finish>(finish_rule);
     }
-    if (*position < 1 || *position > 16) return refuse<Finish>("a finishing position is 1 to 16: " + quoted(cell));
+    if (*position < 1 || *position > 16) return refuse<Finish>(finish_rule);
     return take(Finish{true, *position});
 }
 
@@ -111,14 +115,13 @@ Read<Price> read_price(std::string_view cell) {
     if (auto slash = s.find('/'); slash != std::string::npos) {
         auto a = whole(std::string_view(s).substr(0, slash));
         auto b = whole(std::string_view(s).substr(slash + 1));
-        if (!a || !b) return refuse<Price>("not a price: " + quoted(cell));
-        if (*a == 0 || *b == 0) return refuse<Price>("a fraction of price is over 0: " + quoted(cell));
+        if (!a || !b || *a == 0 || *b == 0) return refuse<Price>(price_rule);
         price.odds = 1.0 + static_cast<double>(*a) / static_cast<double>(*b);
+        if (price.odds < min_odds || price.odds > max_odds) return refuse<Price>(price_rule);
         return take(price);
     }
     auto odds = decimal(s);
-    if (!odds) return refuse<Price>("not a price: " + quoted(cell));
-    if (*odds <= 1.0 || *odds > 10000) return refuse<Price>("decimal odds are over 1: " + quoted(cell));
+    if (!odds || *odds < min_odds || *odds > max_odds) return refuse<Price>(price_rule);
     price.odds = *odds;
     return take(price);
 }
@@ -126,11 +129,13 @@ Read<Price> read_price(std::string_view cell) {
 Read<double> read_time(std::string_view cell, bool sectional) {
     if (no_value(cell)) return {};
     std::string_view s = trimmed(cell);
-    if (sectional && equal_nocase(s, "scr")) return {};
+    // A handicap mark (R9: nine metres behind, H2) or a start from scratch
+    // is written where the split would be: no sectional.
+    if (sectional && (equal_nocase(s, "scr") || handicap_mark(s))) return {};
     if (auto open = s.find('('); open != std::string_view::npos && s.back() == ')') s = trimmed(s.substr(0, open));
     auto t = decimal(s);
-    if (!t) return refuse<double>("not a time: " + quoted(cell));
-    if (*t <= 0 || *t >= 300) return refuse<double>("a time is over 0 and under 300 seconds: " + quoted(cell));
+    if (t && *t == 0) return {};  // 0, 00.00: no time taken
+    if (!t || *t >= 300) return refuse<double>(sectional ? sectional_rule : time_rule);
     return take(*t);
 }
 
@@ -139,8 +144,7 @@ Read<int> read_distance(std::string_view cell) {
     std::string_view s = trimmed(cell);
     if (!s.empty() && (s.back() == 'm' || s.back() == 'M')) s = trimmed(s.substr(0, s.size() - 1));
     auto d = whole(s);
-    if (!d) return refuse<int>("not a distance in metres: " + quoted(cell));
-    if (*d < 100 || *d > 2000) return refuse<int>("a distance is 100 to 2000 metres: " + quoted(cell));
+    if (!d || *d < 100 || *d > 2000) return refuse<int>(distance_rule);
     return take(*d);
 }
 
@@ -148,8 +152,7 @@ Read<int> read_box(std::string_view cell) {
     std::string_view s = trimmed(cell);
     if (s.empty() || s == "-") return {};
     auto b = whole(s);
-    if (!b) return refuse<int>("not a box number: " + quoted(cell));
-    if (*b < 1 || *b > 16) return refuse<int>("a box is 1 to 16: " + quoted(cell));
+    if (!b || *b < 1 || *b > 16) return refuse<int>(box_rule);
     return take(*b);
 }
 
@@ -158,8 +161,7 @@ Read<double> read_weight(std::string_view cell) {
     std::string_view s = trimmed(cell);
     if (s.size() > 2 && equal_nocase(s.substr(s.size() - 2), "kg")) s = trimmed(s.substr(0, s.size() - 2));
     auto w = decimal(s);
-    if (!w) return refuse<double>("not a weight in kg: " + quoted(cell));
-    if (*w < 10 || *w > 60) return refuse<double>("a weight is 10 to 60 kg: " + quoted(cell));
+    if (!w || *w < 10 || *w > 60) return refuse<double>(weight_rule);
     return take(*w);
 }
 
@@ -168,7 +170,7 @@ Read<char> read_sex(std::string_view cell) {
     const char c = lower(trimmed(cell).substr(0, 1))[0];
     if (c == 'm' || c == 'd') return take('M');
     if (c == 'f' || c == 'b') return take('F');
-    return refuse<char>("not a sex (M/F, D/B, dog/bitch or a colour beginning d or b): " + quoted(cell));
+    return refuse<char>(sex_rule);
 }
 
 Read<std::string> read_bends(std::string_view cell) {
@@ -178,7 +180,7 @@ Read<std::string> read_bends(std::string_view cell) {
         if (is_digit(c))
             digits += c;
         else if (c != ' ' && c != '-')
-            return refuse<std::string>("bend positions are digits: " + quoted(cell));
+            return refuse<std::string>(bends_rule);
     }
     return take(digits);
 }

@@ -9,7 +9,7 @@
 
 #include "../cards/card_csv.h"
 #include "../cards/card_save.h"
-#include "../cards/csv.h"
+#include "../runtime/csv.h"
 #include "../engine/card.h"
 #include "../engine/fair_odds.h"
 #include "../engine/folder_record.h"
@@ -26,11 +26,6 @@
 
 namespace {
 
-const char* const usage =
-    "usage: racecard --import CARD.CSV [--formula FILE.DML] [--to FOLDER] [--force]\n"
-    "       racecard --csv [--formula FILE.DML] [--stored] RACEFILE\n"
-    "       racecard --report --csv [--formula FILE.DML] [--stored] FOLDER";
-
 // The most a card may hold: 2,000 races of 16 dogs come to about 5 MB.
 constexpr std::size_t CARD_READ_LIMIT = 64 * 1024 * 1024;
 
@@ -39,12 +34,10 @@ struct Options {
     std::string formula, folder = ".", file;
 };
 
-[[noreturn]] void refuse(const std::string& why) {
-    fatal(std::string(usage) + "\n(" + why + ")");
-}
-
 Options options(int argc, char** argv) {
     Options o;
+    const std::string usage = command_usage(argc, argv, {"--import", "--csv"});
+    const auto refuse = [&](const std::string& why) { fatal(usage + "\n(" + why + ")"); };
     read_command_line(argc, argv,
                       {{"--import", &o.import, &o.file, "a card"},
                        {"--csv", &o.csv},

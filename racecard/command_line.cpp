@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "../platform/dosfile.h"
@@ -62,4 +63,112 @@ std::string history_path(const std::string& arg) {
 
 void say_error(const std::string& line) {
     std::fprintf(stderr, "racecard: %s\n", line.c_str());
+}
+
+namespace {
+
+struct OptionHelp {
+    std::string_view option, does;
+};
+
+const OptionHelp option_help[] = {
+    {"--formula FILE.DML", "score with this formula set (default: the active set of the folder worked on)"},
+    {"--stored", "keep the ratings stored in the race files instead of scoring them again"},
+    {"--fair", "each dog's chance and fair price on the folder's line (and the blend's)"},
+    {"--exotics", "the race's places, forecasts and tricasts"},
+    {"--split YYYY-MM-DD", "--report: fit before the day, report from it on; --fit: the first test day"},
+    {"--stakes", "--report: the Kelly stakes of stakes.cfg replayed in date order"},
+    {"--csv", "the card as CSV; with --report or --history-report, one row per counted race"},
+    {"--to FOLDER", "--import, --from-history: where the races are saved (default: here)"},
+    {"--to YYYY-MM-DD", "--history-report: the last day reported"},
+    {"--to NAME.DML", "--fit: save the fitted set as NAME.DML"},
+    {"--from YYYY-MM-DD", "--history-report: the first day reported"},
+    {"--force", "replace race files that exist already; --fit --to: save a set whose fit did not converge"},
+    {"--db FILE", "the run history (default: HISTORY.DB of the current folder)"},
+    {"--help, -h", "this text"},
+};
+
+}  // namespace
+
+const std::vector<CommandHelp>& racecard_commands() {
+    static const std::vector<CommandHelp> commands = {
+        {"", {"racecard [--formula FILE.DML] [--stored] [--fair | --exotics] RACEFILE"},
+         "the ranked card of a race file"},
+        {"--report",
+         {"racecard --report [--formula FILE.DML] [--stored] [--split YYYY-MM-DD] [--stakes] FOLDER"},
+         "the formula's record over the race files of a folder, against the market"},
+        {"--import", {"racecard --import CARD.CSV [--formula FILE.DML] [--to FOLDER] [--force]"},
+         "the races of a card saved as race files"},
+        {"--csv",
+         {"racecard --csv [--formula FILE.DML] [--stored] RACEFILE",
+          "racecard --report --csv [--formula FILE.DML] [--stored] FOLDER"},
+         "the ranked card as CSV, or one row per counted race of a folder"},
+        {"--history-import", {"racecard --history-import RUNS.CSV... [--db FILE]"},
+         "runs imported into the run history"},
+        {"--history-backup", {"racecard --history-backup COPY.DB [--db FILE]"},
+         "a checked copy of the run history, safe while it is in use"},
+        {"--from-history",
+         {"racecard --from-history [--db FILE] [--formula FILE.DML] [--to FOLDER] [--force] CARD.CSV"},
+         "the races of a card built from the run history"},
+        {"--history-report",
+         {"racecard --history-report [--db FILE] [--formula FILE.DML] [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
+          "[--csv]"},
+         "the formula's record over the races of the run history"},
+        {"--fit", {"racecard --fit [--db FILE] [--formula START.DML] [--split YYYY-MM-DD] [--to NAME.DML [--force]]"},
+         "a formula set fitted to the run history"},
+    };
+    return commands;
+}
+
+namespace {
+
+const CommandHelp& command_of(std::string_view key) {
+    for (const CommandHelp& c : racecard_commands())
+        if (c.key == key || (key == "RACEFILE" && c.key.empty())) return c;
+    return racecard_commands().front();
+}
+
+}  // namespace
+
+std::string usage_of(std::string_view key) {
+    const CommandHelp& command = command_of(key);
+    std::string text = "usage: ";
+    for (std::size_t k = 0; k < command.forms.size(); ++k) {
+        if (k) text += "\n       ";
+        text += command.forms[k];
+    }
+    if (key.empty()) text += " | " + std::string(command_of("--report").forms.front());
+    return text;
+}
+
+std::string command_usage(int argc, char** argv, std::initializer_list<std::string_view> keys) {
+    for (std::string_view key : keys)
+        for (int a = 1; a < argc; ++a)
+            if (argv[a] == key) return usage_of(key);
+    return usage_of(keys.size() ? *(keys.end() - 1) : std::string_view{});
+}
+
+std::string help_text() {
+    std::string text = "usage: ";
+    bool first = true;
+    for (const CommandHelp& c : racecard_commands())
+        for (std::string_view form : c.forms) {
+            text += first ? "" : "       ";
+            text += std::string(form) + "\n";
+            first = false;
+        }
+    text += "       racecard --help\n\nCommands:\n";
+    const auto row = [&](std::string_view left, std::string_view right) {
+        std::string line = "  " + std::string(left);
+        line.resize(std::max<std::size_t>(line.size() + 2, 22), ' ');
+        text += line + std::string(right) + "\n";
+    };
+    for (const CommandHelp& c : racecard_commands()) row(c.key.empty() ? "RACEFILE" : c.key, c.does);
+    text += "\nOptions:\n";
+    for (const OptionHelp& o : option_help) row(o.option, o.does);
+    text +=
+        "\nA value follows its option or comes after \"=\" (--formula=EARLY.DML). Exit status 0 when the\n"
+        "command did its work; 1, with the reason on standard error, when the command line, a file or a\n"
+        "row was at fault. The manual page racecard(1) says more.\n";
+    return text;
 }

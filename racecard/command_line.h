@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // One option of a command: a flag it sets, a value it takes (`needs` names
 // the value in the message when it is missing), or both.  A value is the
@@ -37,3 +38,26 @@ std::string history_path(const std::string& arg);
 
 // One line on standard error: "racecard: LINE".
 void say_error(const std::string& line);
+
+// The commands of racecard as --help lists them.  `key` is the option that
+// names the command ("" for the card of a race file), `forms` its usage, one
+// form a line, and `does` one line of what it does.
+struct CommandHelp {
+    std::string_view key;
+    std::vector<std::string_view> forms;
+    std::string_view does;
+};
+const std::vector<CommandHelp>& racecard_commands();
+
+// "usage: racecard ..." of one command: its forms, the second and later ones
+// on lines of their own under the first.  The card's key "" gives the card's
+// form and the report's on one line, for a command line that names no command;
+// "RACEFILE" the card's form alone.
+std::string usage_of(std::string_view key);
+
+// The usage of the first of `keys` the command line names, else of the last.
+std::string command_usage(int argc, char** argv, std::initializer_list<std::string_view> keys);
+
+// What `racecard --help` prints: every command with its options, then the
+// options one a line.
+std::string help_text();

@@ -17,34 +17,29 @@
 
 namespace {
 
-const char* const usage =
-    "usage: racecard --history-report [--db FILE] [--formula FILE.DML] [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
-    "[--csv]\n"
-    "       racecard --fit [--db FILE] [--formula START.DML] [--split YYYY-MM-DD] [--to NAME.DML]";
-
 struct Options {
-    bool report = false, fit = false, csv = false;
+    bool report = false, fit = false, csv = false, force = false;
     std::string db = "HISTORY.DB", formula, from, to, split;
 };
 
-[[noreturn]] void refuse(const std::string& why) {
-    fatal(std::string(usage) + "\n(" + why + ")");
-}
-
 Options options(int argc, char** argv) {
     Options o;
+    const std::string usage = command_usage(argc, argv, {"--fit", "--history-report"});
+    const auto refuse = [&](const std::string& why) { fatal(usage + "\n(" + why + ")"); };
     read_command_line(argc, argv,
                       {{"--history-report", &o.report},
                        {"--fit", &o.fit},
                        {"--csv", &o.csv},
+                       {"--force", &o.force},
                        {"--db", nullptr, &o.db, "a file"},
                        {"--formula", nullptr, &o.formula, "a file"},
                        {"--from", nullptr, &o.from, "a date"},
                        {"--to", nullptr, &o.to, "a date or a file"},
                        {"--split", nullptr, &o.split, "a date"}},
-                      [](std::string_view arg) { refuse("unknown option " + std::string(arg)); }, refuse);
+                      [&](std::string_view arg) { refuse("unknown option " + std::string(arg)); }, refuse);
     if (o.report == o.fit) fatal(usage);
     if (o.report && !o.split.empty()) fatal(std::string(usage) + "\n(--split goes with --fit)");
+    if (o.force && (o.report || o.to.empty())) fatal(std::string(usage) + "\n(--force goes with --fit --to)");
     if (o.fit && (o.csv || !o.from.empty()))
         fatal(std::string(usage) + "\n(--from and --csv go with --history-report)");
     return o;
@@ -121,6 +116,12 @@ int fit(const Options& o) {
     if (!fitted.error.empty()) fatal(o.db + ": " + fitted.error);
     for (const std::string& line : fitting::fit_report_lines(fitted)) out(line + "\n");
     if (!file_name.empty()) {
+        // A fit that did not converge is written only when asked again.
+        if (!fitted.converged() && !o.force) {
+            end_output();
+            fatal(std::string("the fit did not converge (") + stats::status_text(fitted.fit.status) + "): " +
+                  file_name + " is not written (--force writes it all the same)");
+        }
         const auto slash = o.to.rfind('/');
         const std::string path = (slash == std::string::npos ? std::string() : o.to.substr(0, slash + 1)) + file_name;
         std::string error;

@@ -15,19 +15,15 @@
 #include "../platform/fatal.h"
 #include "../runtime/numtext.h"
 #include "../platform/safefile.h"
-#include "../cards/csv.h"
+#include "../cards/card_fields.h"
 #include "../racefile/race_names.h"
 #include "../cards/card_csv.h"
 #include "../model/form_tables.h"
+#include "../runtime/excerpt.h"
 #include "command_line.h"
 #include "racecard_report.h"
 
 namespace {
-
-const char* const usage =
-    "usage: racecard --history-import RUNS.CSV... [--db FILE]\n"
-    "       racecard --history-backup COPY.DB [--db FILE]\n"
-    "       racecard --from-history [--db FILE] [--formula FILE.DML] [--to FOLDER] [--force] CARD.CSV";
 
 constexpr std::size_t CARD_READ_LIMIT = 64 * 1024 * 1024;
 
@@ -37,12 +33,10 @@ struct Options {
     std::vector<std::string> files;
 };
 
-[[noreturn]] void refuse(const std::string& why) {
-    fatal(std::string(usage) + "\n(" + why + ")");
-}
-
 Options options(int argc, char** argv) {
     Options o;
+    const std::string usage = command_usage(argc, argv, {"--from-history", "--history-import", "--history-backup"});
+    const auto refuse = [&](const std::string& why) { fatal(usage + "\n(" + why + ")"); };
     read_command_line(argc, argv,
                       {{"--history-import", &o.import},
                        {"--from-history", &o.build},
@@ -91,10 +85,19 @@ int import_history(const Options& o) {
     const history::ImportSummary s = history::import_runs(*opened.db, files, t);
     if (!s.error.empty()) fatal(s.error);
     for (const history::RowRefusal& r : s.refusals) say_error(history::refusal_text(r));
+    for (const history::RowRefusal& r : s.drops) say_error(history::refusal_text(r) + " (value dropped)");
+    auto by_reason = [](const std::vector<history::ReasonCount>& counts) {
+        for (const history::ReasonCount& c : counts)
+            out("  " + (c.column.empty() ? std::string() : utf8_excerpt(c.column) + ": ") + c.reason + ": " +
+                std::to_string(c.count) + "\n");
+    };
     out("runs added: " + std::to_string(s.added - s.non_runners) + "\n");
     out("non-runners added: " + std::to_string(s.non_runners) + "\n");
     out("runs already held: " + std::to_string(s.held) + "\n");
     out("rows refused: " + std::to_string(s.refused) + "\n");
+    by_reason(s.refused_by_reason);
+    out("values dropped: " + std::to_string(s.dropped) + "\n");
+    by_reason(s.dropped_by_reason);
     if (!s.unknown_columns.empty()) out("columns ignored: " + joined(s.unknown_columns) + "\n");
     if (!s.unknown_grades.empty()) out("grades with no class: " + joined(s.unknown_grades) + "\n");
     return s.refused ? 1 : 0;
@@ -119,8 +122,9 @@ struct CardRaces {
 };
 
 CardRaces card_races(const std::string& file, const std::string& text) {
-    CsvCard card = csv_read_card(text);
-    if (card.error) fatal(file + ": line " + std::to_string(card.error->line) + ": " + card.error->reason);
+    const Result<CsvSheet> read = csv_read_sheet(text);
+    if (!read) fatal(file + ": " + read.error);
+    const CsvSheet& card = *read;
     static constexpr std::string_view needed[] = {"track", "date", "race_no", "distance", "grade", "box", "dog"};
     const std::vector<std::string> missing = csv_missing_columns(card.header, needed);
     if (!missing.empty()) fatal(file + ": no column for " + joined(missing));

@@ -48,10 +48,6 @@
 
 namespace {
 
-const char* const usage =
-    "usage: racecard [--formula FILE.DML] [--stored] [--fair | --exotics] RACEFILE"
-    " | racecard --report [--formula FILE.DML] [--stored] [--split YYYY-MM-DD] [--stakes] FOLDER";
-
 void write_line(const std::string& cp437) {
     out(cp437_to_utf8(cp437) + "\n");
 }
@@ -60,11 +56,12 @@ int card(int argc, char** argv) {
     std::string formula_arg, race_arg;
     bool stored = false, fair = false, report = false, exotics = false;
     market::ReportOptions report_options;
-    if (has_option(argc, argv, {"--help", "-h"})) {
-        std::printf("%s\n", usage);
-        return 0;
-    }
-    const auto refuse = [](const std::string& why) { fatal(std::string(usage) + " (" + why + ")"); };
+    // The usage of the command the line names: the card's, the report's, or
+    // both on one line when it names neither.
+    const std::string usage = usage_of(has_option(argc, argv, {"--report"})                ? "--report"
+                                       : has_option(argc, argv, {"--fair", "--exotics"}) ? "RACEFILE"
+                                                                                         : "");
+    const auto refuse = [&](const std::string& why) { fatal(std::string(usage) + " (" + why + ")"); };
     bool split = false;
     std::string split_date;
     read_command_line(argc, argv,
@@ -126,6 +123,11 @@ int main(int argc, char** argv) {
     if (*HANDICAP_DATA_DIR) data_folders.push_back(HANDICAP_DATA_DIR);
 #endif
     try {
+        if (has_option(argc, argv, {"--help", "-h"})) {
+            out(help_text());
+            end_output();
+            return 0;
+        }
         if (is_fit_command(argc, argv)) return fit_command(argc, argv);
         if (is_history_command(argc, argv)) return history_command(argc, argv);
         if (is_card_command(argc, argv)) return card_command(argc, argv);

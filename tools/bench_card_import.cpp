@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "cards/card_csv.h"
-#include "cards/csv.h"
+#include "runtime/csv.h"
 #include "engine/formula.h"
 
 int main(int argc, char** argv) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cards/csv.h"
+#include "cards/card_fields.h"
 
 int main(int argc, char** argv) {
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
@@ -64,14 +64,14 @@ int main(int argc, char** argv) {
     std::size_t races = 0;
     for (int k = 0; k < repeats; ++k) {
         auto t0 = std::chrono::steady_clock::now();
-        CsvCard card = csv_read_card(text);
-        races = group_races(card.table, card.header).size();
-        auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
-        if (card.error) {
-            std::printf("error at line %d: %s\n", card.error->line, card.error->reason.c_str());
+        Result<CsvSheet> card = csv_read_sheet(text);
+        if (!card) {
+            std::printf("%s\n", card.error.c_str());
             return 1;
         }
+        races = group_races(card->table, card->header).size();
+        auto t1 = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
     std::printf("%zu rows, %zu bytes, %zu races: read and grouped in %.2f ms (best of %d)\n", rows.size() - 1,
                 text.size(), races, best, repeats);

@@ -5,7 +5,7 @@
 #include <random>
 #include <set>
 
-#include "cards/csv.h"
+#include "cards/card_fields.h"
 #include "engine/card.h"
 #include "engine/fair_odds.h"
 #include "race_fixture.h"

@@ -180,6 +180,7 @@ TEST(Rankings, LineVariants) {
          "     "},
         {"the first day that counts as entered", [](DogRecord& d) { d.last_raced = "10/02/87"; }, 53, 57, "2152*"},
         {"one-digit weight moves the rest left", [](DogRecord& d) { d.weight = 9; }, 44, 49, " 9   U"},
+        {"weight 0 (no form) keeps the columns", [](DogRecord& d) { d.weight = 0; }, 44, 50, "  0   U"},
     };
     for (const auto& c : cases) {
         records_reset();
@@ -189,7 +190,7 @@ TEST(Rankings, LineVariants) {
         c.change(dog_table[1]);
         BUILDRNK();
         EXPECT_EQ(col(rank_line[1], c.from, c.to), c.text) << c.what;
-        if (dog_table[1].weight >= 10) {
+        if (dog_table[1].weight >= 10 || dog_table[1].weight == 0) {
             EXPECT_EQ(rank_line[1].size(), 72u) << c.what;
         }
     }

@@ -46,17 +46,60 @@ TEST_F(FormsTest, PointMovesToTheDecimals) {
     EXPECT_EQ(after(3).field, 4);
 }
 
-TEST_F(FormsTest, PointOnTheFirstDecimalSkipsIt) {
+// A point typed when filling the integer part has carried the cursor onto
+// the first decimal is that point: the cursor stays.
+TEST_F(FormsTest, PointAfterAFullIntegerPartStaysOnTheFirstDecimal) {
     open_dog(dog_with(4, ""));
     edit_from(4, Keys().type("30.45"));
     EXPECT_EQ(after(2).value(4), "30.00");
     EXPECT_EQ(after(2).col, 41);
-    EXPECT_EQ(after(3).col, 42);
-    EXPECT_EQ(after(4).value(4), "30.04");
-    EXPECT_EQ(after(4).field, 5);
-    EXPECT_EQ(after(5).value(4), "30.04");
-    EXPECT_EQ(after(5).value(5), " 5.00");
+    EXPECT_EQ(after(3).value(4), "30.00");
+    EXPECT_EQ(after(3).col, 41);
+    EXPECT_EQ(after(3).row25, BLANK_ROW);
+    EXPECT_EQ(after(4).value(4), "30.40");
+    EXPECT_EQ(after(5).value(4), "30.45");
     EXPECT_EQ(after(5).field, 5);
+    EXPECT_EQ(after(5).value(5), "30.60");  // nothing spills into the next field
+}
+
+// Numbers and dates typed with and without their literals, in fields of
+// the pictures the forms use (a time, the Kelly fraction, a multiplier, a
+// date), each followed by a text field that shows a spill.
+TEST_F(FormsTest, PointsAndSlashesTypedIntoTheirPictures) {
+    static const char* const table[] = {
+        R"(10,5,5,"N","##.##",0,99.99,0,7,)",  R"(30,5,10,"C","XXXXXXXXXX",,,0,7,)",
+        R"(10,6,5,"N","#.###",0,1,0,7,)",      R"(30,6,10,"C","XXXXXXXXXX",,,0,7,)",
+        R"(10,7,4,"N","#.##",0,9.99,0,7,)",    R"(30,7,10,"C","XXXXXXXXXX",,,0,7,)",
+        R"(10,8,8,"D","88/88/88",,,0,7,2)",    R"(30,8,10,"C","XXXXXXXXXX",,,0,7,)",
+    };
+    struct Case {
+        int field;
+        const char* keys;
+        const char* value;
+        bool message;  // row 25 shows a refusal
+    };
+    const Case cases[] = {
+        {1, "29.5", "29.50", false},   {1, "29.45", "29.45", false}, {1, "2945", "29.45", false},
+        {1, "5.2", " 5.20", false},    {1, "29..5", "29.05", false},  // a second point moves on as before
+        {3, "0.25", "0.250", false},   {3, "025", "0.250", false},    {3, "0.5", "0.500", false},
+        {5, "1.5", "1.50", false},     {5, "15", "1.50", false},
+        {7, "12/24/24", "12/24/24", false}, {7, "122424", "12/24/24", false},
+        {7, "12//", "12/  /  ", true},  // a '/' inside a part is refused as before
+        {7, "1/", "1 /  /  ", false},   // at a part's end: on to the next part
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        open_form(
+            9, [] { use_field_table(table, ""); }, nullptr);
+        edit_from(static_cast<int16_t>(c.field), Keys().type(c.keys));
+        EXPECT_EQ(last().value(c.field), c.value);
+        EXPECT_EQ(last().value(c.field + 1), std::string(10, ' '));
+        EXPECT_EQ(last().row25 != BLANK_ROW, c.message) << last().row25;
+    }
+    open_form(
+        9, [] { use_field_table(table, ""); }, nullptr);
+    edit_from(7, Keys().type("1/"));
+    EXPECT_EQ(last().col, 13);  // the month's end passed: the first digit of the day
 }
 
 TEST_F(FormsTest, FirstDigitClearsTheNumber) {

@@ -128,26 +128,23 @@ TEST_F(HistoryTest, AFileWithoutARequiredColumnIsRefusedByName) {
     EXPECT_EQ(s.refused, 0);
 }
 
-TEST_F(HistoryTest, ABadValueRefusesItsRowWithColumnAndReasonAndTheRestGoesIn) {
+// A bad date, track, race, box, dog or finish refuses its row, with the
+// column, what the column accepts and the cell; the rows around it go in.
+TEST_F(HistoryTest, ABadValueOfARequiredColumnRefusesItsRowAndTheRestGoesIn) {
     struct Case {
         std::size_t column;
         const char* value;
         const char* reason;
+        const char* cell;
     };
     const std::vector<Case> cases = {
-        {0, "2020-02-30", "not a date (2020-02-15, 15/02/2020 or Saturday 15th February 2020): \"2020-02-30\""},
-        {1, "", "no track"},
-        {2, " ", "no race"},
-        {3, "400y", "not a distance in metres: \"400y\""},
-        {5, "9b", "not a box number: \"9b\""},
-        {6, "", "no dog"},
-        {7, "first", "not a finishing position: \"first\""},
-        {8, "fast", "not a time: \"fast\""},
-        {9, "Scratch", "not a time: \"Scratch\""},
-        {10, "1a", "bend positions are digits: \"1a\""},
-        {12, "7-4", "not a price: \"7-4\""},
-        {13, "heavy", "not a weight in kg: \"heavy\""},
-        {14, "x", "not a sex (M/F, D/B, dog/bitch or a colour beginning d or b): \"x\""},
+        {0, "2020-02-30", "a date is 2020-02-15, 15/02/2020 or Saturday 15th February 2020", "2020-02-30"},
+        {1, "", "no track", ""},
+        {2, " ", "no race", ""},
+        {5, "9b", "a box is 1 to 16", "9b"},
+        {6, "", "no dog", ""},
+        {7, "first", "a finishing position is 1 to 16 (1, 1st), F, DNF, Dis, DQ (ran) or NR, W, Res (did not run)",
+         "first"},
     };
     std::string text = line(canonical);
     for (std::size_t k = 0; k < cases.size(); ++k) {
@@ -163,16 +160,92 @@ TEST_F(HistoryTest, ABadValueRefusesItsRowWithColumnAndReasonAndTheRestGoesIn) {
     const ImportSummary s = import(text);
     ASSERT_EQ(s.refusals.size(), cases.size());
     for (std::size_t k = 0; k < cases.size(); ++k) {
-        EXPECT_EQ(s.refusals[k].line, static_cast<int>(2 + 3 * k)) << k;
-        EXPECT_EQ(s.refusals[k].column, canonical[cases[k].column]) << k;
-        EXPECT_EQ(s.refusals[k].reason, cases[k].reason) << k;
+        EXPECT_EQ(s.refusals[k], (RowRefusal{"runs.csv", static_cast<int>(2 + 3 * k), canonical[cases[k].column],
+                                             cases[k].reason, cases[k].cell}))
+            << k;
+        ASSERT_EQ(s.refused_by_reason.size(), cases.size());
+        EXPECT_EQ(s.refused_by_reason[k], (ReasonCount{canonical[cases[k].column], cases[k].reason, 1}));
     }
     EXPECT_EQ(s.refused, static_cast<int64_t>(cases.size()));
+    EXPECT_EQ(s.dropped, 0);
     EXPECT_EQ(s.added, static_cast<int64_t>(1 + cases.size()));
     EXPECT_EQ(s.held, static_cast<int64_t>(cases.size() - 1));
     EXPECT_EQ(refusal_text(s.refusals[0]),
-              "runs.csv: line 2: column date: not a date (2020-02-15, 15/02/2020 or Saturday 15th February 2020): "
+              "runs.csv: line 2: column date: a date is 2020-02-15, 15/02/2020 or Saturday 15th February 2020: "
               "\"2020-02-30\"");
+    EXPECT_EQ(refusal_text(s.refusals[1]), "runs.csv: line 5: column track: no track");
+}
+
+// A bad value of an optional column is dropped: the run goes in without
+// it, and the summary lists it (file, line, column, what is accepted, the
+// cell) and counts it by column and reason.
+TEST_F(HistoryTest, ABadOptionalValueIsDroppedAndTheRunGoesIn) {
+    struct Case {
+        std::size_t column;
+        const char* value;
+        const char* reason;
+        const char* sql;  // the run's stored value, NULL once dropped
+    };
+    const std::vector<Case> cases = {
+        {3, "400y", "a distance is 100 to 2000 metres (460, 460m)",
+         "SELECT distance IS NULL FROM races JOIN runs ON runs.race_id = races.id WHERE runs.source_line = "},
+        {8, "fast", "a time is seconds under 300 (30.51), or 0 for none",
+         "SELECT time IS NULL FROM runs WHERE source_line = "},
+        {9, "Scratch", "a sectional is seconds under 300 (4.05), or 0, Scr or a handicap mark (R9, H2) for none",
+         "SELECT sectional IS NULL FROM runs WHERE source_line = "},
+        {10, "1a", "bend positions are digits (1122, 1-1-2-2)", "SELECT bends IS NULL FROM runs WHERE source_line = "},
+        {12, "30971.60", "a price is decimal odds from 1.01 to 10000 (2.75), a fraction within them (7/4) or Evs",
+         "SELECT price IS NULL FROM runs WHERE source_line = "},
+        {12, "7-4", "a price is decimal odds from 1.01 to 10000 (2.75), a fraction within them (7/4) or Evs",
+         "SELECT price IS NULL FROM runs WHERE source_line = "},
+        {13, "heavy", "a weight is 10 to 60 kg (31.5, 31.5kg)",
+         "SELECT weight_kg IS NULL FROM runs WHERE source_line = "},
+        {14, "x", "a sex is M/F, D/B, dog/bitch or a colour beginning d or b",
+         "SELECT sex IS NULL FROM runs WHERE source_line = "},
+    };
+    std::string text = line(canonical);
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        std::vector<std::string> cells = row;
+        cells[2] = std::to_string(k + 1);  // a race of its own, so that a dropped distance is the race's
+        cells[cases[k].column] = cases[k].value;
+        text += line(cells);
+    }
+    const ImportSummary s = import(text);
+    EXPECT_EQ(s.refused, 0) << (s.refusals.empty() ? "" : refusal_text(s.refusals[0]));
+    EXPECT_EQ(s.added, static_cast<int64_t>(cases.size()));
+    ASSERT_EQ(s.drops.size(), cases.size());
+    EXPECT_EQ(s.dropped, static_cast<int64_t>(cases.size()));
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const int at = static_cast<int>(2 + k);
+        EXPECT_EQ(s.drops[k], (RowRefusal{"runs.csv", at, canonical[cases[k].column], cases[k].reason,
+                                          cases[k].value}))
+            << k;
+        EXPECT_EQ(query(cases[k].sql + std::to_string(at)), "1") << k;
+    }
+    // The two prices are one reason of one column.
+    ASSERT_EQ(s.dropped_by_reason.size(), cases.size() - 1);
+    EXPECT_EQ(s.dropped_by_reason[4], (ReasonCount{"price", cases[4].reason, 2}));
+    EXPECT_EQ(query("SELECT count(*) FROM runs WHERE time = 24.10 AND sectional = 3.90"),
+              std::to_string(cases.size() - 2))
+        << "the other values of each run are kept";
+}
+
+// The pages' handicap races: the mark in the sectional column, Scr, and a
+// time of 00.00 give runs without those values and no refusal.
+TEST_F(HistoryTest, HandicapMarksAndZeroTimesGoInAsNoValue) {
+    const ImportSummary s = import(
+        "date,track,race,grade,box,dog,finish,time,sectional\n"
+        "2024-03-01,Romford,1,HP,1,Alpha,1,24.50,R9\n"
+        "2024-03-01,Romford,1,HP,2,Bravo,2,24.61,H2\n"
+        "2024-03-01,Romford,1,HP,3,Charlie,3,24.70,Scr\n"
+        "2024-03-01,Romford,1,HP,4,Delta,4,00.00,00.00\n"
+        "2024-03-01,Romford,1,HP,5,Echo,5,0,3.95\n");
+    EXPECT_EQ(s.refused, 0);
+    EXPECT_EQ(s.dropped, 0);
+    EXPECT_EQ(s.added, 5);
+    EXPECT_EQ(query("SELECT count(*) FROM runs WHERE sectional IS NULL"), "4");
+    EXPECT_EQ(query("SELECT count(*) FROM runs WHERE time IS NULL"), "2");
+    EXPECT_EQ(query("SELECT sectional_rank FROM runs WHERE sectional = 3.95"), "1");
 }
 
 TEST_F(HistoryTest, AColumnIsNamedAsTheFileWritesIt) {
@@ -182,7 +255,8 @@ TEST_F(HistoryTest, AColumnIsNamedAsTheFileWritesIt) {
                                        "2020-02-15,Romford,1,Jet,0,1,Good" + e);
         ASSERT_EQ(s.refusals.size(), 1u);
         EXPECT_EQ(s.refusals[0].column, "Trap");
-        EXPECT_EQ(s.refusals[0].reason, "a box is 1 to 16: \"0\"");
+        EXPECT_EQ(s.refusals[0].reason, "a box is 1 to 16");
+        EXPECT_EQ(s.refusals[0].cell, "0");
         EXPECT_EQ(s.unknown_columns, std::vector<std::string>{"Going"});
     }
 }

@@ -79,6 +79,27 @@ TEST(HistoryValues, Prices) {
         EXPECT_TRUE(read_price(bad).refused()) << bad;
 }
 
+// Every form of a price is held to one range of decimal odds, 1.01 to
+// 10000, and the refusal says so.
+TEST(HistoryValues, EveryPriceFormHasOneRange) {
+    struct Case {
+        const char* text;
+        double odds;  // 0: refused
+    };
+    for (const Case& c : {Case{"1.01", 1.01}, {"10000", 10000}, {"1/100", 1.01}, {"9999/1", 10000},
+                          {"1.005", 0}, {"10001", 0}, {"30971.60", 0}, {"10000/1", 0}, {"999999999/1", 0},
+                          {"100000000/1", 0}, {"1/999999999", 0}, {"1/101", 0}}) {
+        const auto r = read_price(c.text);
+        if (c.odds == 0) {
+            EXPECT_EQ(r.reason, "a price is decimal odds from 1.01 to 10000 (2.75), a fraction within them (7/4) or Evs")
+                << c.text;
+        } else {
+            ASSERT_TRUE(r.value) << c.text << ": " << r.reason;
+            EXPECT_DOUBLE_EQ(r.value->odds, c.odds) << c.text;
+        }
+    }
+}
+
 TEST(HistoryValues, TimesAndSectionals) {
     EXPECT_EQ(read_time("30.51", false).value, 30.51);
     EXPECT_EQ(read_time("30.51 (HD)", false).value, 30.51);
@@ -91,7 +112,28 @@ TEST(HistoryValues, TimesAndSectionals) {
     EXPECT_FALSE(read_time("Scr", true).value);
     EXPECT_FALSE(read_time("Scr", true).refused());
     EXPECT_TRUE(read_time("Scr", false).refused()) << "only a sectional may be Scr";
-    for (const char* bad : {"fast", "-3", "0", "300", "30,51"}) EXPECT_TRUE(read_time(bad, false).refused()) << bad;
+    for (const char* bad : {"fast", "-3", "300", "30,51"}) EXPECT_TRUE(read_time(bad, false).refused()) << bad;
+}
+
+// As the pages write them: a handicap mark where the split would be, and a
+// zero for a time not taken, are no value, never a refusal.
+TEST(HistoryValues, HandicapMarksAndZeroesAreNoTime) {
+    for (const char* none : {"R9", "r9", "H2", "R12", "Scr", "0", "00.00", "0.0"}) {
+        const auto r = read_time(none, true);
+        EXPECT_FALSE(r.value) << none;
+        EXPECT_FALSE(r.refused()) << none << ": " << r.reason;
+    }
+    for (const char* none : {"0", "00.00"}) {
+        EXPECT_FALSE(read_time(none, false).value) << none;
+        EXPECT_FALSE(read_time(none, false).refused()) << none;
+    }
+    for (const char* bad : {"R", "R9m", "X9", "R-9"}) {
+        EXPECT_EQ(read_time(bad, true).reason,
+                  "a sectional is seconds under 300 (4.05), or 0, Scr or a handicap mark (R9, H2) for none")
+            << bad;
+    }
+    EXPECT_EQ(read_time("R9", false).reason, "a time is seconds under 300 (30.51), or 0 for none")
+        << "a mark is read only where the split is";
 }
 
 TEST(HistoryValues, DistancesBoxesWeights) {

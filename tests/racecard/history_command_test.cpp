@@ -38,9 +38,10 @@ TEST(HistoryCommand, ImportSummaryEveryRefusedRowAndAgainNothingAdded) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out,
               "runs added: 3\nnon-runners added: 1\nruns already held: 0\nrows refused: 12\n"
+              "  box: a box is 1 to 16: 12\nvalues dropped: 0\n"
               "columns ignored: Going\ngrades with no class: Z9\n");
     for (int k = 0; k < 12; ++k)
-        EXPECT_NE(r.err.find("racecard: bad.csv: line " + std::to_string(k + 2) + ": column box: not a box number: \"x\"\n"),
+        EXPECT_NE(r.err.find("racecard: bad.csv: line " + std::to_string(k + 2) + ": column box: a box is 1 to 16: \"x\"\n"),
                   std::string::npos)
             << k;
     r = racecard("--history-import RUNS.CSV");
@@ -52,6 +53,34 @@ TEST(HistoryCommand, ImportSummaryEveryRefusedRowAndAgainNothingAdded) {
     r = racecard("--history-import runs.csv --db elsewhere/H.DB");
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(file_exists("elsewhere/H.DB"));
+}
+
+// Bad optional values are dropped, each named on standard error (its cell
+// quoted as the screens quote it: control bytes as glyphs, at most 40
+// characters) and counted by reason; with no row refused the exit is 0.
+TEST(HistoryCommand, DroppedValuesAreListedAndCountedAndExitZero) {
+    ScratchFolder scratch;
+    setup_folder();
+    write_file("drops.csv",
+               "date,track,race,dog,box,finish,price,weight\n"
+               "2020-02-01,Hove,1,Alpha,1,1,30971.60,30\n"
+               "2020-02-01,Hove,1,Bravo,2,2,\x1b]0;t\x07,31\n"
+               "2020-02-01,Hove,1,Charlie,3,3,2.5,heavy" + std::string(60, 'y') + "\n");
+    CardRun r = racecard("--history-import drops.csv");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string price = "a price is decimal odds from 1.01 to 10000 (2.75), a fraction within them (7/4) or Evs";
+    EXPECT_EQ(r.out,
+              "runs added: 3\nnon-runners added: 0\nruns already held: 0\nrows refused: 0\nvalues dropped: 3\n"
+              "  price: " + price + ": 2\n  weight: a weight is 10 to 60 kg (31.5, 31.5kg): 1\n");
+    EXPECT_NE(r.err.find("racecard: drops.csv: line 2: column price: " + price + ": \"30971.60\" (value dropped)\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << "no control byte reaches the terminal";
+    EXPECT_EQ(r.err.find('\x07'), std::string::npos);
+    EXPECT_NE(r.err.find("line 4: column weight: a weight is 10 to 60 kg (31.5, 31.5kg): \"heavy" +
+                         std::string(35, 'y') + "...\""),
+              std::string::npos)
+        << r.err;
 }
 
 TEST(HistoryCommand, RefusalsOfTheCommand) {

@@ -8,6 +8,7 @@
 #include "engine/formula.h"
 #include "model/records.h"
 #include "platform/dosfile.h"
+#include "racecard/command_line.h"
 #include "racefile/racefile.h"
 #include "raceform/rankings.h"
 #include "runtime/cp437.h"
@@ -78,6 +79,28 @@ TEST(Racecard, ScoresWithAFormulaFileAndMarksStoredRatingsOfAnotherStamp) {
     for (std::size_t i = 2; i < lines.size(); ++i) EXPECT_EQ(lines[i][40], 'x') << lines[i];
 }
 
+// A dog without form (weight 0) keeps every column under its heading.
+TEST(Racecard, ADogOfWeightZeroKeepsTheColumns) {
+    ScratchFolder here;
+    copy_data_file("Y930823E.RA2");
+    std::string race_text = read_file("Y930823E.RA2");
+    write_file("NOFORM.RA2", race_text.replace(race_text.find(" 68 "), 4, " 0 "));
+    CardRun r = racecard("NOFORM.RA2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 10u);
+    const std::string head = lines[1];
+    int zero = 0;
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        const std::string& l = lines[i];
+        ASSERT_EQ(l.size(), 72u) << l;  // every line ends under SH
+        zero += l.substr(43, 3) == "  0";
+        EXPECT_NE(std::string("SDU").find(l[head.find("CL")]), std::string::npos) << l;
+        for (const char* h : {"BF", "KN", "SH"}) EXPECT_NE(std::string("YN").find(l[head.find(h)]), std::string::npos) << l;
+    }
+    EXPECT_EQ(zero, 1);
+}
+
 TEST(Racecard, WritesUtf8) {
     ScratchFolder here;
     write_text_lines("CAFE.RA2", {"Caf\x82 Downs", "01/02/03", "7", "", "0"});
@@ -135,6 +158,71 @@ TEST(Racecard, EachCommandNamesTheFaultOfItsCommandLine) {
     const CardRun help = racecard("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: racecard", 0), 0u) << help.out;
+}
+
+// --help and -h, wherever they stand, print every command's forms and every
+// option those forms name, with status 0; the text is the one help_text() makes.
+TEST(Racecard, HelpListsEveryCommandWithItsOptions) {
+    ScratchFolder here;
+    const std::string help = help_text();
+    for (const char* args : {"--help", "-h", "--fit --help", "--history-import R.CSV -h", "Y930823E.RA2 --help"}) {
+        const CardRun r = racecard(args);
+        EXPECT_EQ(r.status, 0) << args;
+        EXPECT_EQ(r.err, "") << args;
+        EXPECT_EQ(r.out, help) << args;
+    }
+    for (const CommandHelp& c : racecard_commands()) {
+        for (std::string_view form : c.forms) {
+            EXPECT_NE(help.find(std::string(form) + "\n"), std::string::npos) << form;
+            // Every option of the form is explained on a line of its own,
+            // under Commands or Options.
+            for (std::size_t at = form.find("--"); at != std::string_view::npos; at = form.find("--", at + 2)) {
+                const std::string_view option = form.substr(at, form.find_first_of(" ]|=", at) - at);
+                EXPECT_NE(help.find("\n  " + std::string(option)), std::string::npos) << option << " in " << form;
+            }
+        }
+        if (!c.key.empty()) {
+            EXPECT_NE(help.find("\n  " + std::string(c.key) + " "), std::string::npos) << c.key;
+        }
+    }
+    EXPECT_EQ(racecard_commands().size(), 9u);  // --history-backup the ninth
+}
+
+// A fault of the command line prints the usage of the command the line names
+// and of no other (the card and the report share the one line of a command
+// line that names neither).
+TEST(Racecard, AFaultPrintsTheUsageOfItsCommandOnly) {
+    ScratchFolder here;
+    const struct {
+        const char* args;
+        const char* command;
+        const char* reason;
+    } cases[] = {
+        {"--fair A.RA2 B.RA2", "RACEFILE", " (one race file only)"},
+        {"--exotics --fair A.RA2", "RACEFILE", " (--fair or --exotics, not both)"},
+        {"--report . .", "--report", " (one folder only)"},
+        {"--report --fair .", "--report", " (--fair is for a race file)"},
+        {"--import", "--import", "\n(--import needs a card)"},
+        {"--import C.CSV --stored", "--import", "\n(--stored goes with --csv)"},
+        {"--csv A.RA2 B.RA2", "--csv", "\n(one file only)"},
+        {"--history-import R.CSV --bogus", "--history-import", "\n(unknown option --bogus)"},
+        {"--from-history A.CSV B.CSV", "--from-history", "\n(one card only)"},
+        {"--history-report --split 2024-01-01", "--history-report", "\n(--split goes with --fit)"},
+        {"--fit extra", "--fit", "\n(unknown option extra)"},
+    };
+    for (const auto& c : cases) {
+        const CardRun r = racecard(c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
+        EXPECT_EQ(r.err, "racecard: " + usage_of(c.command) + c.reason + "\n") << c.args;
+        for (const CommandHelp& other : racecard_commands())
+            for (std::string_view form : other.forms)
+                if (usage_of(c.command).find(form) == std::string::npos) {
+                    EXPECT_EQ(r.err.find(form), std::string::npos) << c.args << " names " << form;
+                }
+    }
+    // A command line that names no command: the card's form and the report's.
+    EXPECT_EQ(racecard("").err, "racecard: " + usage_of("") + "\n");
 }
 
 // Without --formula every scoring command uses the folder's active set, the

@@ -93,7 +93,8 @@ TEST_F(HistoryScreens, EscapeOnTheProgressBarStops) {
 }
 
 TEST_F(HistoryScreens, TheFitIsReportedSavedAndMadeActive) {
-    make_history(3000);
+    // Enough runs for the history to speak: the fit moves the set.
+    make_history(20000);
     feed.type("175").check([] {
         EXPECT_TRUE(on_screen("SHARWARE.DML FITTED TO THE RUN HISTORY"));
         EXPECT_TRUE(on_screen("Active set         Fitted set"));
@@ -117,6 +118,61 @@ TEST_F(HistoryScreens, TheFitIsReportedSavedAndMadeActive) {
     EXPECT_EQ(formula_file, "LEARNT.DML");
     EXPECT_EQ(formula, read_formula_file("LEARNT.DML"));
     EXPECT_NE(formula.formula_stamp, default_formula_set().formula_stamp);
+}
+
+// Row 25 holds the menu's bottom frame whole under the fit's question, the
+// name window and the notice that nothing changed; the report's lines are
+// wrapped inside the window, the verdict first.
+TEST_F(HistoryScreens, TheFitKeepsTheBottomFrameAndSaysWhenNothingChanged) {
+    auto frame_whole = [] {
+        const std::string bottom = row_text(25);
+        ASSERT_EQ(bottom.size(), 80u);
+        EXPECT_EQ(bottom.front(), '\xC8') << bottom;  // the frame's corners and its edge
+        EXPECT_EQ(bottom.back(), '\xBC') << bottom;
+        EXPECT_EQ(bottom[1], '\xCD') << bottom;
+    };
+    auto inside_the_window = [] {
+        for (int r = 3; r <= 22; ++r) {
+            const std::string row = row_text(r);
+            if (row[0] != '\xB3') continue;  // the window's left edge
+            EXPECT_EQ(row[79], '\xB3') << r << ": " << row;
+        }
+    };
+    make_history(3000);
+    feed.type("175").check([&] {
+        EXPECT_TRUE(on_screen("Verdict: the history gives no reason to change the set: no point moved by"));
+        EXPECT_TRUE(on_screen("Nothing changed: there is no new set to save. Hit Any Key."));
+        EXPECT_FALSE(on_screen("Save this formula set? (Y/N)"));
+        frame_whole();
+        inside_the_window();
+    });
+    feed.type(" ").check([] { EXPECT_TRUE(on_screen(" 5  Fit a Set to History")); });
+    feed.type("6");
+    run();
+    EXPECT_TRUE(feed.items.empty());
+    for (const auto& e : std::filesystem::directory_iterator(".")) EXPECT_NE(e.path().extension(), ".DML") << e.path();
+}
+
+TEST_F(HistoryScreens, TheBottomFrameStaysUnderTheSaveQuestionAndTheNameWindow) {
+    auto frame_whole = [] {
+        const std::string bottom = row_text(25);
+        EXPECT_EQ(bottom.front(), '\xC8') << bottom;
+        EXPECT_EQ(bottom.back(), '\xBC') << bottom;
+    };
+    make_history(20000);
+    feed.type("175").check([&] {
+        EXPECT_TRUE(on_screen("Save this formula set? (Y/N)"));
+        EXPECT_TRUE(on_screen(" points moved; test log-likelihood +"));
+        frame_whole();
+    });
+    feed.type("Y").check([&] {
+        EXPECT_TRUE(on_screen("SAVE THE FORMULA SET"));
+        frame_whole();
+    });
+    feed.key(ESC).check([] { EXPECT_TRUE(on_screen(" 5  Fit a Set to History")); });
+    feed.type("6");
+    run();
+    EXPECT_TRUE(feed.items.empty());
 }
 
 namespace {
@@ -153,8 +209,8 @@ TEST_F(HistoryScreens, TheImportSummaryShowsARefusedRowWhole) {
     feed.type("156").check([] { EXPECT_TRUE(on_screen("Run Files (*.CSV)")); });
     feed.key(ENTER).check([] {
         EXPECT_TRUE(on_screen("1 Row Refused:"));
-        expect_notice("BADRUNS.CSV: line 2: column date: not a date (2020-02-15, 15/02/2020 or Saturday 15th "
-                      "February 2020): \"2024-13-01\"");
+        expect_notice("BADRUNS.CSV: line 2: column date: a date is 2020-02-15, 15/02/2020 or Saturday 15th "
+                      "February 2020: \"2024-13-01\"");
     });
     feed.type(" ").check([] { EXPECT_TRUE(on_screen("RACE LIBRARY")); });
     run();

@@ -92,7 +92,7 @@ open(sys.argv[1], "w").write("\n".join(rows) + "\n")
 PY
   keys 5
   wait_for "Race Cards (*.CSV)"
-  keys End Enter  # LONG.CSV, the last of the list
+  keys End Up Enter  # LONG.CSV, the last card of the list (TRACKS.CSV, a table, comes after it)
   wait_for "ESC Stops" 20
   shot "$TYPE-progress" "Importing LONG.CSV" "%  ESC Stops"
   keys Escape

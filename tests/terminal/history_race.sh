@@ -38,7 +38,7 @@ shot run-files "Import Run History" " RUNS.CSV" "Hit ENTER to Import the Runs. H
 keys Enter
 wait_for "Added to the Run History"
 shot import-summary "5 Runs and 0 Non-Runners Added to the Run History from RUNS.CSV." "0 Runs Already Held." \
-  "1 Row Refused:" "RUNS.CSV: line 7: column position: not a finishing position: \"second\""
+  "1 Row Refused:" "RUNS.CSV: line 7: column position: a finishing position is 1 to"
 keys Space
 wait_for "RACE LIBRARY"
 [ -s "$DIR/HISTORY.DB" ] || fail "no HISTORY.DB written"

@@ -93,7 +93,7 @@ wait_for "Dog Rankings for TRACK ONE 10/31/93 No. 5"
 shot rankings
 expect_row 4 "DOG                            RATING  SX WT  CL   LAY   ODDS BF KN SH"
 expect_row 6 " 1 1 ALPHA                       124-116  M 62   D    30*   7-5  Y  N  N"
-expect_row 7 " 1 2 BRAVO                        86- 84  M 0   S    30*   5-2  N  N  N"
+expect_row 7 " 1 2 BRAVO                        86- 84  M  0   S    30*   5-2  N  N  N"
 expect_row 8 " 1 3 CHARLIE                      84- 84  F 58   S    30*   3-1  N  N  N"
 expect_row 23 "Use Cursor, PgUP, PgDn, Home and End to Move Highlight."
 expect_row 24 "Hit ENTER to Select Dog. Hit ESC for Handicapping Menu."
@@ -141,8 +141,7 @@ row 8 | grep -qF "└" || fail "the list window does not end after two dogs"
 
 # Print the screen to LPT1.
 keys F12
-wait_file "$LPT" 10 || fail "F12 printed nothing to $LPT"
-sleep 0.2
+wait_size "$LPT" 2050 10 || fail "F12 printed no whole screen to $LPT"
 [ "$(wc -l < "$LPT")" -eq 25 ] || fail "the printed screen has $(wc -l < "$LPT") lines, not 25"
 [ "$(head -c 82 "$LPT" | tail -c 2 | od -An -c | tr -d ' ')" = '\r\n' ] || fail "printed rows are not 80 columns with CR LF"
 grep -aqF "Dog Rankings for TRACK ONE 10/31/93 No. 5" "$LPT" || fail "the printout lacks the title"

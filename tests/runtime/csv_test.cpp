@@ -1,4 +1,4 @@
-#include "cards/csv.h"
+#include "runtime/csv.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 // Shown readably when a check fails.
-void PrintTo(const CsvError& e, std::ostream* os) {
+void PrintTo(const CsvFault& e, std::ostream* os) {
     *os << "line " << e.line << ": " << e.reason;
 }
 
@@ -61,10 +61,10 @@ TEST(CsvRead, TakesEveryFormOfFieldAndLineEnd) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CsvTable r = csv_read(c.text);
-        ASSERT_FALSE(r.error) << r.error->reason;
-        EXPECT_EQ(fields_of(r), c.fields);
-        EXPECT_EQ(lines_of(r), c.lines);
+        Result<CsvTable> r = csv_read(c.text);
+        ASSERT_TRUE(r) << r.error;
+        EXPECT_EQ(fields_of(*r), c.fields);
+        EXPECT_EQ(lines_of(*r), c.lines);
     }
 }
 
@@ -89,10 +89,11 @@ TEST(CsvRead, RefusesFaultsWithTheirLineAndNothingElse) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        CsvTable r = csv_read(c.text);
-        ASSERT_TRUE(r.error);
-        EXPECT_EQ(*r.error, (CsvError{c.line, c.reason}));
-        EXPECT_TRUE(r.rows.empty());
+        Result<CsvTable> r = csv_read(c.text);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error, "line " + std::to_string(c.line) + ": " + c.reason);
+        EXPECT_EQ(csv_fault(r.error), (CsvFault{c.line, c.reason}));
+        EXPECT_FALSE(r.value);  // no records at all
     }
 }
 
@@ -116,8 +117,9 @@ TEST(CsvRead, AFieldByItsPositionIsTheFieldOfTheSplitRow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const CsvTable t = csv_read(c.text);
-        ASSERT_FALSE(t.error) << t.error->reason;
+        const Result<CsvTable> read = csv_read(c.text);
+        ASSERT_TRUE(read) << read.error;
+        const CsvTable& t = *read;
         ASSERT_EQ(fields_of(t), c.fields);
         for (std::size_t r = 0; r < t.rows.size(); ++r) {
             for (std::size_t k = 0; k < c.fields[r].size(); ++k) EXPECT_EQ(csv_field(t, t.rows[r], k), c.fields[r][k]);
@@ -169,8 +171,9 @@ TEST(CsvWrite, ReadingWhatWasWrittenGivesTheSameRows) {
         }
         const std::string text = csv_write(rows);
         SCOPED_TRACE("seed " + std::to_string(seed) + ": " + text);
-        CsvTable r = csv_read(text);
-        ASSERT_FALSE(r.error) << r.error->reason;
+        Result<CsvTable> read = csv_read(text);
+        ASSERT_TRUE(read) << read.error;
+        const CsvTable& r = *read;
         EXPECT_EQ(fields_of(r), rows);
         // Each row starts on the line after every line break written before it.
         int line = 1;
@@ -183,8 +186,10 @@ TEST(CsvWrite, ReadingWhatWasWrittenGivesTheSameRows) {
 }
 
 TEST(CsvHeader, FindsColumnsByNameInAnyCaseAndOrder) {
-    CsvCard card = csv_read_card(" Race_No ,NAME,Track,notes\n5,Blue Flash,Tucson,x\n");
-    ASSERT_FALSE(card.error);
+    Result<CsvSheet> read = csv_read_sheet(" Race_No ,NAME,Track,notes\n5,Blue Flash,Tucson,x\n");
+    ASSERT_TRUE(read) << read.error;
+    const CsvSheet& card = *read;
+    EXPECT_EQ(card.header.written, (std::vector<std::string>{"Race_No", "NAME", "Track", "notes"}));
     ASSERT_EQ(card.table.rows.size(), 1u);
     const CsvRow& row = card.table.rows[0];
     EXPECT_EQ(row.line, 2);
@@ -199,125 +204,31 @@ TEST(CsvHeader, FindsColumnsByNameInAnyCaseAndOrder) {
 }
 
 TEST(CsvHeader, RefusesANameGivenTwiceAndRowsOfAnotherWidth) {
-    CsvCard twice = csv_read_card("\n\nname,track,Name\n");
-    ASSERT_TRUE(twice.error);
-    EXPECT_EQ(*twice.error, (CsvError{3, "the column name is named twice (columns 1 and 3)"}));
+    Result<CsvSheet> twice = csv_read_sheet("\n\nname,track,Name\n");
+    ASSERT_FALSE(twice);
+    EXPECT_EQ(csv_fault(twice.error), (CsvFault{3, "the column name is named twice (columns 1 and 3)"}));
 
     // Columns without a name are unknown columns, however many.
-    EXPECT_FALSE(csv_read_card("name,,\n").error);
+    EXPECT_TRUE(csv_read_sheet("name,,\n"));
 
-    CsvCard empty = csv_read_card("\xEF\xBB\xBF\n\n");
-    ASSERT_TRUE(empty.error);
-    EXPECT_EQ(*empty.error, (CsvError{1, "the file has no header row"}));
+    Result<CsvSheet> empty = csv_read_sheet("\xEF\xBB\xBF\n\n");
+    ASSERT_FALSE(empty);
+    EXPECT_EQ(csv_fault(empty.error), (CsvFault{1, "the file has no header row"}));
 
-    CsvCard bad = csv_read_card("name\n\"x\n");
-    ASSERT_TRUE(bad.error);
-    EXPECT_EQ(bad.error->line, 2);
+    Result<CsvSheet> bad = csv_read_sheet("name\n\"x\n");
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(csv_fault(bad.error).line, 2);
 
-    CsvCard card = csv_read_card("a,b\n1,2\n1\n1,2,3\n");
-    ASSERT_FALSE(card.error);
+    Result<CsvSheet> read = csv_read_sheet("a,b\n1,2\n1\n1,2,3\n");
+    ASSERT_TRUE(read) << read.error;
+    const CsvSheet& card = *read;
     ASSERT_EQ(card.table.rows.size(), 3u);
-    EXPECT_FALSE(csv_check_width(card.header, card.table.rows[0]));
-    EXPECT_EQ(csv_check_width(card.header, card.table.rows[1]),
-              (CsvError{3, "the row has 1 field, the header 2 fields"}));
-    EXPECT_EQ(csv_check_width(card.header, card.table.rows[2]),
-              (CsvError{4, "the row has 3 fields, the header 2 fields"}));
+    EXPECT_TRUE(csv_check_width(card.header, card.table.rows[0]));
+    EXPECT_EQ(card.table.rows[1].line, 3);
+    EXPECT_EQ(csv_check_width(card.header, card.table.rows[1]).error, "the row has 1 field, the header 2 fields");
+    EXPECT_EQ(card.table.rows[2].line, 4);
+    EXPECT_EQ(csv_check_width(card.header, card.table.rows[2]).error, "the row has 3 fields, the header 2 fields");
     EXPECT_EQ(csv_cell(card.table, card.header, card.table.rows[1], "b"),
               "");  // a short row reads empty, never past its end
 }
 
-TEST(CardDate, TakesBothFormsUnderTheCenturyWindowAndOnlyRealDays) {
-    struct Case {
-        const char* text;
-        const char* mm_dd_yy;  // "" when refused
-        const char* reason;
-    };
-    const Case cases[] = {
-        {"08/23/93", "08/23/93", ""},
-        {" 08/23/93 ", "08/23/93", ""},
-        {"1993-08-23", "08/23/93", ""},
-        {"1980-01-01", "01/01/80", ""},
-        {"2079-12-31", "12/31/79", ""},
-        {"1979-12-31", "", "the year 1979 is outside 1980-2079 (1979-12-31)"},
-        {"2080-01-01", "", "the year 2080 is outside 1980-2079 (2080-01-01)"},
-        {"02/29/00", "02/29/00", ""},  // 2000 is a leap year
-        {"2000-02-29", "02/29/00", ""},
-        {"02/29/80", "02/29/80", ""},                                // 1980 too
-        {"02/29/79", "", "no such day in the calendar (02/29/79)"},  // 2079 is not
-        {"02/29/93", "", "no such day in the calendar (02/29/93)"},
-        {"04/31/93", "", "no such day in the calendar (04/31/93)"},
-        {"12/31/93", "12/31/93", ""},
-        {"13/01/93", "", "no such day in the calendar (13/01/93)"},
-        {"00/10/93", "", "no such day in the calendar (00/10/93)"},
-        {"10/00/93", "", "no such day in the calendar (10/00/93)"},
-        {"1993-02-30", "", "no such day in the calendar (1993-02-30)"},
-        // As a spreadsheet writes them.
-        {"8/23/93", "08/23/93", ""},
-        {"9/1/98", "09/01/98", ""},
-        {"9/1/1998", "09/01/98", ""},
-        {"08/23/1993", "08/23/93", ""},
-        {"2/29/1993", "", "no such day in the calendar (2/29/1993)"},
-        {"9/1/1979", "", "the year 1979 is outside 1980-2079 (9/1/1979)"},
-        {"9/1/998", "", "not a date of the form MM/DD/YY or YYYY-MM-DD (9/1/998)"},
-        {"123/1/98", "", "not a date of the form MM/DD/YY or YYYY-MM-DD (123/1/98)"},
-        // A cell of any length, or with bytes that move the terminal, is
-        // quoted as an excerpt with those bytes as glyphs.
-        {"\r\n\x1b[2J", "", "not a date of the form MM/DD/YY or YYYY-MM-DD (\xE2\x99\xAA\xE2\x97\x99\xE2\x86\x90[2J)"},
-        {"1993-8-23", "", "not a date of the form MM/DD/YY or YYYY-MM-DD (1993-8-23)"},
-        {"08-23-93", "", "not a date of the form MM/DD/YY or YYYY-MM-DD (08-23-93)"},
-        {"", "", "no date"},
-        {"  ", "", "no date"},
-    };
-    const std::string long_cell(70000, 'x');
-    EXPECT_EQ(card_date(long_cell).reason,
-              "not a date of the form MM/DD/YY or YYYY-MM-DD (" + std::string(40, 'x') + "...)");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        CardDate d = card_date(c.text);
-        EXPECT_EQ(d.mm_dd_yy, c.mm_dd_yy);
-        EXPECT_EQ(d.reason, c.reason);
-    }
-}
-
-TEST(CardClass, LettersAndCodesBothWays) {
-    struct Case {
-        const char* text;
-        int code;
-        const char* form_text;
-    };
-    const Case cases[] = {
-        {"AA", 1, "1"}, {"A", 2, "2"},           {"B", 3, "3"},  {"C", 4, "4"},   {"D", 5, "5"},
-        {"E", 6, "6"},  {"M", 7, "7"},           {"aa", 1, "1"}, {" m ", 7, "7"}, {"AAA", 0, "AAA"},
-        {"F", 0, "F"},  {"Maiden", 0, "Maiden"}, {"", 0, ""},    {"3", 0, "3"},   {"8", 0, "8"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(class_code_of_letters(c.text), c.code);
-        EXPECT_EQ(card_class_text(c.text), c.form_text);
-    }
-    for (int code = 1; code <= 7; ++code) EXPECT_EQ(class_code_of_letters(class_letters(code)), code);
-    EXPECT_EQ(class_letters(0), "");
-    EXPECT_EQ(class_letters(8), "");
-}
-
-TEST(GroupRaces, GroupsByTrackDateAndRaceInOrderOfFirstRow) {
-    CsvCard card = csv_read_card(
-        "name,race_no,date,track\n"
-        "a,5,08/23/93,Tucson\n"      // 0: race 1
-        "b,6,08/23/93,Tucson\n"      // 1: race 2
-        "c,05,1993-08-23, tucson\n"  // 2: race 1 again, written otherwise
-        "d,5,08/24/93,Tucson\n"      // 3: race 3, another day
-        "e,5,08/23/93,Wheeling\n"    // 4: race 4, another track
-        "f,6,08/23/93,TUCSON\n"      // 5: race 2
-        "g,,bad,\n"                  // 6: race 5, its faults for the value checks
-        "h,,bad,\n");                // 7: race 5
-    ASSERT_FALSE(card.error);
-    std::vector<RaceRows> races = group_races(card.table, card.header);
-    ASSERT_EQ(races.size(), 5u);
-    const std::vector<std::vector<std::size_t>> rows = {{0, 2}, {1, 5}, {3}, {4}, {6, 7}};
-    for (std::size_t k = 0; k < races.size(); ++k) EXPECT_EQ(races[k].rows, rows[k]) << "race " << k + 1;
-    EXPECT_EQ(races[0].track, "Tucson");
-    EXPECT_EQ(races[0].date, "08/23/93");
-    EXPECT_EQ(races[0].race_no, "5");
-    EXPECT_EQ(races[3].track, "Wheeling");
-}

@@ -7,8 +7,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "runtime/dates.h"
-#include "runtime/excerpt.h"
+#include <unordered_map>
 
 namespace {
 
@@ -72,10 +71,6 @@ char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool same_name(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t k = 0; k < a.size(); ++k)
@@ -83,39 +78,26 @@ bool same_name(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool digits(std::string_view s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-int number(std::string_view s) {
-    int v = 0;
-    for (char c : s) v = v * 10 + (c - '0');
-    return v;
-}
-
-int days_in_month(int year, int month) {
-    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : days[month - 1];
-}
-
-std::string two(int v) {
-    char b[3] = {static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10), 0};
-    return b;
-}
-
 }  // namespace
 
-CsvTable csv_read(std::string_view text) {
+Result<CsvTable> csv_read(std::string_view text) {
     return csv_read_taking(std::string(text));
 }
 
-CsvTable csv_read_taking(std::string&& text) {
+CsvFault csv_fault(std::string_view error) {
+    CsvFault f{0, std::string(error)};
+    if (!error.starts_with("line ")) return f;
+    std::size_t k = 5;
+    int line = 0;
+    while (k < error.size() && error[k] >= '0' && error[k] <= '9' && line < 100000000) line = line * 10 + (error[k++] - '0');
+    if (k == 5 || !error.substr(k).starts_with(": ")) return f;
+    return {line, std::string(error.substr(k + 2))};
+}
+
+Result<CsvTable> csv_read_taking(std::string&& text) {
     CsvTable out;
-    auto fail = [&out](int line, std::string reason) {
-        out = CsvTable{};
-        out.error = CsvError{line, std::move(reason)};
-        return std::move(out);
+    auto fail = [](int line, const std::string& reason) -> Result<CsvTable> {
+        return ::fail("line " + std::to_string(line) + ": " + reason);
     };
     auto not_utf8 = [](unsigned char c) {
         char byte[8];
@@ -274,23 +256,27 @@ std::string csv_write(const std::vector<std::vector<std::string>>& rows) {
     return out;
 }
 
-CsvHeaderRead csv_header(const CsvTable& table, const CsvRow& row) {
-    CsvHeaderRead out;
-    out.header.names.reserve(row.count);
-    for (std::size_t k = 0; k < row.count; ++k) {
-        std::string name(trimmed(csv_field(table, row, k)));
+Result<CsvHeader> csv_header(const CsvTable& table, const CsvRow& row) {
+    std::vector<std::string_view> fields;
+    csv_split(table, row, fields);
+    CsvHeader out;
+    out.names.reserve(fields.size());
+    out.written.reserve(fields.size());
+    std::unordered_map<std::string_view, std::size_t> seen;  // name -> its first position
+    seen.reserve(fields.size());
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        out.written.emplace_back(trimmed(fields[k]));
+        std::string name = out.written.back();
         for (char& c : name) c = lower(c);
-        out.header.names.push_back(std::move(name));
+        out.names.push_back(std::move(name));
     }
-    const auto& names = out.header.names;
-    for (std::size_t k = 0; k < names.size() && !out.error; ++k) {
-        if (names[k].empty()) continue;
-        for (std::size_t j = 0; j < k; ++j)
-            if (names[j] == names[k]) {
-                out.error = CsvError{row.line, "the column " + names[k] + " is named twice (columns " +
-                                                   std::to_string(j + 1) + " and " + std::to_string(k + 1) + ")"};
-                break;
-            }
+    for (std::size_t k = 0; k < out.names.size(); ++k) {
+        const std::string& name = out.names[k];
+        if (name.empty()) continue;
+        auto [at, fresh] = seen.try_emplace(name, k);
+        if (!fresh)
+            return fail("the column " + name + " is named twice (columns " + std::to_string(at->second + 1) +
+                        " and " + std::to_string(k + 1) + ")");
     }
     return out;
 }
@@ -323,142 +309,25 @@ std::vector<std::string> csv_missing_columns(const CsvHeader& header, std::span<
     return missing;
 }
 
-std::optional<CsvError> csv_check_width(const CsvHeader& header, const CsvRow& row) {
-    if (row.count == header.names.size()) return std::nullopt;
+Result<> csv_check_width(const CsvHeader& header, const CsvRow& row) {
+    if (row.count == header.names.size()) return Done{};
     auto count = [](std::size_t v) { return std::to_string(v) + (v == 1 ? " field" : " fields"); };
-    return CsvError{row.line, "the row has " + count(row.count) + ", the header " + count(header.names.size())};
+    return fail("the row has " + count(row.count) + ", the header " + count(header.names.size()));
 }
 
-CsvCard csv_read_card(std::string_view text) {
-    return csv_read_card_taking(std::string(text));
+Result<CsvSheet> csv_read_sheet(std::string_view text) {
+    return csv_read_sheet_taking(std::string(text));
 }
 
-CsvCard csv_read_card_taking(std::string&& text) {
-    CsvCard card;
-    card.table = csv_read_taking(std::move(text));
-    if (card.table.error) {
-        card.error = card.table.error;
-        return card;
-    }
-    if (card.table.rows.empty()) {
-        card.error = CsvError{1, "the file has no header row"};
-        return card;
-    }
-    CsvHeaderRead h = csv_header(card.table, card.table.rows.front());
-    if (h.error) {
-        card.error = h.error;
-        return card;
-    }
-    card.header = std::move(h.header);
-    card.table.rows.erase(card.table.rows.begin());
-    return card;
+Result<CsvSheet> csv_read_sheet_taking(std::string&& text) {
+    Result<CsvTable> table = csv_read_taking(std::move(text));
+    if (!table) return fail(table.error);
+    if (table->rows.empty()) return fail("line 1: the file has no header row");
+    const CsvRow first = table->rows.front();
+    Result<CsvHeader> header = csv_header(*table, first);
+    if (!header) return fail("line " + std::to_string(first.line) + ": " + header.error);
+    CsvSheet sheet{std::move(*header), std::move(*table), first.line};
+    sheet.table.rows.erase(sheet.table.rows.begin());
+    return sheet;
 }
 
-namespace {
-
-// The month, day and year of a date as a card writes it: MM/DD/YY, M/D/YY,
-// MM/DD/YYYY, M/D/YYYY (a spreadsheet's forms) or YYYY-MM-DD; the values
-// are not checked.  False when the text has none of these shapes.
-struct DateParts {
-    int month = 0, day = 0, year = 0;  // year: four digits, or two when `two_digit_year`
-    bool two_digit_year = false;
-};
-
-bool date_parts(std::string_view t, DateParts& d) {
-    if (t.size() == 10 && t[4] == '-' && t[7] == '-' && digits(t.substr(0, 4)) && digits(t.substr(5, 2)) &&
-        digits(t.substr(8, 2))) {
-        d = {number(t.substr(5, 2)), number(t.substr(8, 2)), number(t.substr(0, 4)), false};
-        return true;
-    }
-    const std::size_t a = t.find('/');
-    const std::size_t b = a == std::string_view::npos ? a : t.find('/', a + 1);
-    if (b == std::string_view::npos || t.find('/', b + 1) != std::string_view::npos) return false;
-    const std::string_view m = t.substr(0, a), dd = t.substr(a + 1, b - a - 1), y = t.substr(b + 1);
-    if (!digits(m) || m.size() > 2 || !digits(dd) || dd.size() > 2 || !digits(y) || (y.size() != 2 && y.size() != 4))
-        return false;
-    d = {number(m), number(dd), number(y), y.size() == 2};
-    return true;
-}
-
-std::string shown(std::string_view t) {
-    return "(" + utf8_excerpt(t) + ")";
-}
-
-}  // namespace
-
-CardDate card_date_as_typed(std::string_view text) {
-    const std::string_view t = trimmed(text);
-    DateParts d;
-    if (!date_parts(t, d)) return {"", ""};
-    if (!d.two_digit_year && (d.year < 1980 || d.year > 2079))
-        return {"", "the year " + std::to_string(d.year) + " is outside 1980-2079 " + shown(t)};
-    return {two(d.month) + "/" + two(d.day) + "/" + two(d.year % 100), ""};
-}
-
-CardDate card_date(std::string_view text) {
-    const std::string_view t = trimmed(text);
-    if (t.empty()) return {"", "no date"};
-    DateParts d;
-    if (!date_parts(t, d)) return {"", "not a date of the form MM/DD/YY or YYYY-MM-DD " + shown(t)};
-    const CardDate typed = card_date_as_typed(t);
-    if (!typed.reason.empty()) return typed;
-    const int year = d.two_digit_year ? windowed_year(d.year) : d.year;
-    if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > days_in_month(year, d.month))
-        return {"", "no such day in the calendar " + shown(t)};
-    return typed;
-}
-
-namespace {
-constexpr std::string_view class_names[8] = {"", "AA", "A", "B", "C", "D", "E", "M"};
-}
-
-int class_code_of_letters(std::string_view letters) {
-    const std::string_view t = trimmed(letters);
-    for (int code = 1; code <= 7; ++code)
-        if (same_name(t, class_names[code])) return code;
-    return 0;
-}
-
-std::string card_class_text(std::string_view text) {
-    const int code = class_code_of_letters(text);
-    return code ? std::to_string(code) : std::string(text);
-}
-
-std::string_view class_letters(int code) {
-    return code >= 1 && code <= 7 ? class_names[code] : std::string_view{};
-}
-
-std::vector<RaceRows> group_races(const CsvTable& table, const CsvHeader& header) {
-    const std::vector<CsvRow>& rows = table.rows;
-    const int track_col = csv_column(header, "track");
-    const int date_col = csv_column(header, "date");
-    const int race_col = csv_column(header, "race_no");
-    std::vector<RaceRows> races;
-    std::unordered_map<std::string, std::size_t> index;  // race key -> position in races
-    std::string key;
-    std::string_view last[3];  // the cells of the row before, whose race is races[at]
-    std::size_t at = 0;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const std::string_view track = csv_cell(table, rows[r], track_col);
-        const std::string_view date = csv_cell(table, rows[r], date_col);
-        const std::string_view race_no = csv_cell(table, rows[r], race_col);
-        if (r == 0 || track != last[0] || date != last[1] || race_no != last[2]) {
-            key.clear();
-            for (char c : trimmed(track)) key += upper(c);
-            key += '\n';
-            const CardDate d = card_date(date);
-            key += d.reason.empty() ? d.mm_dd_yy : std::string(trimmed(date));
-            key += '\n';
-            std::string_view no = trimmed(race_no);
-            if (digits(no))
-                while (no.size() > 1 && no.front() == '0') no.remove_prefix(1);
-            key += no;
-            auto [found, fresh] = index.try_emplace(key, races.size());
-            if (fresh) races.push_back({std::string(track), std::string(date), std::string(race_no), {}});
-            at = found->second;
-            last[0] = track, last[1] = date, last[2] = race_no;
-        }
-        races[at].rows.push_back(r);
-    }
-    return races;
-}

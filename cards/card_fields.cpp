@@ -1,0 +1,159 @@
+#include "card_fields.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "../runtime/dates.h"
+#include "../runtime/excerpt.h"
+
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+    return s.substr(b, e - b);
+}
+
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (lower(a[k]) != lower(b[k])) return false;
+    return true;
+}
+
+bool digits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int number(std::string_view s) {
+    int v = 0;
+    for (char c : s) v = v * 10 + (c - '0');
+    return v;
+}
+
+int days_in_month(int year, int month) {
+    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+std::string two(int v) {
+    char b[3] = {static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10), 0};
+    return b;
+}
+
+// The month, day and year of a date as a card writes it: MM/DD/YY, M/D/YY,
+// MM/DD/YYYY, M/D/YYYY (a spreadsheet's forms) or YYYY-MM-DD; the values
+// are not checked.  False when the text has none of these shapes.
+struct DateParts {
+    int month = 0, day = 0, year = 0;  // year: four digits, or two when `two_digit_year`
+    bool two_digit_year = false;
+};
+
+bool date_parts(std::string_view t, DateParts& d) {
+    if (t.size() == 10 && t[4] == '-' && t[7] == '-' && digits(t.substr(0, 4)) && digits(t.substr(5, 2)) &&
+        digits(t.substr(8, 2))) {
+        d = {number(t.substr(5, 2)), number(t.substr(8, 2)), number(t.substr(0, 4)), false};
+        return true;
+    }
+    const std::size_t a = t.find('/');
+    const std::size_t b = a == std::string_view::npos ? a : t.find('/', a + 1);
+    if (b == std::string_view::npos || t.find('/', b + 1) != std::string_view::npos) return false;
+    const std::string_view m = t.substr(0, a), dd = t.substr(a + 1, b - a - 1), y = t.substr(b + 1);
+    if (!digits(m) || m.size() > 2 || !digits(dd) || dd.size() > 2 || !digits(y) || (y.size() != 2 && y.size() != 4))
+        return false;
+    d = {number(m), number(dd), number(y), y.size() == 2};
+    return true;
+}
+
+std::string shown(std::string_view t) {
+    return "(" + utf8_excerpt(t) + ")";
+}
+
+}  // namespace
+
+CardDate card_date_as_typed(std::string_view text) {
+    const std::string_view t = trimmed(text);
+    DateParts d;
+    if (!date_parts(t, d)) return {"", ""};
+    if (!d.two_digit_year && (d.year < 1980 || d.year > 2079))
+        return {"", "the year " + std::to_string(d.year) + " is outside 1980-2079 " + shown(t)};
+    return {two(d.month) + "/" + two(d.day) + "/" + two(d.year % 100), ""};
+}
+
+CardDate card_date(std::string_view text) {
+    const std::string_view t = trimmed(text);
+    if (t.empty()) return {"", "no date"};
+    DateParts d;
+    if (!date_parts(t, d)) return {"", "not a date of the form MM/DD/YY or YYYY-MM-DD " + shown(t)};
+    const CardDate typed = card_date_as_typed(t);
+    if (!typed.reason.empty()) return typed;
+    const int year = d.two_digit_year ? windowed_year(d.year) : d.year;
+    if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > days_in_month(year, d.month))
+        return {"", "no such day in the calendar " + shown(t)};
+    return typed;
+}
+
+namespace {
+constexpr std::string_view class_names[8] = {"", "AA", "A", "B", "C", "D", "E", "M"};
+}
+
+int class_code_of_letters(std::string_view letters) {
+    const std::string_view t = trimmed(letters);
+    for (int code = 1; code <= 7; ++code)
+        if (same_name(t, class_names[code])) return code;
+    return 0;
+}
+
+std::string card_class_text(std::string_view text) {
+    const int code = class_code_of_letters(text);
+    return code ? std::to_string(code) : std::string(text);
+}
+
+std::string_view class_letters(int code) {
+    return code >= 1 && code <= 7 ? class_names[code] : std::string_view{};
+}
+
+std::vector<RaceRows> group_races(const CsvTable& table, const CsvHeader& header) {
+    const std::vector<CsvRow>& rows = table.rows;
+    const int track_col = csv_column(header, "track");
+    const int date_col = csv_column(header, "date");
+    const int race_col = csv_column(header, "race_no");
+    std::vector<RaceRows> races;
+    std::unordered_map<std::string, std::size_t> index;  // race key -> position in races
+    std::string key;
+    std::string_view last[3];  // the cells of the row before, whose race is races[at]
+    std::size_t at = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::string_view track = csv_cell(table, rows[r], track_col);
+        const std::string_view date = csv_cell(table, rows[r], date_col);
+        const std::string_view race_no = csv_cell(table, rows[r], race_col);
+        if (r == 0 || track != last[0] || date != last[1] || race_no != last[2]) {
+            key.clear();
+            for (char c : trimmed(track)) key += upper(c);
+            key += '\n';
+            const CardDate d = card_date(date);
+            key += d.reason.empty() ? d.mm_dd_yy : std::string(trimmed(date));
+            key += '\n';
+            std::string_view no = trimmed(race_no);
+            if (digits(no))
+                while (no.size() > 1 && no.front() == '0') no.remove_prefix(1);
+            key += no;
+            auto [found, fresh] = index.try_emplace(key, races.size());
+            if (fresh) races.push_back({std::string(track), std::string(date), std::string(race_no), {}});
+            at = found->second;
+            last[0] = track, last[1] = date, last[2] = race_no;
+        }
+        races[at].rows.push_back(r);
+    }
+    return races;
+}
