@@ -251,6 +251,13 @@ struct GuideWriter {
     Statement find_name[3], add_name[3], held, find_race, add_race, add_run, add_source, find_source;
     std::unordered_map<std::string, int64_t> ids[3];  // tracks, dogs, trainers by lower-case name
 
+    // A row of a query; its end is false; a fault ends the import.
+    bool row(sqlite3_stmt* s) {
+        const int rc = sqlite3_step(s);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db.handle));
+        return rc == SQLITE_ROW;
+    }
+
     void done(sqlite3_stmt* s) {
         if (sqlite3_step(s) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db.handle));
     }
@@ -267,7 +274,7 @@ struct GuideWriter {
         sqlite3_stmt* s = prepared(db, find_name[table], finds[table]);
         bind_text(s, 1, key);
         int64_t found = 0;
-        if (sqlite3_step(s) == SQLITE_ROW) {
+        if (row(s)) {
             found = sqlite3_column_int64(s, 0);
         } else {
             s = prepared(db, add_name[table], adds[table]);
@@ -286,7 +293,7 @@ struct GuideWriter {
         done(s);
         s = prepared(db, find_source, "SELECT id FROM sources WHERE name = ?1");
         bind_text(s, 1, name);
-        return sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+        return row(s) ? sqlite3_column_int64(s, 0) : 0;
     }
 
     bool is_held(int64_t dog, int32_t day, int64_t track) {
@@ -295,7 +302,7 @@ struct GuideWriter {
         sqlite3_bind_int64(s, 1, dog);
         sqlite3_bind_int(s, 2, day);
         sqlite3_bind_int64(s, 3, track);
-        return sqlite3_step(s) == SQLITE_ROW;
+        return row(s);
     }
 
     // The race of the run: its distance and winner's time name it.
@@ -311,7 +318,7 @@ struct GuideWriter {
         sqlite3_bind_int64(s, 1, track);
         sqlite3_bind_int(s, 2, r.day);
         bind_text(s, 3, lower(key));
-        if (sqlite3_step(s) == SQLITE_ROW) return sqlite3_column_int64(s, 0);
+        if (row(s)) return sqlite3_column_int64(s, 0);
         s = prepared(db, add_race,
                      "INSERT INTO races(day, track_id, race_key, key_lower, race_no, numbered, distance, grade, partial)"
                      " VALUES (?1, ?2, ?3, ?4, 0, 0, ?5, ?6, 1)");
