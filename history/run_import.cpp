@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <future>
 #include <cstring>
 #include <tuple>
 #include <unordered_map>
@@ -671,6 +672,38 @@ bool large_import(Database& db, std::size_t bytes) {
     return rows >= 10000 && rows >= 2 * held;
 }
 
+// A file read and split into its records, ready to import: a form guide's
+// text kept whole, a results file's records, or why it cannot be read.
+struct LoadedFile {
+    std::string name;
+    std::size_t size = 0;  // its bytes, for the progress bar
+    bool guide = false;
+    std::string text;                       // a form guide's text
+    std::optional<Result<CsvSheet>> sheet;  // a results file's records
+    std::string unreadable;                 // why the file could not be read
+};
+
+LoadedFile loaded(std::string name, std::string text) {
+    LoadedFile f;
+    f.name = std::move(name);
+    f.size = text.size();
+    f.guide = is_guide(text);
+    if (f.guide) f.text = std::move(text);
+    else f.sheet = csv_read_sheet_taking(std::move(text));
+    return f;
+}
+
+LoadedFile loaded_from(const std::string& path) {
+    std::string text, reason;
+    if (!read_whole(path, text, reason)) {
+        LoadedFile f;
+        f.name = path;
+        f.unreadable = reason;
+        return f;
+    }
+    return loaded(path, std::move(text));
+}
+
 struct Importer {
     Importer(Database& db, const Tables& t, const ImportOptions& o) : writer(db), tables(t), options(o) {
         writer.replace = o.replace;
@@ -705,17 +738,21 @@ struct Importer {
     bool large = false;
 
     // One file's text; false when the progress callback asks to stop.
-    bool file(const std::string& name, std::string_view text, const Progress& progress, std::size_t done_before,
-              std::size_t total) {
-        if (is_guide(text)) {
+    bool file(LoadedFile& f, const Progress& progress, std::size_t done_before, std::size_t total) {
+        const std::string& name = f.name;
+        if (!f.unreadable.empty()) {
+            refuse({name, 0, "", f.unreadable, ""});
+            return true;
+        }
+        if (f.guide) {
             writer.flush();
             indexes.make_again(writer.db);  // a guide's rows look runs up by dog and day
-            const GuideCounts g = import_guide(writer.db, name, text, tables, summary);
+            const GuideCounts g = import_guide(writer.db, name, f.text, tables, summary);
             writer.added += g.added;
             writer.held += g.held;
             return true;
         }
-        Result<CsvSheet> read = csv_read_sheet(text);
+        const Result<CsvSheet>& read = *f.sheet;
         if (!read) {
             const CsvFault fault = csv_fault(read.error);
             refuse({name, fault.line, "", fault.reason, ""});
@@ -825,18 +862,19 @@ ImportSummary import_all(Database& db, std::span<const RunsText> texts, std::spa
         imp.large = large_import(db, total);
         std::size_t done = 0;
         for (const RunsText& t : texts) {
-            if (!(go_on = imp.file(t.name, t.text, progress, done, total))) break;
-            done += t.text.size();
+            LoadedFile f = loaded(t.name, t.text);
+            if (!(go_on = imp.file(f, progress, done, total))) break;
+            done += f.size;
         }
-        for (const std::string& p : paths) {
-            if (!go_on) break;
-            std::string text, reason;
-            if (!read_whole(p, text, reason)) {
-                imp.refuse({p, 0, "", reason, ""});
-                continue;
-            }
-            go_on = imp.file(p, text, progress, done, total);
-            done += text.size();
+        // Each file is read and split into its records while the one before
+        // it goes into the database.
+        std::future<LoadedFile> next;
+        if (go_on && !paths.empty()) next = std::async(std::launch::async, loaded_from, paths[0]);
+        for (std::size_t k = 0; go_on && k < paths.size(); ++k) {
+            LoadedFile f = next.get();
+            if (k + 1 < paths.size()) next = std::async(std::launch::async, loaded_from, paths[k + 1]);
+            go_on = imp.file(f, progress, done, total);
+            done += f.size;
         }
         if (go_on) {
             imp.writer.number_races();
