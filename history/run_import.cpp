@@ -187,6 +187,11 @@ struct NameIds {
     }
 };
 
+// A text bound to a statement without a copy: it must outlive the step.
+void bind_kept(sqlite3_stmt* s, int k, std::string_view text) {
+    sqlite3_bind_text(s, k, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
 // The writer of one import: the statements and the ids already looked up.
 struct Writer {
     explicit Writer(Database& d) : db(d) {}
@@ -357,12 +362,13 @@ struct Writer {
         if (r.finish.position) sqlite3_bind_int(s, 7, r.finish.position);
         if (r.time > 0) sqlite3_bind_double(s, 8, r.time);
         if (r.sectional > 0) sqlite3_bind_double(s, 9, r.sectional);
-        if (r.bends) bind_text(s, 10, *r.bends);
-        if (!r.comment.empty()) bind_text(s, 11, r.comment);
+        // The texts outlive the step: bound without a copy.
+        if (r.bends) bind_kept(s, 10, *r.bends);
+        if (!r.comment.empty()) bind_kept(s, 11, r.comment);
         if (r.price) sqlite3_bind_double(s, 12, r.price->odds);
         sqlite3_bind_int(s, 13, r.price && r.price->fav_mark);
         if (r.weight > 0) sqlite3_bind_double(s, 14, r.weight);
-        if (r.sex) bind_text(s, 15, std::string(1, r.sex));
+        if (r.sex) bind_kept(s, 15, r.sex == 'M' ? "M" : "F");
         if (!r.trainer.empty()) sqlite3_bind_int64(s, 16, trainer(r.trainer));
         sqlite3_bind_int64(s, 17, source_id);
         sqlite3_bind_int(s, 18, p.line);
