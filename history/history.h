@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../model/race.h"
+#include "../platform/result.h"
 #include "../runtime/date_forms.h"
 
 namespace history {
@@ -110,11 +111,25 @@ struct Opened {
     bool no_runs = false;  // refused as missing or empty: runs are to be imported first
 };
 
-// Opens a history.  A file that is not an SQLite database, a database of
-// some other program, or a damaged one is refused with its name and the
-// reason and never written.  Write-ahead logging; a second program writing
-// the same history is waited for (a few seconds), then told.
+// Opens a history.  Refused with the file's name and the reason, before
+// anything in it changes: anything but a regular file (a named pipe, a
+// folder; so are the log, index and journal beside it), a file that is not
+// an SQLite database, a database of some other program or with tables that
+// are not a history's, a write-ahead log beside it that is not its own (a
+// copy restored over it), and for an import a damaged file (PRAGMA
+// integrity_check) or one that cannot be written ("read-only").  Reading needs
+// no write access and leaves no file beside the history.  Write-ahead
+// logging; a second program writing the same history is waited for (a few
+// seconds), then told.  Reading a damaged page later throws FatalError with
+// the file's name and the reason (never taken for the end of the rows).
 Opened open_history(const std::string& path, OpenMode mode);
+
+// A copy of the history at `to`, made with SQLite's online backup (an
+// import running meanwhile is waited for, its transaction whole or not in
+// the copy), checked before it is made (a damaged history is not copied),
+// written to a temporary file beside `to`, flushed and renamed over it; the
+// copy needs no log beside it.  `to` must not be the history itself.
+Result<Done> backup_history(Database& db, const std::string& to);
 
 // How long a second program's write is waited for (10 s when opened).
 void set_busy_wait(Database& db, int milliseconds);

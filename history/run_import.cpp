@@ -210,7 +210,7 @@ struct Writer {
         sqlite3_stmt* s = prepared(db, find, find_sql);
         bind_text(s, 1, key);
         int64_t id = 0;
-        if (sqlite3_step(s) == SQLITE_ROW) {
+        if (row(s)) {
             id = sqlite3_column_int64(s, 0);
         } else {
             s = prepared(db, add, add_sql);
@@ -221,6 +221,13 @@ struct Writer {
         }
         cache.add(name, hash, id);
         return id;
+    }
+
+    // A row of a query; its end is false; a fault ends the import.
+    bool row(sqlite3_stmt* s) {
+        const int rc = sqlite3_step(s);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db.handle));
+        return rc == SQLITE_ROW;
     }
 
     void step_done(sqlite3_stmt* s) {
@@ -245,7 +252,7 @@ struct Writer {
         step_done(s);
         s = prepared(db, find_source, "SELECT id FROM sources WHERE name = ?1");
         bind_text(s, 1, name);
-        return sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+        return row(s) ? sqlite3_column_int64(s, 0) : 0;
     }
 
     // The race of the row before, most often this row's too.
@@ -271,7 +278,7 @@ struct Writer {
         sqlite3_bind_int(s, 2, r.day);
         bind_text(s, 3, key_lower);
         int64_t id = 0;
-        if (sqlite3_step(s) == SQLITE_ROW) {
+        if (row(s)) {
             id = sqlite3_column_int64(s, 0);
         } else {
             s = prepared(db, add_race,
@@ -518,7 +525,7 @@ struct Writer {
         sqlite3_stmt* s = prepared(db, race_runners,
                                    "SELECT id, ran, fav_mark, price, sectional FROM runs WHERE race_id = ?1");
         sqlite3_bind_int64(s, 1, race_id);
-        while (sqlite3_step(s) == SQLITE_ROW)
+        while (row(s))
             runners.push_back(Held{sqlite3_column_int64(s, 0), sqlite3_column_int(s, 1) != 0,
                                    sqlite3_column_int(s, 2) != 0, sqlite3_column_double(s, 3),
                                    sqlite3_column_double(s, 4)});

@@ -9,6 +9,7 @@
 #include "../engine/formula.h"
 #include "../fitting/history_record.h"
 #include "../fitting/set_fit.h"
+#include "../market/stake_settings_file.h"
 #include "../platform/dosfile.h"
 #include "../platform/fatal.h"
 #include "../runtime/numtext.h"
@@ -18,7 +19,7 @@
 namespace {
 
 struct Options {
-    bool report = false, fit = false, csv = false;
+    bool report = false, fit = false, csv = false, force = false, stakes = false;
     std::string db = "HISTORY.DB", formula, from, to, split;
 };
 
@@ -30,6 +31,8 @@ Options options(int argc, char** argv) {
                       {{"--history-report", &o.report},
                        {"--fit", &o.fit},
                        {"--csv", &o.csv},
+                       {"--force", &o.force},
+                       {"--stakes", &o.stakes},
                        {"--db", nullptr, &o.db, "a file"},
                        {"--formula", nullptr, &o.formula, "a file"},
                        {"--from", nullptr, &o.from, "a date"},
@@ -37,7 +40,8 @@ Options options(int argc, char** argv) {
                        {"--split", nullptr, &o.split, "a date"}},
                       [&](std::string_view arg) { refuse("unknown option " + std::string(arg)); }, refuse);
     if (o.report == o.fit) fatal(usage);
-    if (o.report && !o.split.empty()) fatal(std::string(usage) + "\n(--split goes with --fit)");
+    if (o.force && (o.report || o.to.empty())) fatal(std::string(usage) + "\n(--force goes with --fit --to)");
+    if (o.fit && o.stakes) fatal(std::string(usage) + "\n(--stakes goes with --history-report)");
     if (o.fit && (o.csv || !o.from.empty()))
         fatal(std::string(usage) + "\n(--from and --csv go with --history-report)");
     return o;
@@ -62,7 +66,7 @@ FormulaSet formula_set(const Options& o) {
 }
 
 history::DatabasePtr opened(const Options& o) {
-    history::Opened h = history::open_history(o.db, history::OpenMode::read);
+    history::Opened h = history::open_history(history_path(o.db), history::OpenMode::read);
     if (!h.db) fatal(h.error);
     return std::move(h.db);
 }
@@ -75,6 +79,17 @@ int history_report(const Options& o) {
     if (!span) fatal(o.db + ": the history holds no race");
     const int32_t first = o.from.empty() ? span->first : day_of_option("--from", o.from);
     const int32_t last = o.to.empty() ? span->last : day_of_option("--to", o.to);
+    market::ReportOptions report;
+    if (!o.split.empty()) {
+        report.split_day = day_of_option("--split", o.split);
+        report.split_date = history::iso_date(*report.split_day);
+    }
+    report.stakes = o.stakes;
+    if (o.stakes) {
+        std::string error;
+        report.settings = read_stake_settings(".", error);
+        if (!error.empty()) fatal(error);
+    }
     const fitting::HistoryRecord record = fitting::history_record(*db, t, set, first, last, o.csv);
     if (record.report.races == 0)
         fatal(o.db + ": no race to count from " + history::iso_date(first) + " to " + history::iso_date(last) +
@@ -82,7 +97,7 @@ int history_report(const Options& o) {
     if (o.csv) {
         out(fitting::history_record_csv(record));
     } else {
-        for (const std::string& line : fitting::history_record_lines(record)) out(line + "\n");
+        for (const std::string& line : fitting::history_record_lines(record, report)) out(line + "\n");
     }
     return 0;
 }
@@ -96,6 +111,7 @@ std::string fitted_file_name(const std::string& path) {
     bool ok = dot != std::string::npos && base.substr(dot) == ".DML" && !name.empty() && name.size() <= 8;
     for (char c : name) ok = ok && std::isalnum(static_cast<unsigned char>(c));
     if (!ok) fatal("--to " + path + ": a formula set is saved as NAME.DML, NAME 1-8 letters or digits");
+    if (const std::string own = formula_save_name_refusal(base); !own.empty()) fatal("--to " + path + ": " + own);
     return name + ".DML";
 }
 
@@ -113,6 +129,12 @@ int fit(const Options& o) {
     if (!fitted.error.empty()) fatal(o.db + ": " + fitted.error);
     for (const std::string& line : fitting::fit_report_lines(fitted)) out(line + "\n");
     if (!file_name.empty()) {
+        // A fit that did not converge is written only when asked again.
+        if (!fitted.converged() && !o.force) {
+            end_output();
+            fatal(std::string("the fit did not converge (") + stats::status_text(fitted.fit.status) + "): " +
+                  file_name + " is not written (--force writes it all the same)");
+        }
         const auto slash = o.to.rfind('/');
         const std::string path = (slash == std::string::npos ? std::string() : o.to.substr(0, slash + 1)) + file_name;
         std::string error;

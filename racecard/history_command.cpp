@@ -30,17 +30,18 @@ constexpr std::size_t CARD_READ_LIMIT = 64 * 1024 * 1024;
 
 struct Options {
     bool import = false, build = false, force = false, day_first = false, month_first = false, replace = false;
-    std::string db = "HISTORY.DB", formula, folder;
+    std::string db = "HISTORY.DB", formula, folder, backup;
     std::vector<std::string> files;
 };
 
 Options options(int argc, char** argv) {
     Options o;
-    const std::string usage = command_usage(argc, argv, {"--from-history", "--history-import"});
+    const std::string usage = command_usage(argc, argv, {"--from-history", "--history-import", "--history-backup"});
     const auto refuse = [&](const std::string& why) { fatal(usage + "\n(" + why + ")"); };
     read_command_line(argc, argv,
                       {{"--history-import", &o.import},
                        {"--from-history", &o.build},
+                       {"--history-backup", nullptr, &o.backup, "a file"},
                        {"--db", nullptr, &o.db, "a file"},
                        {"--formula", nullptr, &o.formula, "a file"},
                        {"--to", nullptr, &o.folder, "a folder"},
@@ -49,6 +50,11 @@ Options options(int argc, char** argv) {
                        {"--month-first", &o.month_first},
                        {"--replace", &o.replace}},
                       [&](std::string_view arg) { o.files.emplace_back(arg); }, refuse);
+    if (!o.backup.empty()) {
+        if (o.import || o.build || !o.files.empty() || !o.formula.empty() || !o.folder.empty() || o.force)
+            fatal(std::string(usage) + "\n(--history-backup takes the copy's file and --db only)");
+        return o;
+    }
     if (o.import == o.build || o.files.empty()) fatal(usage);
     if (o.import && (!o.formula.empty() || !o.folder.empty() || o.force))
         fatal(std::string(usage) + "\n(--formula, --to and --force go with --from-history)");
@@ -61,8 +67,7 @@ Options options(int argc, char** argv) {
 // A file named on the command line, found case-insensitively in its folder;
 // a bare name stays bare.
 std::string locate(const std::string& arg) {
-    const std::string found = locate_file(arg);
-    return arg.find('/') == std::string::npos && found.compare(0, 2, "./") == 0 ? found.substr(2) : found;
+    return history_path(arg);
 }
 
 history::Tables tables() {
@@ -111,6 +116,18 @@ int import_history(const Options& o) {
     if (!s.unknown_columns.empty()) out("columns ignored: " + joined(s.unknown_columns) + "\n");
     if (!s.unknown_grades.empty()) out("grades with no class: " + joined(s.unknown_grades) + "\n");
     return s.refused || s.conflicts > s.replaced ? 1 : 0;
+}
+
+// A copy of the history, whole and checked, made while it may be in use.
+int backup_history(const Options& o) {
+    history::Opened opened = history::open_history(locate(o.db), history::OpenMode::read);
+    if (!opened.db) fatal(opened.error);
+    // The copy's name found as the folder spells it, as the history's is.
+    const std::string to = locate(o.backup);
+    const Result<Done> made = history::backup_history(*opened.db, to);
+    if (!made) fatal(made.error);
+    out("copied: " + locate(o.db) + " to " + to + "\n");
+    return 0;
 }
 
 // A card of races to build: track, date, race_no, distance, grade, box, dog.
@@ -231,12 +248,12 @@ int build_from_history(const Options& o) {
 }  // namespace
 
 bool is_history_command(int argc, char** argv) {
-    return has_option(argc, argv, {"--history-import", "--from-history"});
+    return has_option(argc, argv, {"--history-import", "--from-history", "--history-backup"});
 }
 
 int history_command(int argc, char** argv) {
     const Options o = options(argc, argv);
-    const int status = o.import ? import_history(o) : build_from_history(o);
+    const int status = !o.backup.empty() ? backup_history(o) : o.import ? import_history(o) : build_from_history(o);
     end_output();
     return status;
 }

@@ -82,15 +82,15 @@ std::string form_message(const FormField& f, const std::string& value) {
     READFLDS();
     editor.cur_field = f.field;
     editor.cursor_pos = 1;
-    error_flag = 0;
-    message_text.clear();
+    editor.error_flag = 0;
+    editor.message_text.clear();
     if (form.type_code[f.field] == "M" || form.type_code[f.field] == "Y") {
         CHKCHAR(f.field, value[0]);
     } else {
         form.field_value[f.field] = value;
         VALIDFLD(f.field);
     }
-    return error_flag ? message_text : std::string();
+    return editor.error_flag ? editor.message_text : std::string();
 }
 
 // The card's columns: the race's, the dog's in the order of its table, the
