@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../history/history.h"
+#include "../runtime/cp437.h"
 #include "../platform/folder.h"
 #include "../platform/screen.h"
 #include "../platform/speaker.h"
@@ -59,6 +60,19 @@ std::string plural(int64_t n, const char* one, const char* many) {
 }
 
 
+// UTF-8 text of a file (a refusal quoting a cell, a column's name) as the
+// screen shows it, in code page 437: the glyphs of control bytes and the
+// letters CP437 has, "?" for any other character.
+std::string screen_text(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        const int code = unicode_to_cp437(utf8_decode(utf8, at));
+        out += code < 0 ? '?' : static_cast<char>(code);
+    }
+    return out;
+}
+
 // A list after its label in at most `most` lines of the notice, each name
 // whole (one longer than a line cut to its start and end), "and N More."
 // at the end when they do not all fit.
@@ -66,7 +80,8 @@ std::vector<std::string> list_lines(const std::string& label, const std::vector<
                                     std::size_t most) {
     std::vector<std::string> lines{label};
     for (std::size_t k = 0; k < names.size(); ++k) {
-        const std::string name = fitted_text(names[k], NOTICE_WIDTH - 2) + (k + 1 < names.size() ? "," : ".");
+        const std::string name =
+            fitted_text(screen_text(names[k]), NOTICE_WIDTH - 2) + (k + 1 < names.size() ? "," : ".");
         std::string& last = lines.back();
         if (last.size() + 1 + name.size() <= NOTICE_WIDTH) {
             last += " " + name;
@@ -96,7 +111,7 @@ std::string reason_counts(const std::vector<history::ReasonCount>& counts) {
     std::string text;
     for (const history::ReasonCount& c : counts)
         text += std::string(text.empty() ? "" : "; ") + std::to_string(c.count) + " " +
-                (c.column.empty() ? std::string() : fitted_text(c.column, 20) + ": ") + c.reason;
+                (c.column.empty() ? std::string() : fitted_text(screen_text(c.column), 20) + ": ") + c.reason;
     return text;
 }
 
@@ -159,8 +174,8 @@ std::vector<std::string> summary_lines(const history::ImportSummary& s, const st
         const std::size_t head_room = counts.size() > 1 ? 3 : 1;
         const bool every = counts.size() <= 1 && count <= static_cast<int64_t>(REFUSALS_SHOWN);
         for (const history::RowRefusal* r : examples(rows, every)) {
-            const auto w = wrapped_lines(fitted_text(history::refusal_text(*r), REFUSAL_LINES * NOTICE_WIDTH - 10),
-                                         NOTICE_WIDTH);
+            const auto w = wrapped_lines(
+                fitted_text(screen_text(history::refusal_text(*r)), REFUSAL_LINES * NOTICE_WIDTH - 10), NOTICE_WIDTH);
             if (head_room + example_lines.size() + w.size() > room) break;
             example_lines.insert(example_lines.end(), w.begin(), w.end());
             ++shown_count;
