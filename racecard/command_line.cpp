@@ -82,6 +82,8 @@ const OptionHelp option_help[] = {
     {"--to NAME.DML", "--fit: save the fitted set as NAME.DML"},
     {"--from YYYY-MM-DD", "--history-report: the first day reported"},
     {"--force", "replace race files that exist already"},
+    {"--svg FILE.svg",
+     "--report, --history-report: the calibration and the replay's bank beside the baseline's, as one picture"},
     {"--db FILE",
      "the run history (default: HISTORY.DB of the current folder); with --fair or --exotics the lines are fitted "
      "on its races before the race's day"},
@@ -110,7 +112,7 @@ const std::vector<CommandHelp>& racecard_commands() {
          "the races of a card built from the run history"},
         {"--history-report",
          {"racecard --history-report [--db FILE] [--formula FILE.DML] [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
-          "[--split YYYY-MM-DD] [--stakes] [--csv]"},
+          "[--split YYYY-MM-DD] [--stakes] [--svg FILE.svg] [--csv]"},
          "the formula's record over the races of the run history"},
         {"--fit", {"racecard --fit [--db FILE] [--formula START.DML] [--split YYYY-MM-DD] [--to NAME.DML]"},
          "a formula set fitted to the run history"},
