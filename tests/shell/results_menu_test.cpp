@@ -15,6 +15,7 @@
 #include "library/library.h"
 #include "market/market_record.h"
 #include "market/market_report.h"
+#include "market/pictures.h"
 #include "market/stake_settings_file.h"
 #include "platform/safefile.h"
 #include "racefile/racefile.h"
@@ -951,6 +952,49 @@ TEST_F(ResultsTest, TheRecordAgainstTheMarketOnTheSecondPage) {
             EXPECT_TRUE(on_screen("Wins per probability bin"));
             EXPECT_EQ(trim(row_text(24)), "PgDn: the record against the market. Hit ESC for the Results Menu.");
         })
+        .key(ESC)
+        .check([] { EXPECT_TRUE(results_menu_up()); })
+        .type("7");
+    run();
+    EXPECT_TRUE(feed.items.empty());
+}
+
+// The record screen's third and fourth pages: the calibration of the line
+// in 20 bins, then the bank's curve of the stakes replay beside the
+// baseline's; PgUp walks back, ESC leaves from any page.
+TEST_F(ResultsTest, TheCalibrationAndTheBankArePagesThreeAndFour) {
+    priced_folder();
+    feed.type("163")
+        .ext(scan::PGDN)
+        .check([] { EXPECT_TRUE(on_screen("PgDn: the calibration of the line, then the bank in the stakes replay.")); })
+        .ext(scan::PGDN)
+        .check([] {
+            EXPECT_TRUE(on_screen("CALIBRATION: BIN, DOGS, OBSERVED WIN RATE")) << row_text(2);
+            const FolderRecord record = folder_record(".", formula, false);
+            const market::MarketFits fits = market::fit_market(record.races, folder_line_beta(record));
+            const std::vector<std::string> rows = market::calibration_rows(market::calibration(record.races, fits), 76);
+            ASSERT_EQ(rows.size(), 20u);
+            for (int i = 0; i < 20; ++i) EXPECT_EQ(text_at(3 + i, 3, 76), rows[static_cast<std::size_t>(i)]) << i;
+            EXPECT_EQ(rows[0].substr(0, 10), "0.00-0.05 ");
+            EXPECT_EQ(rows[19].substr(0, 10), "0.95-1.00 ");
+            EXPECT_EQ(trim(row_text(24)), "PgUp: the market; PgDn: the bank. Hit ESC for the Results Menu.");
+        })
+        .ext(scan::PGDN)
+        .check([] {
+            EXPECT_TRUE(on_screen("THE BANK IN THE STAKES REPLAY"));
+            EXPECT_TRUE(on_screen("\xDB the line in force, at the end ")) << row_text(3);
+            EXPECT_TRUE(on_screen("40 races replayed, ")) << row_text(22);
+            EXPECT_EQ(trim(row_text(24)), "PgUp: the calibration. Hit ESC for the Results Menu.");
+        })
+        .ext(scan::PGDN)  // the last page: no further
+        .check([] { EXPECT_TRUE(on_screen("THE BANK IN THE STAKES REPLAY")); })
+        .ext(scan::PGUP)
+        .ext(scan::PGUP)
+        .check([] {
+            EXPECT_TRUE(on_screen("THE RECORD AGAINST THE MARKET"));
+            EXPECT_EQ(trim(row_text(24)), "PgUp: the record on the rating. Hit ESC for the Results Menu.");
+        })
+        .ext(scan::PGDN)
         .key(ESC)
         .check([] { EXPECT_TRUE(results_menu_up()); })
         .type("7");
