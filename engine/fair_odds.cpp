@@ -9,81 +9,18 @@ namespace {
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
-// The dogs of a counted race that the likelihood needs: the ratings of the
-// dogs not scratched and the winner's place among them.
-struct Field {
-    std::vector<double> ratings;
-    std::size_t winner = 0;
-};
-
-std::vector<Field> counted_fields(const std::vector<RaceOutcome>& races) {
-    std::vector<Field> fields;
+// The counted races as choice sets of one feature, the rating: one
+// alternative per dog not scratched, the winner chosen.
+stats::ChoiceSets counted_sets(const std::vector<RaceOutcome>& races) {
+    stats::ChoiceSets sets;
+    sets.parameters = 1;
     for (const RaceOutcome& race : races) {
         if (!counted(race)) continue;
-        Field f;
-        for (const RunnerOutcome& r : race.runners) {
-            if (r.scratched) continue;
-            if (r.finish == 1) f.winner = f.ratings.size();
-            f.ratings.push_back(r.rating);
-        }
-        fields.push_back(std::move(f));
+        sets.begin_set();
+        for (const RunnerOutcome& r : race.runners)
+            if (!r.scratched) sets.add({{0, r.rating}}, 0, r.finish == 1);
     }
-    return fields;
-}
-
-// The log-likelihood, its slope and the Fisher information (minus the second
-// derivative) at beta.  The exponents are taken from the rating that makes
-// them all at most 0 (the highest for beta >= 0, the lowest below), so
-// nothing overflows and every sum is at least 1.
-struct Point {
-    double ll = 0, slope = 0, information = 0;
-};
-
-Point evaluate(const std::vector<Field>& fields, double beta) {
-    Point pt;
-    std::vector<double> w;
-    for (const Field& f : fields) {
-        double base = f.ratings[0];
-        for (double r : f.ratings) base = beta >= 0 ? std::max(base, r) : std::min(base, r);
-        w.resize(f.ratings.size());
-        double z = 0;
-        for (std::size_t j = 0; j < f.ratings.size(); ++j) z += w[j] = std::exp(beta * (f.ratings[j] - base));
-        double mean = 0;
-        for (std::size_t j = 0; j < f.ratings.size(); ++j) mean += (w[j] /= z) * f.ratings[j];
-        double var = 0;
-        for (std::size_t j = 0; j < f.ratings.size(); ++j) var += w[j] * (f.ratings[j] - mean) * (f.ratings[j] - mean);
-        pt.ll += beta * (f.ratings[f.winner] - base) - std::log(z);
-        pt.slope += f.ratings[f.winner] - mean;
-        pt.information += var;
-    }
-    return pt;
-}
-
-// Where the likelihood has no finite maximum.  When every winner had the
-// highest rating of its race, the likelihood never falls as beta grows (and
-// rises unless every race is flat); likewise for the lowest and beta falling.
-// Otherwise some race pulls it to -inf at each end and the maximum is finite.
-struct Shape {
-    bool flat = true, winners_top = true, winners_bottom = true;
-    double limit = 0;  // the log-likelihood at the infinite end, when there is one
-};
-
-Shape shape_of(const std::vector<Field>& fields) {
-    Shape s;
-    for (const Field& f : fields) {
-        double win = f.ratings[f.winner];
-        int above = 0, below = 0, level = 0;
-        for (double r : f.ratings) {
-            above += r > win;
-            below += r < win;
-            level += r == win;
-        }
-        if (above || below) s.flat = false;
-        if (above) s.winners_top = false;
-        if (below) s.winners_bottom = false;
-        s.limit += std::log(1.0 / level);  // the winner's share among the dogs rated like it
-    }
-    return s;
+    return sets;
 }
 
 }  // namespace
@@ -117,15 +54,16 @@ std::vector<double> fair_probabilities(const std::vector<double>& ratings, const
         any = true;
     }
     if (!any) return p;
-    double z = 0;
+    // At an infinite beta only the dogs at the extreme keep a share.
+    std::vector<double> u;
     for (std::size_t i = 0; i < ratings.size(); ++i) {
         if (i < scratched.size() && scratched[i]) continue;
-        // At an infinite beta only the dogs at the extreme keep a share.
-        p[i] = std::isinf(beta) ? (ratings[i] == base ? 1.0 : 0.0) : std::exp(beta * (ratings[i] - base));
-        z += p[i];
+        u.push_back(std::isinf(beta) ? (ratings[i] == base ? 0.0 : -infinity) : beta * (ratings[i] - base));
     }
-    for (double& v : p)
-        if (v != no_probability) v /= z;
+    stats::softmax(u);
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < ratings.size(); ++i)
+        if (!(i < scratched.size() && scratched[i])) p[i] = u[k++];
     return p;
 }
 
@@ -189,55 +127,19 @@ int top_pick(const RaceOutcome& race) {
 
 BetaFit fit_beta(const std::vector<RaceOutcome>& races) {
     BetaFit fit;
-    std::vector<Field> fields = counted_fields(races);
-    if (fields.empty()) return fit;
-
-    Shape shape = shape_of(fields);
-    if (shape.flat) {
-        fit.status = FitStatus::flat;
-        fit.beta_se = infinity;
-        fit.log_likelihood = evaluate(fields, 0).ll;
-        return fit;
-    }
-    if (shape.winners_top || shape.winners_bottom) {
-        fit.status = FitStatus::diverging;
-        fit.beta = shape.winners_top ? infinity : -infinity;
-        fit.beta_se = infinity;
-        fit.log_likelihood = shape.limit;
-        return fit;
-    }
-
-    // Newton's method on a strictly concave log-likelihood with a finite maximum.
-    double beta = 0;
-    Point at = evaluate(fields, beta);
-    fit.status = FitStatus::not_converged;
-    for (fit.iterations = 1; fit.iterations <= 200; ++fit.iterations) {
-        double step = at.information > 0 ? at.slope / at.information : std::copysign(beta_cap, at.slope);
-        double next = beta;
-        Point there = at;
-        for (int halvings = 0; halvings < 60; ++halvings, step /= 2) {
-            next = std::clamp(beta + step, -beta_cap, beta_cap);
-            there = evaluate(fields, next);
-            if (there.ll >= at.ll) break;
-        }
-        if (!(there.ll >= at.ll)) break;  // no step uphill is left: beta is the maximum
-        bool done = std::fabs(next - beta) <= 1e-12 * std::max(1.0, std::fabs(beta));
-        beta = next;
-        at = there;
-        if (done) break;
-        if (std::fabs(beta) >= beta_cap && at.slope * beta > 0) {
-            // The maximum lies beyond the cap: report as diverging.
-            fit.status = FitStatus::diverging;
-            fit.beta = beta > 0 ? infinity : -infinity;
-            fit.beta_se = infinity;
-            fit.log_likelihood = at.ll;
-            return fit;
-        }
-    }
-    if (fit.iterations <= 200) fit.status = FitStatus::converged;
-    fit.beta = beta;
-    fit.beta_se = at.information > 0 ? 1.0 / std::sqrt(at.information) : infinity;
-    fit.log_likelihood = at.ll;
+    const stats::ChoiceSets sets = counted_sets(races);
+    if (sets.sets() == 0) return fit;
+    stats::Settings settings;
+    settings.max_iterations = 200;
+    settings.limit = beta_cap;
+    const stats::Fit f = stats::fit(sets, {}, {0}, settings);
+    fit.status = f.status;
+    fit.beta = f.theta[0];
+    fit.beta_se = f.se[0];
+    fit.log_likelihood = f.log_likelihood;
+    fit.iterations = f.iterations;
+    // Run to the cap: the maximum lies beyond it.
+    if (f.status == FitStatus::diverging && std::isfinite(fit.beta)) fit.beta = fit.beta > 0 ? infinity : -infinity;
     return fit;
 }
 
@@ -338,6 +240,8 @@ std::vector<std::string> record_lines(const RecordReport& rep) {
         out.push_back("beta_se: " + significant_figure(rep.fit.beta_se, 3));
         out.push_back("log_likelihood: " + fixed_figure(rep.fit.log_likelihood, 1));
         out.push_back("pseudo_r2: " + fixed_figure(rep.pseudo_r2, 4));
+        if (rep.fit.status != FitStatus::converged)
+            out.push_back(std::string("fit_status: ") + stats::status_text(rep.fit.status));
     }
     out.push_back("bin,dogs,expected,actual");
     for (const ProbabilityBin& b : rep.bins) {

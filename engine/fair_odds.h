@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "../stats/choice.h"
+
 struct RunnerOutcome {
     double rating = 0;       // rating 1
     int finish = 0;          // finishing position 1-16; 0 = not known or did not finish
@@ -80,14 +82,13 @@ int winner_of(const RaceOutcome& race);
 // order.  -1 when every dog is scratched.
 int top_pick(const RaceOutcome& race);
 
-enum class FitStatus {
-    no_races,       // no counted race: there is no beta
-    converged,      // the maximum was found
-    diverging,      // the likelihood keeps rising towards beta = +inf or -inf (the
-                    // winner always had the highest, or always the lowest, rating)
-    flat,           // every counted race had all its dogs rated alike: beta tells nothing
-    not_converged,  // the iteration limit was reached (not seen in practice)
-};
+// How a fit ended: the solver's status (stats/choice.h).  no_races: no
+// counted race, there is no beta; diverging: the likelihood keeps rising
+// toward beta = +inf or -inf (the winner always had the highest, or always
+// the lowest, rating); flat: every counted race had all its dogs rated
+// alike, beta tells nothing; not_converged (iteration limit) and stalled:
+// the solver stopped short of the maximum.
+using FitStatus = stats::Status;
 
 struct BetaFit {
     FitStatus status = FitStatus::no_races;
@@ -98,8 +99,8 @@ struct BetaFit {
 };
 
 // The maximum-likelihood beta over the counted races of the list (others are
-// ignored), by Newton's method on the log-likelihood from beta = 0, halving a
-// step that would lower it, with |beta| held within beta_cap.
+// ignored), by the solver of stats/ from beta = 0, with |beta| held within
+// beta_cap (reaching it is diverging).
 BetaFit fit_beta(const std::vector<RaceOutcome>& races);
 
 // The beta of the line shown for a folder: the fitted one when at least
@@ -147,6 +148,7 @@ RecordReport record_report_on(const std::vector<RaceOutcome>& races, const BetaF
 // rates, top_pick_roi and the four fit lines; with no roi bet top_pick_roi.
 // A diverging fit prints "beta: inf" (or "-inf") and "beta_se: inf", with the
 // log-likelihood and pseudo_r2 of the limit; a flat one "beta: 0" and "beta_se: inf".
+// A fit that did not converge adds "fit_status: " and how it ended after them.
 std::vector<std::string> record_lines(const RecordReport& report);
 
 // Number formats of the reports: "%.Nf" and "%.Ng", never "-0" (a value

@@ -6,16 +6,15 @@
 //
 //   maximise  sum over races ln p(winner)  -  1/2 sum_j ridge_j (x_j - centre_j)^2
 //
-// by a projected Newton method on the information matrix (Fisher scoring):
-// the parameters at a bound that the slope pushes outwards are held there,
-// the Newton step is solved for the rest and cut back into the bounds, and a
-// step that would lower the objective is halved.  Every sum over a field is
-// taken from its largest exponent (log-sum-exp), so nothing overflows.
+// by the solver of stats/ in its scaled form (beta the scale, the points
+// the score's coefficients): projected Newton steps on the information
+// matrix, halved when they would lower the objective.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "../stats/choice.h"
 #include "rating_points.h"
 
 namespace fitting {
@@ -54,7 +53,13 @@ struct LogitFit {
     int iterations = 0;
     bool converged = false;
     bool stopped = false;  // the progress callback asked to stop
+    stats::Status status = stats::Status::no_data;  // how the fit ended
+    std::vector<stats::Estimate> estimate;           // per parameter: at bound, no information, ...
 };
+
+// The largest size a point or beta may take in any fit: one that runs there
+// is diverging, one whose standard error spans twice it has no information.
+inline constexpr double point_limit = 1e4;
 
 // The log-likelihood at x; no penalty.
 double log_likelihood(const FieldSet& fields, const std::vector<double>& x);

@@ -53,6 +53,13 @@ std::vector<RaceOutcome> outcomes(const std::vector<FitRace>& races, std::size_t
     return out;
 }
 
+// The formula's problem with beta kept from 0 (beta_floor).
+LogitProblem scaled_problem(const std::vector<double>& centre, double weight) {
+    LogitProblem pr = formula_problem(centre, weight);
+    pr.low[0] = beta_floor;
+    return pr;
+}
+
 // The index of the first race dated on or after `date` (races in date order).
 std::size_t first_on_or_after(const std::vector<FitRace>& races, std::size_t from, std::size_t to,
                               const std::string& date) {
@@ -71,6 +78,26 @@ std::pair<SetRecord, SetRecord> records(const std::vector<FitRace>& races, std::
     const double beta = b.status == FitStatus::converged ? b.beta : default_beta;
     const double se = b.status == FitStatus::converged ? b.beta_se : 0;
     return {set_record(training, beta, se), set_record(test, beta, se)};
+}
+
+// The test races' log-likelihood per race with the starting set and the
+// fitted one (each at its training beta): the gain and its standard error.
+std::pair<double, double> test_gain(const std::vector<FitRace>& races, std::size_t split, const SetFit& f) {
+    const std::vector<RaceOutcome> before = outcomes(races, split, races.size(), nullptr);
+    const std::vector<RaceOutcome> after = outcomes(races, split, races.size(), &f.rounded_points);
+    std::vector<double> d;
+    for (std::size_t r = 0; r < before.size(); ++r) {
+        const int w = winner_of(before[r]);
+        if (w < 0) continue;
+        d.push_back(std::log(fair_probabilities(after[r], f.fitted_training.beta)[w]) -
+                    std::log(fair_probabilities(before[r], f.start_training.beta)[w]));
+    }
+    double sum = 0, squares = 0;
+    for (double v : d) sum += v;
+    const double mean = d.empty() ? 0 : sum / double(d.size());
+    for (double v : d) squares += (v - mean) * (v - mean);
+    const double se = d.size() > 1 ? std::sqrt(squares / double(d.size() - 1) * double(d.size())) : 0;
+    return {sum, se};
 }
 
 std::string number(double v, int decimals) {
@@ -176,6 +203,7 @@ SetFit fit_formula_set(std::vector<FitRace> races, const FormulaSet& start, cons
     {
         // beta of the starting points, the start of every fit
         LogitProblem held = formula_problem(out.start_points, 0);
+        held.low[0] = beta_floor;
         for (int p = 0; p < point_count; ++p) held.low[1 + p] = held.high[1 + p] = out.start_points[p];
         const FieldSet all = fields_of(races, 0, split);
         x = fit_logit(all, held, x).x;
@@ -188,7 +216,7 @@ SetFit fit_formula_set(std::vector<FitRace> races, const FormulaSet& start, cons
         double best = -INFINITY;
         std::vector<double> path = x;
         for (double weight : ridge_weights) {
-            LogitFit f = fit_logit(fit_on, formula_problem(out.start_points, weight), path, progress_of(0));
+            LogitFit f = fit_logit(fit_on, scaled_problem(out.start_points, weight), path, progress_of(0));
             ++phase;
             if (f.stopped) {
                 out.stopped = true;
@@ -204,7 +232,7 @@ SetFit fit_formula_set(std::vector<FitRace> races, const FormulaSet& start, cons
     }
 
     const FieldSet training = fields_of(races, 0, split), test = fields_of(races, split, races.size());
-    out.fit = fit_logit(training, formula_problem(out.start_points, out.ridge_weight), chosen, progress_of(0));
+    out.fit = fit_logit(training, scaled_problem(out.start_points, out.ridge_weight), chosen, progress_of(0));
     ++phase;
     if (out.fit.stopped) {
         out.stopped = true;
@@ -234,12 +262,44 @@ SetFit fit_formula_set(std::vector<FitRace> races, const FormulaSet& start, cons
     std::tie(out.start_training, out.start_test) = records(races, split, nullptr);
     std::tie(out.fitted_training, out.fitted_test) = records(races, split, &out.rounded_points);
     out.rounding_cost = out.fit_test_log_likelihood - out.fitted_test.log_likelihood;
+
+    for (int p = 0; p < point_count; ++p) {
+        if (p == turn_weight) continue;
+        const double moved = std::fabs(out.fit.x[1 + p] - out.start_points[p]);
+        out.points_moved += moved > out.fit.se[1 + p] && out.rounded_points[p] != out.start_points[p];
+    }
+    out.changed = out.points_moved > 0;
+    std::tie(out.test_gain, out.test_gain_se) = test_gain(races, split, out);
+    if (!out.converged())
+        out.verdict = std::string("the fit did not converge (") + stats::status_text(out.fit.status) +
+                      "): the set is not saved unless asked again";
+    else if (!out.changed)
+        out.verdict = "the history gives no reason to change the set: no point moved by more than its standard error";
+    else
+        out.verdict = std::to_string(out.points_moved) + (out.points_moved == 1 ? " point" : " points") +
+                      " moved; test log-likelihood " + (out.test_gain >= 0 ? "+" : "") + number(out.test_gain, 1) +
+                      ", se " + number(out.test_gain_se, 1);
     if (options.progress) options.progress(1.0);
     return out;
 }
 
+// A standard error as the report prints it: "at bound" or "no information"
+// where the fit gives none.
+std::string se_of(const LogitFit& fit, int parameter, int decimals) {
+    const std::size_t k = static_cast<std::size_t>(parameter);
+    if (k < fit.estimate.size() && (fit.estimate[k] == stats::Estimate::at_bound ||
+                                    fit.estimate[k] == stats::Estimate::no_information))
+        return stats::estimate_text(fit.estimate[k]);
+    return decimals < 0 ? significant(fit.se[k]) : number(fit.se[k], decimals);
+}
+
 std::vector<std::string> fit_report_lines(const SetFit& f) {
     std::vector<std::string> out;
+    out.push_back("verdict: " + f.verdict);
+    out.push_back(std::string("fit_status: ") + stats::status_text(f.fit.status));
+    out.push_back("points_moved: " + std::to_string(f.points_moved));
+    out.push_back("test_gain: " + number(f.test_gain, 1));
+    out.push_back("test_gain_se: " + number(f.test_gain_se, 1));
     out.push_back("races: " + std::to_string(f.training + f.test));
     out.push_back("split: " + f.split);
     out.push_back("training_races: " + std::to_string(f.training));
@@ -266,19 +326,21 @@ std::vector<std::string> fit_report_lines(const SetFit& f) {
     row("beta", [](const SetRecord& c) { return significant(c.beta); });
     row("beta_se", [](const SetRecord& c) { return c.beta_se > 0 ? significant(c.beta_se) : std::string(); });
     out.push_back("fit_beta: " + significant(f.fit.x[0]));
-    out.push_back("fit_beta_se: " + significant(f.fit.se[0]));
+    out.push_back("fit_beta_se: " + se_of(f.fit, 0, -1));
     out.push_back("fit_test_log_likelihood: " + number(f.fit_test_log_likelihood, 1));
     out.push_back("rounding_cost: " + number(f.rounding_cost, 1));
     out.push_back("free_test_log_likelihood: " + number(f.free_test_log_likelihood, 1));
     out.push_back("free_beta: " + significant(f.free_fit.x[0]));
     out.push_back("turn_weight: " + number(f.free_fit.x[1 + turn_weight], 3));
-    out.push_back("turn_weight_se: " + number(f.free_fit.se[1 + turn_weight], 3));
+    out.push_back("turn_weight_se: " + se_of(f.free_fit, 1 + turn_weight, 3));
+    if (f.free_fit.status != stats::Status::converged)
+        out.push_back(std::string("free_fit_status: ") + stats::status_text(f.free_fit.status));
     out.push_back("point,start,fitted,se,rounded");
     for (int p = 0; p < point_count; ++p) {
         if (p == turn_weight) continue;
         const int decimals = p == speed_mult ? 2 : 0;
         out.push_back(point_name(p) + "," + number(f.start_points[p], decimals) + "," + number(f.fit.x[1 + p], 3) +
-                      "," + number(f.fit.se[1 + p], 3) + "," + number(f.rounded_points[p], decimals));
+                      "," + se_of(f.fit, 1 + p, 3) + "," + number(f.rounded_points[p], decimals));
     }
     return out;
 }

@@ -30,7 +30,14 @@ namespace fitting {
 
 inline constexpr int min_training_races = 50;
 inline constexpr int min_test_races = 10;
-inline constexpr double ridge_weights[] = {1000, 100, 10, 1, 0.1, 0.01};
+inline constexpr double ridge_weights[] = {1000, 100, 10, 1, 0.1, 0.01, 1e-3, 1e-4};
+
+// beta, the scale of the points in the logit, is kept at least this far
+// from 0 (a tenth of the default beta).  At beta = 0 every point's slope
+// vanishes and the fit could not leave a start whose rating says nothing;
+// held here the points still feel the races, and beta rises from it as
+// soon as the points they move make the rating predict.
+inline constexpr double beta_floor = default_beta / 10;
 
 // A race as the fit keeps it: each runner's features under the starting
 // set's thresholds (rating_points.h), its rating under the starting set as
@@ -84,6 +91,16 @@ struct SetFit {
     std::vector<double> start_points, rounded_points;
     bool start_made_plain = false;  // the starting set had custom variables in use or a multiplier not 1
     FormulaSet fitted;              // the fitted set, with the starting set's stamp
+
+    // What the fit says, in one line: what changed ("12 points moved; test
+    // log-likelihood +2.3, se 1.3"), that nothing did, or that it did not
+    // converge.  `changed`: some point moved by more than its standard
+    // error and rounds to another value than the start's.
+    std::string verdict;
+    bool changed = false;
+    int points_moved = 0;
+    double test_gain = 0, test_gain_se = 0;  // fitted less start test log-likelihood, its se over the test races
+    bool converged() const { return fit.status == stats::Status::converged; }
 };
 
 // The fit; a race counts when at least 2 dogs ran and exactly one won.
@@ -91,8 +108,10 @@ struct SetFit {
 SetFit fit_formula_set(std::vector<FitRace> races, const FormulaSet& start, const SetFitOptions& options = {});
 SetFit fit_formula_set(const std::vector<PastRace>& races, const FormulaSet& start, const SetFitOptions& options = {});
 
-// The report: "key: value" lines and, as CSV lines under their headers,
-// the ridge's trials, the two sets side by side and every point.
+// The report: "verdict: " and its line first, then "key: value" lines
+// (fit_status among them) and, as CSV lines under their headers, the
+// ridge's trials, the two sets side by side and every point (a point at its
+// bound or with no information says so in place of its standard error).
 std::vector<std::string> fit_report_lines(const SetFit& fit);
 
 // The record of the set on the races at beta (the log-likelihood at beta;

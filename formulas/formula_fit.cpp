@@ -1,14 +1,17 @@
 // "Fit a Set to History": the active set's points fitted to the races of the
 // run history (HISTORY.DB of this folder), a progress bar on row 25 while it
 // works (ESC stops it), the report of the starting and the fitted set side
-// by side, then "Save this formula set? (Y/N)" and the name as the editor
-// asks it.
+// by side under the fit's verdict, then "Save this formula set? (Y/N)" and
+// the name as the editor asks it.  When nothing changed the window says so
+// and offers no save; a fit that did not converge is saved only when asked
+// again ("Save it all the same?").
 #include <cstdio>
 
 #include "../engine/formula.h"
 #include "../fitting/history_record.h"
 #include "../fitting/set_fit.h"
 #include "../history/history.h"
+#include "../platform/fatal.h"
 #include "../library/history_import.h"
 #include "../platform/keyboard.h"
 #include "../platform/speaker.h"
@@ -34,19 +37,31 @@ std::string right(const std::string& s, std::size_t width) {
     return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
 
-// The lines of the report window.
-std::vector<std::string> report_lines(const fitting::SetFit& f) {
-    std::vector<std::string> out;
-    out.push_back("Races before " + f.split + " fit the points; the " + std::to_string(f.test) +
-                  " on or after it test them.");
-    out.push_back(std::string(22, ' ') + "Active set         Fitted set");
-    out.push_back(std::string(20, ' ') + "Training    Test   Training    Test");
+// A standard error as the window shows it, or why there is none.
+std::string se_cell(const fitting::LogitFit& fit, int parameter, const char* format) {
+    const std::size_t k = static_cast<std::size_t>(parameter);
+    if (k < fit.estimate.size() && (fit.estimate[k] == stats::Estimate::at_bound ||
+                                    fit.estimate[k] == stats::Estimate::no_information))
+        return stats::estimate_text(fit.estimate[k]);
+    return "s.e. " + cell(fit.se[k], format);
+}
+
+// The lines of the report window, each at most `width` characters (a long
+// one wrapped at blanks).
+std::vector<std::string> report_lines(const fitting::SetFit& f, std::size_t width) {
+    std::vector<std::string> text;
+    text.push_back("Verdict: " + f.verdict + ".");
+    text.push_back("Races before " + f.split + " fit the points; the " + std::to_string(f.test) +
+                   " on or after it test them.");
+    std::vector<std::string> table;
+    table.push_back(std::string(22, ' ') + "Active set         Fitted set");
+    table.push_back(std::string(20, ' ') + "Training    Test   Training    Test");
     const fitting::SetRecord* c[4] = {&f.start_training, &f.start_test, &f.fitted_training, &f.fitted_test};
-    auto row = [&](const std::string& name, auto text) {
+    auto row = [&](const std::string& name, auto value) {
         std::string line = name;
         line.resize(18, ' ');
-        for (int k = 0; k < 4; ++k) line += right(text(*c[k]), k == 2 ? 11 : 9);
-        out.push_back(line);
+        for (int k = 0; k < 4; ++k) line += right(value(*c[k]), k == 2 ? 11 : 9);
+        table.push_back(line);
     };
     row("Races", [](const fitting::SetRecord& r) { return std::to_string(r.races); });
     row("Log-likelihood", [](const fitting::SetRecord& r) { return cell(r.log_likelihood, "%.1f"); });
@@ -56,18 +71,24 @@ std::vector<std::string> report_lines(const fitting::SetFit& f) {
         [](const fitting::SetRecord& r) { return r.roi_bets ? cell(r.top_pick_roi, "%+.4f") : std::string("-"); });
     row("Beta", [](const fitting::SetRecord& r) { return cell(r.beta, "%.5f"); });
     row("Beta s.e.", [](const fitting::SetRecord& r) { return r.beta_se > 0 ? cell(r.beta_se, "%.5f") : "-"; });
-    out.push_back("Ridge weight " + cell(f.ridge_weight, "%g") +
-                  (f.ridge_split.empty() ? "" : ", chosen on the training races' own split " + f.ridge_split) + ".");
-    out.push_back("Fitted beta " + cell(f.fit.x[0], "%.5f") + " (s.e. " + cell(f.fit.se[0], "%.5f") +
-                  ") before the points are rounded;");
-    out.push_back("rounded to whole points, the set loses " + cell(f.rounding_cost, "%.1f") +
-                  " of test log-likelihood.");
-    out.push_back("The free fit, without the ranges and with the turns' own weight:");
-    out.push_back("test log-likelihood " + cell(f.free_test_log_likelihood, "%.1f") + ", the turns " +
-                  cell(f.free_fit.x[1 + fitting::turn_weight], "%.2f") + " points a position (s.e. " +
-                  cell(f.free_fit.se[1 + fitting::turn_weight], "%.2f") + ");");
-    out.push_back("the formula gives the turns 1 point a position.");
-    if (f.start_made_plain) out.push_back("The fitted set has no custom variable in use and every multiplier 1.");
+    std::vector<std::string> tail;
+    tail.push_back("Ridge weight " + cell(f.ridge_weight, "%g") +
+                   (f.ridge_split.empty() ? "" : ", chosen on the training races' own split " + f.ridge_split) + ".");
+    tail.push_back("Fitted beta " + cell(f.fit.x[0], "%.5f") + " (" + se_cell(f.fit, 0, "%.5f") +
+                   ") before rounding; whole points lose " + cell(f.rounding_cost, "%.1f") +
+                   " of test log-likelihood.");
+    tail.push_back("The free fit, with the turns' own weight: test log-likelihood " +
+                   cell(f.free_test_log_likelihood, "%.1f") + ", the turns " +
+                   cell(f.free_fit.x[1 + fitting::turn_weight], "%.2f") + " points a position (" +
+                   se_cell(f.free_fit, 1 + fitting::turn_weight, "%.2f") + "; the formula gives 1).");
+    if (f.start_made_plain) tail.push_back("The fitted set has no custom variable in use and every multiplier 1.");
+
+    std::vector<std::string> out;
+    for (const std::string& l : text)
+        for (const std::string& w : wrapped_lines(l, width)) out.push_back(w);
+    for (const std::string& l : table) out.push_back(l.substr(0, width));
+    for (const std::string& l : tail)
+        for (const std::string& w : wrapped_lines(l, width)) out.push_back(w);
     return out;
 }
 
@@ -86,9 +107,16 @@ void fit_set_to_history() {
     progress.total = 1000;
     // The walk over the history is the first third of the work, the fit the rest.
     bool stopped = false;
-    std::vector<fitting::FitRace> races = fitting::history_fit_races(
-        *opened.db, tables.tables, formula, stopped,
-        [&](double done) { return !progress_step(progress, static_cast<long>(done * 333)); });
+    std::vector<fitting::FitRace> races;
+    try {
+        races = fitting::history_fit_races(
+            *opened.db, tables.tables, formula, stopped,
+            [&](double done) { return !progress_step(progress, static_cast<long>(done * 333)); });
+    } catch (const FatalError& e) {
+        // A damaged page met midway: nothing is fitted to what was read.
+        if (progress.drawn >= 0) progress_clear();
+        return refuse(e.what());
+    }
     fitting::SetFit fitted;
     if (!stopped) {
         fitting::SetFitOptions options;
@@ -96,16 +124,28 @@ void fit_set_to_history() {
         fitted = fitting::fit_formula_set(std::move(races), formula, options);
         stopped = fitted.stopped;
     }
-    progress_clear();
+    progress_end(progress);
     if (stopped) return;
     if (!fitted.error.empty()) return refuse("HISTORY.DB: " + fitted.error);
 
-    const std::vector<std::string> lines = report_lines(fitted);
+    std::vector<std::string> lines = report_lines(fitted, 76);
+    // The window (rows 2-22 at most) keeps rows 23-25 for the question.
+    constexpr std::size_t most = 17;
+    if (lines.size() > most) lines.resize(most);
     const int16_t colour = display.color_mode != 0 ? 31 : 15;
-    OPENWIND(REPORT_WINDOW, "@" + formula_file + " FITTED TO THE RUN HISTORY", 2, 1, 80,
+    OPENWIND(REPORT_WINDOW, "@" + formula_set_name(formula_file) + " FITTED TO THE RUN HISTORY", 2, 1, 80,
              static_cast<int16_t>(lines.size() + 4), colour, 101);
-    for (std::size_t i = 0; i < lines.size(); ++i) PRINTW(lines[i].substr(0, 76), static_cast<int16_t>(i + 1), 2);
-    const bool save = ASKYN("Save this formula set? (Y/N)", 24);
+    for (std::size_t i = 0; i < lines.size(); ++i) PRINTW(lines[i], static_cast<int16_t>(i + 1), 2);
+    bool save = false;
+    if (!fitted.converged()) {
+        save = ASKYN(std::string("The fit did not converge. Save it all the same? (Y/N)"), 24);
+    } else if (!fitted.changed) {
+        NOTICE("Nothing changed: there is no new set to save. Hit Any Key.", 23, 0);
+        WAITKEY();
+        CLOSWIND(2, 1);
+    } else {
+        save = ASKYN("Save this formula set? (Y/N)", 24);
+    }
     CLOSWIND(REPORT_WINDOW, 1);
     if (!save) return;
     FormulaSet set = fitted.fitted;

@@ -31,8 +31,6 @@
 #include "formula_editor.h"
 
 const char* const formula_settings_file = "formula.cfg";
-const char* const startup_formula_file = "SHARWARE.DML";
-const char* const built_in_set_name = "(built-in)";
 
 
 namespace {
@@ -92,7 +90,7 @@ bool activate_file(const std::string& file) {
     if (!r.set) {
         show_message("FORMULA SET NOT LOADED",
                      {"The formula set " + file + " cannot be used:", without_folders(r.error),
-                      "The active formula set stays " + formula_file + "."});
+                      "The active formula set stays " + formula_set_name(formula_file) + "."});
         return false;
     }
     make_formula_active(*r.set, file);
@@ -278,7 +276,7 @@ void rerate_race() {
     SORTDOGS();
     BUILDRNK();
     keep_working_race();
-    centred_notice("All " + std::to_string(race.dog_count) + " Dogs Scored Again with " + formula_file +
+    centred_notice("All " + std::to_string(race.dog_count) + " Dogs Scored Again with " + formula_set_name(formula_file) +
                    ". Hit Any Key.");
 }
 
@@ -317,14 +315,14 @@ void compare_formulas() {
         }
         std::vector<ComparedSet> sides;
         for (const auto& [name, set] : {std::pair<std::string, FormulaSet>{formula_file, formula}, {file, *other.set}}) {
-            Progress progress{"Reading the History for " + name};
+            Progress progress{"Reading the History for " + formula_set_name(name)};
             progress.total = 1000;
             const fitting::HistoryRecord r = fitting::history_record(
                 *opened.db, tables.tables, set, span->first, span->last, false,
                 [&](double done) { return !progress_step(progress, static_cast<long>(done * 1000)); });
             progress_clear();
             if (r.stopped) return;
-            sides.push_back({name, r.report, market(r.races, r.report.bin_beta)});
+            sides.push_back({formula_set_name(name), r.report, market(r.races, r.report.bin_beta)});
         }
         show_compare(sides[0], sides[1], 0, 0,
                      "History " + history::iso_date(span->first) + " to " + history::iso_date(span->last));
@@ -336,7 +334,7 @@ void compare_formulas() {
         return;
     }
     const FolderRecord record = folder_record(".", *other.set, false);
-    show_compare({formula_file, active.report, market(active.races, folder_line_beta(active))},
-                 {file, record.report, market(record.races, folder_line_beta(record))}, active.files,
+    show_compare({formula_set_name(formula_file), active.report, market(active.races, folder_line_beta(active))},
+                 {formula_set_name(file), record.report, market(record.races, folder_line_beta(record))}, active.files,
                 static_cast<int>(active.damaged.size()));
 }

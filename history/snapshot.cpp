@@ -29,14 +29,14 @@ struct SequentialReads {
     static int64_t pragma(Database& db, const char* sql) {
         Statement st;
         sqlite3_stmt* s = prepared(db, st, sql);
-        return sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+        return next_row(db, s) ? sqlite3_column_int64(s, 0) : 0;
     }
     SequentialReads(const SequentialReads&) = delete;
     SequentialReads& operator=(const SequentialReads&) = delete;
 };
 
 Failure read_failed(Database& db) {
-    return fail(db.name + ": cannot be read (" + sqlite3_errmsg(db.handle) + ")");
+    return fail(read_fault(db));
 }
 
 // Puts a[k] = a[perm[k]] for every k, for both arrays at once, in place;
@@ -69,13 +69,13 @@ Result<RunsSnapshot> load_runs(Database& db, const Tables& tables, int32_t last_
     {
         Statement st;
         sqlite3_stmt* s = prepared(db, st, "SELECT id, name, name_key FROM tracks");
-        while (sqlite3_step(s) == SQLITE_ROW) {
+        while (next_row(db, s)) {
             out.track_name[sqlite3_column_int64(s, 0)] = column_text(s, 1);
             out.track_key[sqlite3_column_int64(s, 0)] = column_text(s, 2);
         }
         Statement tr;
         s = prepared(db, tr, "SELECT id, name FROM trainers");
-        while (sqlite3_step(s) == SQLITE_ROW) out.trainer_name[sqlite3_column_int64(s, 0)] = column_text(s, 1);
+        while (next_row(db, s)) out.trainer_name[sqlite3_column_int64(s, 0)] = column_text(s, 1);
         Statement dg;
         s = prepared(db, dg, "SELECT id, name, name_key FROM dogs");
         int rc = 0;

@@ -44,7 +44,7 @@ std::string unknown_track(Database& db, std::string_view track) {
                                " FROM tracks t ORDER BY t.name_key");
     std::string nearest;
     std::size_t best = 0;
-    while (sqlite3_step(s) == SQLITE_ROW) {
+    while (next_row(db, s)) {
         if (sqlite3_column_int(s, 1) == 0) continue;
         const std::string name = column_text(s, 0);
         if (equal_nocase(name, t)) return "";

@@ -36,17 +36,12 @@ ChoiceSets priced_sets(const std::vector<RaceOutcome>& races, bool with_rating) 
 std::vector<double> line_of(const RaceOutcome& race, double beta, double gamma) {
     std::vector<double> q = implied_chances(race);
     if (q.empty()) return q;
-    double top = -INFINITY;
-    std::vector<double> u(q.size(), 0);
-    for (std::size_t i = 0; i < q.size(); ++i) {
-        if (race.runners[i].scratched) continue;
-        u[i] = beta * race.runners[i].rating + gamma * std::log(q[i]);
-        top = std::max(top, u[i]);
-    }
-    double z = 0;
+    std::vector<double> u;
     for (std::size_t i = 0; i < q.size(); ++i)
-        if (!race.runners[i].scratched) z += u[i] = std::exp(u[i] - top);
-    for (std::size_t i = 0; i < q.size(); ++i) q[i] = race.runners[i].scratched ? no_probability : u[i] / z;
+        if (!race.runners[i].scratched) u.push_back(beta * race.runners[i].rating + gamma * std::log(q[i]));
+    stats::softmax(u);
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < q.size(); ++i) q[i] = race.runners[i].scratched ? no_probability : u[k++];
     return q;
 }
 
@@ -101,7 +96,13 @@ BlendFit fit_blend_sets(const ChoiceSets& sets, double beta_from, double gamma_f
     out.beta = f.theta[0], out.gamma = f.theta[1];
     out.beta_se = f.se[0], out.gamma_se = f.se[1];
     out.log_likelihood = f.log_likelihood;
+    out.estimate = f.estimate;
     return out;
+}
+
+std::string blend_fault(const BlendFit& fit) {
+    if (fit.races < min_blend_races || blend_in_use(fit)) return "";
+    return stats::status_text(fit.status);
 }
 
 bool blend_in_use(const BlendFit& fit) {

@@ -6,6 +6,8 @@
 // folder's counted races in which every runner has a price; the market-only
 // line p_i = q_i^g / sum_j q_j^g has g alone.
 #pragma once
+#include <array>
+#include <string>
 #include <vector>
 
 #include "../engine/fair_odds.h"
@@ -34,6 +36,7 @@ struct BlendFit {
     int races = 0;  // priced races fitted
     double beta = 0, beta_se = 0, gamma = 0, gamma_se = 0;
     double log_likelihood = 0;  // sum of ln p(winner) at the maximum
+    std::array<stats::Estimate, 2> estimate{};  // of beta and gamma
 };
 
 // Fitted from beta = 0, gamma = 1 (the board as it stands).
@@ -50,6 +53,9 @@ BlendFit fit_blend_sets(const ChoiceSets& sets, double beta_from, double gamma_f
 // only a converged fit.
 inline constexpr int min_blend_races = 30;
 bool blend_in_use(const BlendFit& fit);
+// Why a blend fitted on enough races is not used ("no information",
+// "diverging", ...); "" when it is used or the races are too few.
+std::string blend_fault(const BlendFit& fit);
 
 struct PowerFit {
     FitStatus status = FitStatus::no_races;

@@ -47,7 +47,7 @@ LogitFit fit_place(const std::vector<PlacedField>& fields, int place) {
             sets.add(std::log(f.p[static_cast<std::size_t>(k)]), 0, k == f.placed[static_cast<std::size_t>(place - 1)]);
         }
     }
-    return fit_logit(sets, {1, 0});
+    return fit_logit(sets, {1, 0}, discount_cap);
 }
 
 }  // namespace
@@ -134,6 +134,15 @@ HarvilleFit fit_discounts(const std::vector<PlacedField>& fields) {
 bool discounts_fitted(const HarvilleFit& fit) {
     return fit.races >= min_place_races && fit.l2_status == FitStatus::converged &&
            fit.l3_status == FitStatus::converged;
+}
+
+std::string discounts_fault(const HarvilleFit& fit) {
+    if (fit.races < min_place_races || discounts_fitted(fit)) return "";
+    std::string why;
+    if (fit.l2_status != FitStatus::converged) why = std::string("l2: ") + stats::status_text(fit.l2_status);
+    if (fit.l3_status != FitStatus::converged)
+        why += (why.empty() ? "" : ", ") + std::string("l3: ") + stats::status_text(fit.l3_status);
+    return why;
 }
 
 Discounts discounts_in_use(const HarvilleFit& fit) {

@@ -9,6 +9,7 @@
 // so the two fits stand apart.
 #pragma once
 #include <array>
+#include <string>
 #include <vector>
 
 #include "../engine/fair_odds.h"
@@ -19,6 +20,10 @@ struct Discounts {
     double l2 = 0.81, l3 = 0.65;  // the defaults, used with fewer than min_place_races races
 };
 inline constexpr int min_place_races = 30;
+// A discount is a power of the win chances; the fit holds it within
+// +-discount_cap (one that runs there is diverging, one whose standard
+// error spans the range has no information: both not fitted).
+inline constexpr double discount_cap = 10;
 
 // A field for the rule: the win line p in the race's order, with
 // no_probability (or 0) for a dog that does not run.
@@ -62,9 +67,11 @@ struct HarvilleFit {
 HarvilleFit fit_discounts(const std::vector<PlacedField>& fields);
 
 // The discounts the line uses: the fitted ones from min_place_races races
-// on with both fits converged, else the defaults.
+// on with both fits converged, else the defaults.  discounts_fault says
+// why a fit on enough races is not used ("l2: no information"), else "".
 bool discounts_fitted(const HarvilleFit& fit);
 Discounts discounts_in_use(const HarvilleFit& fit);
+std::string discounts_fault(const HarvilleFit& fit);
 
 // Sum over the fields of ln P(first) + ln P(second | first) + ln P(third | first, second).
 double place_log_likelihood(const std::vector<PlacedField>& fields, const Discounts& d);

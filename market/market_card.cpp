@@ -1,5 +1,6 @@
 #include "market_card.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -115,10 +116,82 @@ RaceExotics race_exotics(const RaceView& race, const market::MarketFits& fits, i
     return out;
 }
 
-std::string exotic_label(const RaceExotics& exotics, const market::Exotic& bet) {
+namespace {
+
+bool letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The first letter of each word of a name that begins with a letter.
+std::string initials(const std::string& name) {
     std::string s;
-    for (int k : bet.order) s += (s.empty() ? "" : "-") + std::to_string(exotics.ranked[static_cast<std::size_t>(k)].box);
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (letter(name[i]) && (i == 0 || name[i - 1] == ' ')) s += name[i];
     return s;
+}
+
+bool all_distinct(std::vector<std::string> tags) {
+    std::sort(tags.begin(), tags.end());
+    return std::adjacent_find(tags.begin(), tags.end()) == tags.end() &&
+           std::find(tags.begin(), tags.end(), "") == tags.end();
+}
+
+}  // namespace
+
+std::vector<std::string> runner_labels(const std::vector<DogRecord>& ranked) {
+    const std::size_t n = ranked.size();
+    std::vector<std::string> labels(n);
+    std::vector<bool> done(n, false);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (done[i]) continue;
+        std::vector<std::size_t> box;  // the dogs of dog i's box, in ranked order
+        for (std::size_t j = i; j < n; ++j)
+            if (ranked[j].box == ranked[i].box) box.push_back(j), done[j] = true;
+        const std::string number = std::to_string(ranked[i].box);
+        if (box.size() == 1) {
+            labels[i] = number;
+            continue;
+        }
+        // The initials where they tell the dogs apart, else as many letters as do.
+        std::vector<std::string> tags, letters;
+        for (std::size_t j : box) {
+            tags.push_back(initials(ranked[j].dog_name));
+            letters.emplace_back();
+            for (char c : ranked[j].dog_name)
+                if (letter(c)) letters.back() += c;
+        }
+        if (!all_distinct(tags)) {
+            for (std::size_t a = 0; a < box.size(); ++a) {
+                std::size_t wanted = 1;
+                for (std::size_t b = 0; b < box.size(); ++b) {
+                    if (b == a) continue;
+                    std::size_t common = 0;
+                    while (common < letters[a].size() && common < letters[b].size() &&
+                           letters[a][common] == letters[b][common])
+                        ++common;
+                    wanted = std::max(wanted, common + 1);  // a name that begins another is whole
+                }
+                tags[a] = letters[a].substr(0, wanted);
+            }
+        }
+        if (!all_distinct(tags))  // names without letters or the same letters: the places
+            for (std::size_t a = 0; a < box.size(); ++a) tags[a] = "#" + std::to_string(box[a] + 1);
+        for (std::size_t a = 0; a < box.size(); ++a) labels[box[a]] = number + tags[a];
+    }
+    return labels;
+}
+
+std::string exotic_label(const RaceExotics& exotics, const market::Exotic& bet) {
+    const std::vector<std::string> labels = runner_labels(exotics.ranked);
+    std::string s;
+    for (int k : bet.order) s += (s.empty() ? "" : "-") + labels[static_cast<std::size_t>(k)];
+    return s;
+}
+
+int exotic_label_width(const RaceExotics& exotics, const std::vector<market::Exotic>& bets, int least) {
+    int width = least;
+    for (const market::Exotic& e : bets) width = std::max(width, static_cast<int>(exotic_label(exotics, e).size()));
+    return width;
 }
 
 std::string win_line_source(const market::MarketFits& fits, bool blend, const std::string& pm) {
@@ -153,11 +226,14 @@ std::vector<std::string> exotics_lines(const RaceView& race, const market::Marke
                             figure("  %5.3f", x.places.top_three[i]));
     }
     for (const auto* list : {&x.forecasts, &x.tricasts}) {
+        const int width = exotic_label_width(x, *list, 8);
+        std::string title = list == &x.forecasts ? "FORECAST" : "TRICAST";
+        title.resize(static_cast<std::size_t>(width), ' ');
         lines.emplace_back();
-        lines.push_back(list == &x.forecasts ? "FORECAST  CHANCE     FAIR" : "TRICAST   CHANCE     FAIR");
+        lines.push_back(title + "  CHANCE     FAIR");
         for (const market::Exotic& e : *list) {
-            char text[64];
-            std::snprintf(text, sizeof text, "%-8s  %6.4f  %7s", exotic_label(x, e).c_str(), e.chance,
+            char text[96];
+            std::snprintf(text, sizeof text, "%-*s  %6.4f  %7s", width, exotic_label(x, e).c_str(), e.chance,
                           fair_price_text(e.chance, 7).c_str());
             lines.push_back(text);
         }

@@ -55,8 +55,19 @@ struct RaceExotics {
 };
 RaceExotics race_exotics(const RaceView& race, const market::MarketFits& fits, int count = 10);
 
-// "1-8" or "1-8-3": the boxes of an exotic bet in order.
+// Each ranked runner's name in a bet (entry i for place i + 1 of `ranked`):
+// its box; where other dogs of the race have the same box (more than eight
+// dogs), the box and the initials of its name ("8RR", "8IH") when they
+// tell the dogs of that box apart, else as many first letters of the name
+// as do ("8SwiftR", "8SwiftI"); dogs whose names have the same letters, the
+// box and the place in the ranked list ("8#3").
+std::vector<std::string> runner_labels(const std::vector<DogRecord>& ranked);
+
+// "1-8" or "1-8-3": the runners of an exotic bet in order, by runner_labels.
 std::string exotic_label(const RaceExotics& exotics, const market::Exotic& bet);
+
+// The widest of a list's labels, at least `least` columns.
+int exotic_label_width(const RaceExotics& exotics, const std::vector<market::Exotic>& bets, int least);
 
 // Where the win line and the places come from, one line each.
 std::string win_line_source(const market::MarketFits& fits, bool blend, const std::string& plus_minus = "+-");

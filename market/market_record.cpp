@@ -128,10 +128,18 @@ std::vector<std::string> market_lines(const MarketFits& fits, const MarketFigure
         const BlendFit& b = fits.blend;
         put("market_log_likelihood", fixed_figure(f.market_log_likelihood, 1));
         put("market_pseudo_r2", fixed_figure(1 - f.market_log_likelihood / f.null_log_likelihood, 4));
+        // A fit on enough races that is not used says why, and a
+        // coefficient the data do not place shows no standard error.
+        const std::string fault = blend_fault(b);
+        if (!fault.empty()) put("blend_fit", "not fitted (" + fault + ")");
+        auto se_of = [&](double se, stats::Estimate e) {
+            return e == stats::Estimate::no_information || e == stats::Estimate::at_bound ? std::string(stats::estimate_text(e))
+                                                                                        : significant_figure(se, 3);
+        };
         put("blend_beta", significant_figure(b.beta, 6));
-        put("blend_beta_se", significant_figure(b.beta_se, 3));
+        put("blend_beta_se", se_of(b.beta_se, b.estimate[0]));
         put("blend_gamma", significant_figure(b.gamma, 6));
-        put("blend_gamma_se", significant_figure(b.gamma_se, 3));
+        put("blend_gamma_se", se_of(b.gamma_se, b.estimate[1]));
         put("blend_log_likelihood", fixed_figure(f.blend_log_likelihood, 1));
         put("blend_pseudo_r2", fixed_figure(1 - f.blend_log_likelihood / f.null_log_likelihood, 4));
         put("lr_formula_vs_market", fixed_figure(2 * (f.blend_log_likelihood - f.power_log_likelihood), 2));
@@ -143,6 +151,8 @@ std::vector<std::string> market_lines(const MarketFits& fits, const MarketFigure
     const bool fitted = discounts_fitted(fits.harville);
     const Discounts d = discounts_in_use(fits.harville);
     put("harville_source", fitted ? "fitted" : "default");
+    const std::string fault = discounts_fault(fits.harville);
+    if (!fault.empty()) put("harville_fit", "not fitted (" + fault + ")");
     put("harville_l2", significant_figure(d.l2, 4));
     if (fitted) put("harville_l2_se", significant_figure(fits.harville.l2_se, 3));
     put("harville_l3", significant_figure(d.l3, 4));

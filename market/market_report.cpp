@@ -73,7 +73,9 @@ std::string blend_source(const MarketFits& fits, const std::string& pm) {
     if (b.races < min_blend_races)
         return "Rating only: " + std::to_string(b.races) + (b.races == 1 ? " priced race" : " priced races") +
                " here, " + std::to_string(min_blend_races) + " needed for a blend.";
-    const char* why = b.status == FitStatus::diverging ? "diverges" : b.status == FitStatus::flat ? "is flat" : "fails";
+    const std::string why = b.status == FitStatus::diverging ? "diverges"
+                            : b.status == FitStatus::flat    ? "is flat: the prices carry no information"
+                                                             : std::string("fails: ") + stats::status_text(b.status);
     return "Rating only: the blend's fit of " + std::to_string(b.races) + " priced races " + why + ".";
 }
 
@@ -84,6 +86,10 @@ std::string discount_source(const MarketFits& fits, const std::string& pm) {
                significant_figure(h.l3, 3) + " " + pm + " " + significant_figure(h.l3_se, 2) + " fitted over " +
                std::to_string(h.races) + " races";
     const Discounts d;
+    const std::string fault = discounts_fault(h);
+    if (!fault.empty())
+        return "l2 " + significant_figure(d.l2, 3) + ", l3 " + significant_figure(d.l3, 3) + ", the defaults (the fit of " +
+               std::to_string(h.races) + " races is not used: " + fault + ")";
     return "l2 " + significant_figure(d.l2, 3) + ", l3 " + significant_figure(d.l3, 3) + ", the defaults (" +
            std::to_string(h.races) + " races with a first three, " + std::to_string(min_place_races) + " needed)";
 }

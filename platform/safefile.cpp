@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -194,6 +195,22 @@ int create_exclusive(const std::string& path, mode_t mode, std::string& error) {
 
 namespace {
 
+// When each folder written into was last swept of stale temporaries.
+std::map<std::string, time_t>& swept_folders() {
+    static std::map<std::string, time_t> swept;
+    return swept;
+}
+
+// The folder of a temporary file swept, unless it was a short while ago.
+void sweep_folder_of(const std::string& temporary) {
+    const std::string folder = folder_of(temporary);
+    const time_t now = ::time(nullptr);
+    auto [at, fresh] = swept_folders().try_emplace(absolute_folder(folder), now);
+    if (!fresh && now - at->second < STALE_TEMPORARY_AGE) return;
+    at->second = now;
+    remove_stale_temporaries(folder, STALE_TEMPORARY_AGE);
+}
+
 // The first stage of an atomic replacement: the bytes in a fresh temporary
 // file beside path, created exclusively (never through a link planted under
 // its name), with the mode the file is to have; flushed to the disk when
@@ -219,6 +236,7 @@ bool write_temporary(const std::string& path, std::string_view bytes, bool flush
         mode = 0666 & ~mask;
     }
 
+    sweep_folder_of(temporary_path(path, 0));
     int fd = -1;
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
@@ -267,6 +285,45 @@ void flush_folder(const std::string& folder) {
 }
 
 }  // namespace
+
+void forget_swept_folders() {
+    swept_folders().clear();
+}
+
+Result<bool> regular_file_or_none(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return false;
+        return fail(path + ": " + reason(errno));
+    }
+    if (!S_ISREG(st.st_mode)) return fail(path + ": not a regular file (" + kind_of(st.st_mode) + ")");
+    return true;
+}
+
+Result<std::string> create_temporary(const std::string& path) {
+    std::string tmp, error;
+    if (!write_temporary(path, {}, false, tmp, error)) return fail(error);
+    return tmp;
+}
+
+Result<Done> commit_temporary(const std::string& temporary, const std::string& path) {
+    int fd = ::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    const int err = errno;
+    if (fd >= 0) ::close(fd);
+    if (!synced) {
+        ::unlink(temporary.c_str());
+        return fail(path + ": cannot write: " + reason(err));
+    }
+    std::string error;
+    if (!rename_temporary(temporary, path, error)) return fail(error);
+    flush_folder(folder_of(path));
+    return Done{};
+}
+
+void drop_temporary(const std::string& temporary) {
+    ::unlink(temporary.c_str());
+}
 
 bool write_file_atomic(const std::string& path, std::string_view bytes, std::string& error, bool durable) {
     WriteSignalsIgnored quiet;

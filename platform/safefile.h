@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "folder.h"
+#include "result.h"
 
 // The most a data file of the programs (race, formula set, catalog, screen
 // image, cap.cfg) may hold; no real one comes near it.
@@ -167,6 +168,29 @@ std::string working_race_name();
 // max_age_seconds are removed (regular files only, never through a link).
 // The number removed.  Run it under the folder lock.
 int remove_stale_temporaries(const std::string& folder, long max_age_seconds);
+
+// How old a temporary file of the writers must be before it is taken for
+// one a crash or a kill left (younger ones may be another copy's write).
+constexpr long STALE_TEMPORARY_AGE = 5 * 60;
+
+// Every atomic write sweeps the folder its temporary file goes into: at the
+// first write into a folder, and again at a write once STALE_TEMPORARY_AGE
+// has passed since, its stale temporaries are removed.  Tests forget which
+// folders were swept to see the sweep again.
+void forget_swept_folders();
+
+// What is at path: true for a regular file (after links), false for none;
+// anything else (a named pipe, a folder, a device, a socket) refused by
+// name, "PATH: not a regular file (a named pipe)", and never opened.
+Result<bool> regular_file_or_none(const std::string& path);
+
+// For a file some other writer fills (a database copy): a new empty file
+// at the temporary path of `path` (created exclusively, never through a
+// link, mode 0666 less the umask), and later that file flushed to the disk
+// and renamed over path (commit_temporary) or removed (drop_temporary).
+Result<std::string> create_temporary(const std::string& path);
+Result<Done> commit_temporary(const std::string& temporary, const std::string& path);
+void drop_temporary(const std::string& temporary);
 
 // A file this copy holds for as long as it runs (its working file): written
 // as write_file_atomic writes, with an exclusive lock (flock) taken on the

@@ -19,7 +19,7 @@
 namespace {
 
 struct Options {
-    bool report = false, fit = false, csv = false, stakes = false;
+    bool report = false, fit = false, csv = false, force = false, stakes = false;
     std::string db = "HISTORY.DB", formula, from, to, split, svg;
 };
 
@@ -31,6 +31,7 @@ Options options(int argc, char** argv) {
                       {{"--history-report", &o.report},
                        {"--fit", &o.fit},
                        {"--csv", &o.csv},
+                       {"--force", &o.force},
                        {"--stakes", &o.stakes},
                        {"--svg", nullptr, &o.svg, "a file"},
                        {"--db", nullptr, &o.db, "a file"},
@@ -40,6 +41,7 @@ Options options(int argc, char** argv) {
                        {"--split", nullptr, &o.split, "a date"}},
                       [&](std::string_view arg) { refuse("unknown option " + std::string(arg)); }, refuse);
     if (o.report == o.fit) fatal(usage);
+    if (o.force && (o.report || o.to.empty())) fatal(std::string(usage) + "\n(--force goes with --fit --to)");
     if (o.fit && (o.stakes || !o.svg.empty()))
         fatal(std::string(usage) + (o.stakes ? "\n(--stakes" : "\n(--svg") + " goes with --history-report)");
     if (o.csv && !o.svg.empty()) fatal(std::string(usage) + "\n(--svg goes with the report, not --csv)");
@@ -67,7 +69,7 @@ FormulaSet formula_set(const Options& o) {
 }
 
 history::DatabasePtr opened(const Options& o) {
-    history::Opened h = history::open_history(o.db, history::OpenMode::read);
+    history::Opened h = history::open_history(history_path(o.db), history::OpenMode::read);
     if (!h.db) fatal(h.error);
     return std::move(h.db);
 }
@@ -114,6 +116,7 @@ std::string fitted_file_name(const std::string& path) {
     bool ok = dot != std::string::npos && base.substr(dot) == ".DML" && !name.empty() && name.size() <= 8;
     for (char c : name) ok = ok && std::isalnum(static_cast<unsigned char>(c));
     if (!ok) fatal("--to " + path + ": a formula set is saved as NAME.DML, NAME 1-8 letters or digits");
+    if (const std::string own = formula_save_name_refusal(base); !own.empty()) fatal("--to " + path + ": " + own);
     return name + ".DML";
 }
 
@@ -131,6 +134,12 @@ int fit(const Options& o) {
     if (!fitted.error.empty()) fatal(o.db + ": " + fitted.error);
     for (const std::string& line : fitting::fit_report_lines(fitted)) out(line + "\n");
     if (!file_name.empty()) {
+        // A fit that did not converge is written only when asked again.
+        if (!fitted.converged() && !o.force) {
+            end_output();
+            fatal(std::string("the fit did not converge (") + stats::status_text(fitted.fit.status) + "): " +
+                  file_name + " is not written (--force writes it all the same)");
+        }
         const auto slash = o.to.rfind('/');
         const std::string path = (slash == std::string::npos ? std::string() : o.to.substr(0, slash + 1)) + file_name;
         std::string error;

@@ -1,6 +1,6 @@
 // racecard's commands that learn from the run history:
 //   racecard --history-report [--db FILE] [--formula F.DML] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--csv]
-//   racecard --fit [--db FILE] [--formula START.DML] [--split YYYY-MM-DD] [--to NAME.DML]
+//   racecard --fit [--db FILE] [--formula START.DML] [--split YYYY-MM-DD] [--to NAME.DML [--force]]
 #pragma once
 
 // True when the command line asks for one of them.

@@ -6,7 +6,8 @@
 //   racecard --report [--formula FILE.DML] [--stored] [--split YYYY-MM-DD] [--stakes] FOLDER
 //
 // and the race card commands of card_csv_command.h (--import, --csv) and the
-// run history's of history_command.h (--history-import, --from-history) and
+// run history's of history_command.h (--history-import, --from-history,
+// --history-backup) and
 // fit_command.h (--history-report, --fit).
 //
 // Every dog is scored again with the folder's active formula set (the one
@@ -47,6 +48,7 @@
 #include "../market/stake_settings_file.h"
 #include "fit_command.h"
 #include "history_command.h"
+#include "model_command.h"
 #include "racecard_report.h"
 
 namespace {
@@ -146,6 +148,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (is_fit_command(argc, argv)) return fit_command(argc, argv);
+        if (is_model_command(argc, argv)) return model_command(argc, argv);
         if (is_history_command(argc, argv)) return history_command(argc, argv);
         if (is_card_command(argc, argv)) return card_command(argc, argv);
         return card(argc, argv);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../history/history.h"
+#include "../platform/fatal.h"
 #include "../library/library.h"
 #include "../platform/dosfile.h"
 #include "../model/records.h"
@@ -215,6 +216,7 @@ Step history_dog(const HistoryBuild& b) {
         window_message(static_cast<int16_t>(NAMES_SHOWN + 4), width, "");
         // The names of the history that start with what is typed, one picked.
         std::vector<std::string> names;
+        std::string fault;  // the history could not be read: the build ends with it
         int picked = -1;
         auto show_names = [&] {
             for (int k = 0; k < NAMES_SHOWN; ++k) {
@@ -228,8 +230,13 @@ Step history_dog(const HistoryBuild& b) {
         std::optional<std::string> name = typed_line(
             3, 8, 29 - 3, "", false,
             [&](const std::string& typed) {
-                names = typed.empty() ? std::vector<std::string>{}
-                                      : history::dog_names_starting(*b.db, typed, NAMES_SHOWN);
+                try {
+                    names = typed.empty() ? std::vector<std::string>{}
+                                          : history::dog_names_starting(*b.db, typed, NAMES_SHOWN);
+                } catch (const FatalError& e) {
+                    names.clear();
+                    if (fault.empty()) fault = e.what();
+                }
                 picked = -1;
                 show_names();
             },
@@ -238,14 +245,20 @@ Step history_dog(const HistoryBuild& b) {
                 picked = std::clamp(picked + step, -1, static_cast<int>(names.size()) - 1);
                 show_names();
             });
-        if (!name) continue;
-        const std::string chosen = picked >= 0 ? names[static_cast<std::size_t>(picked)] : trim(*name);
-        if (chosen.empty()) {
+        const std::string chosen = !name ? "" : picked >= 0 ? names[static_cast<std::size_t>(picked)] : trim(*name);
+        history::DerivedRace d;
+        if (fault.empty() && !chosen.empty()) try {
+                history::RaceRequest request{b.track, b.day, race.race_no, b.distance, b.grade, {{box, chosen}}};
+                d = history::derive_race(*b.db, request, b.tables);
+            } catch (const FatalError& e) {
+                fault = e.what();
+            }
+        if (!fault.empty()) d.error = fault;  // a damaged history ends the build with its reason
+        if (!name && d.error.empty()) continue;
+        if (chosen.empty() && d.error.empty()) {
             WINDBEEP();
             continue;
         }
-        history::RaceRequest request{b.track, b.day, race.race_no, b.distance, b.grade, {{box, chosen}}};
-        history::DerivedRace d = history::derive_race(*b.db, request, b.tables);
         if (!d.error.empty()) {
             CLOSWIND(12, 1);
             notice_line(d.error);

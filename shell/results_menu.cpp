@@ -76,7 +76,8 @@ Step run_results_menu() {
             case RECORD: {
                 const FolderRecord record = current_folder_record();
                 const market::MarketFits fits = folder_market_fits(record);
-                record_screen(record.report, formula_file, formula.formula_stamp, record_remark(record),
+                record_screen(record.report, formula_set_name(formula_file), formula.formula_stamp,
+                              record_remark(record),
                               {market::market_lines(fits, market::market_figures(record.races, fits)),
                                market::blend_source(fits, std::string(1, '\xF1')), true,
                                market::calibration(record.races, fits),

@@ -26,7 +26,7 @@
 
 static const char* const config_file = "cap.cfg";
 
-const long stale_temporary_age = 5 * 60;
+const long stale_temporary_age = STALE_TEMPORARY_AGE;
 
 void READCFG() {
     FEXISTS(config_file);
@@ -123,5 +123,6 @@ void program_reset() {
     form_reset_all();
     menu = MenuState{};
     display = Display{};
-    yn_answer.clear();
+    keyboard = Keyboard{};
+    forget_swept_folders();
 }

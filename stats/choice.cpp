@@ -378,9 +378,9 @@ Fit fit(const ChoiceSets& sets, const Problem& problem, std::vector<double> x, c
                 next[c] = std::clamp(x[c] + t * step[a], lo[c], hi[c]);
             }
             there = log_likelihood(sets, problem.form, next) - penalty(ridge, centre, next);
-            // The last step may lose what rounding loses: its rise is below
-            // what the sums can tell.
-            if (there > objective || (last && there >= objective - settings.gain_tolerance * size)) {
+            // The last step is trusted to rounding: the rise it promises is
+            // below what the sums can tell, so a loss that small is noise.
+            if (there > objective || (last && there >= objective - settings.rounding_tolerance * size)) {
                 moved = true;
                 break;
             }

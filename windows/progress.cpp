@@ -15,6 +15,8 @@ bool progress_step(Progress& p, long done) {
     const long total = p.total > 0 ? p.total : 1;
     const int cells = static_cast<int>(BAR_CELLS * (done < 0 ? 0 : done > total ? total : done) / total);
     if (cells != p.drawn) {
+        if (p.drawn < 0)
+            for (int c = 1; c <= SCREEN_COLS; ++c) p.under.push_back(cell_at(25, c));
         p.drawn = cells;
         // The widest row, at 100%, fits in 79 columns: the label is cut to
         // what the bar, the figure and "ESC Stops" leave.
@@ -39,4 +41,14 @@ void progress_clear() {
     set_colour(display.screen_fg, display.screen_bg);
     locate(25, 1);
     print_text(std::string(79, ' '));
+}
+
+void progress_end(Progress& p) {
+    if (p.under.size() != static_cast<std::size_t>(SCREEN_COLS)) {
+        if (p.drawn >= 0) progress_clear();
+        return;
+    }
+    for (int c = 1; c <= SCREEN_COLS; ++c) cell_at(25, c) = p.under[static_cast<std::size_t>(c - 1)];
+    p.under.clear();
+    p.drawn = -1;
 }

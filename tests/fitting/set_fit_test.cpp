@@ -177,3 +177,55 @@ TEST(SetFit, TheFittedSetIsAFormulaFileOf257LinesWithItsNewStamp) {
     set.formula_stamp = back.formula_stamp;
     EXPECT_EQ(back, set);
 }
+
+// A start whose rating says nothing on the history (no speed points, every
+// other point the opposite of the one the races were drawn with, the turns
+// noise): its own beta is at most 0, held at the floor.  The fit still leaves it, toward the
+// truth, and beta rises well above the floor it is kept at; the verdict
+// counts the points moved and the test races' gain.
+TEST(SetFit, ABetaZeroStartIsLeftWhereTheRatingPredicts) {
+    const FormulaSet t = truth();
+    std::vector<double> points = points_of(default_formula_set());
+    const std::vector<double> true_points = points_of(t);
+    for (int p = 0; p < point_count; ++p)
+        if (p != turn_weight) points[p] = p == speed_mult ? 0 : -true_points[p];
+    const FormulaSet start = with_points(default_formula_set(), points);
+    simulated::Options o;
+    o.races = 6000;
+    o.beta = 0.08;
+    o.seed = 21;
+    o.informative_turns = false;
+    const std::vector<PastRace> races = simulated::races(t, o);
+    const SetFit fit = fit_formula_set(races, start);
+    ASSERT_EQ(fit.error, "");
+    EXPECT_LT(fit.start_training.beta, 0);
+    ASSERT_TRUE(fit.converged()) << stats::status_text(fit.fit.status);
+    EXPECT_GT(fit.fit.x[0], 5 * beta_floor);
+    EXPECT_TRUE(fit.changed);
+    EXPECT_GT(fit.points_moved, 5);
+    EXPECT_GT(fit.rounded_points[beaten_fav_add], start.beaten_fav_add + 5);
+    // Better on the later races than the start's own line (whose beta,
+    // below 0, reads its rating backwards).
+    EXPECT_GT(fit.test_gain, 0) << fit.start_training.beta << " " << fit.fit.x[0] << " " << fit.test_gain_se;
+    const std::vector<std::string> lines = fit_report_lines(fit);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind("verdict: " + std::to_string(fit.points_moved) + " points moved; test log-likelihood +", 0),
+              0u)
+        << lines[0];
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "fit_status: converged"), lines.end());
+}
+
+// Winners drawn by chance: the history gives no reason to change the set,
+// and the verdict says so.
+TEST(SetFit, WhenNothingPredictsTheVerdictSaysNothingChanged) {
+    simulated::Options o;
+    o.races = 3000;
+    o.beta = 0;
+    o.seed = 8;
+    const SetFit fit = fit_formula_set(simulated::races(truth(), o), default_formula_set());
+    ASSERT_EQ(fit.error, "");
+    EXPECT_FALSE(fit.changed);
+    EXPECT_EQ(fit.points_moved, 0);
+    EXPECT_EQ(fit_report_lines(fit)[0],
+              "verdict: the history gives no reason to change the set: no point moved by more than its standard error");
+}

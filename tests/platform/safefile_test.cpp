@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -311,6 +312,46 @@ TEST(AtomicWrite, TemporaryFilesLitterNoFolder) {
     EXPECT_EQ(names("."), (std::vector<std::string>{".handicap", "A.RA2", "D.RA2", "sub"}));
     EXPECT_EQ(names("sub"), (std::vector<std::string>{"B.RA2", "C.RA2"}));
     EXPECT_TRUE(names(state_folder).empty());
+}
+
+// A kill between a write and its rename leaves the temporary file: the next
+// write into that folder removes the writers' own older than five minutes,
+// the state folder's included, and sweeps again once five minutes have
+// passed (a test forgets the sweeps to see that).
+TEST(AtomicWrite, AWriteClearsOldTemporariesFromItsFolder) {
+    ScratchFolder f;
+    std::string error;
+    ASSERT_TRUE(make_state_folder(error)) << error;
+    std::filesystem::create_directory("cards");
+    forget_swept_folders();
+    const auto plant = [](const std::string& path, long age) {
+        write_file(path, "left");
+        const time_t when = ::time(nullptr) - age;
+        const timeval times[2] = {{when, 0}, {when, 0}};
+        ASSERT_EQ(::utimes(path.c_str(), times), 0) << path;
+    };
+    struct Case {
+        const char* path;
+        long age;
+        bool stays;
+    } cases[] = {
+        {"cards/.T930101A.RA2.931.tmp", STALE_TEMPORARY_AGE + 10, false},
+        {"cards/.T930101B.RA2.12.tmp", 30, true},  // another copy may be writing it
+        {"cards/.T930101B.RA2.tmp", 3600, true},   // no number: not the writers' name
+        {".handicap/.FITK.DML.55.tmp", 3600, false},
+        {"cards/T930101A.RA2", 3600, true},
+    };
+    for (const Case& c : cases) plant(c.path, c.age);
+    ASSERT_TRUE(write_file_atomic("cards/T930101C.RA2", "c\r\n", error)) << error;
+    ASSERT_TRUE(write_file_atomic("NEW.DML", "n\r\n", error)) << error;  // its temporary in the state folder
+    for (const Case& c : cases) EXPECT_EQ(file_exists(c.path), c.stays) << c.path;
+
+    plant("cards/.T930101D.RA2.3.tmp", 3600);
+    ASSERT_TRUE(write_file_atomic("cards/T930101C.RA2", "c\r\n", error)) << error;
+    EXPECT_TRUE(file_exists("cards/.T930101D.RA2.3.tmp"));  // swept a moment ago
+    forget_swept_folders();
+    ASSERT_TRUE(write_file_atomic("cards/T930101C.RA2", "c\r\n", error)) << error;
+    EXPECT_FALSE(file_exists("cards/.T930101D.RA2.3.tmp"));
 }
 
 TEST(ExclusiveCreate, NeverThroughAnExistingName) {

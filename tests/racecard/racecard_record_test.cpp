@@ -404,7 +404,9 @@ TEST(RacecardMarket, ThePicturesAreOneSvgThatRenders) {
     for (const market::CalibrationBin& b : bins) {
         dogs += b.dogs;
         filled += b.dogs > 0;
-        if (b.dogs > 0) EXPECT_NE(svg.find(">" + std::to_string(b.dogs) + "</text>"), std::string::npos) << b.low;
+        if (b.dogs > 0) {
+            EXPECT_NE(svg.find(">" + std::to_string(b.dogs) + "</text>"), std::string::npos) << b.low;
+        }
     }
     EXPECT_EQ(dogs, 80 * 7);  // 6 and 8 dogs in turn
     EXPECT_EQ(occurrences(svg, "class=\"bin\""), filled);

@@ -69,7 +69,7 @@ TEST_F(HistoryScreens, TheRecordOverTheHistoryIsTheCommandsRecord) {
     h.db.reset();
     feed.type("166").check([&] {
         EXPECT_TRUE(on_screen("THE FORMULA'S RECORD"));
-        EXPECT_EQ(trim(row_text(1)), "SHARWARE.DML of 10-05-1993 23:36:48 over the Run History");
+        EXPECT_EQ(trim(row_text(1)), "(built-in) of 10-05-1993 23:36:48 over the Run History");
         for (const std::string& figure : record_figures(want.report)) EXPECT_TRUE(on_screen(trim(figure))) << figure;
         // Row 25: the bar gone, the note of the races read in its place.
         EXPECT_EQ(trim(row_text(25)), "Races of " + history::iso_date(span.first) + " to " +
@@ -99,9 +99,10 @@ TEST_F(HistoryScreens, EscapeOnTheProgressBarStops) {
 }
 
 TEST_F(HistoryScreens, TheFitIsReportedSavedAndMadeActive) {
-    make_history(3000);
+    // Enough runs for the history to speak: the fit moves the set.
+    make_history(20000);
     feed.type("175").check([] {
-        EXPECT_TRUE(on_screen("SHARWARE.DML FITTED TO THE RUN HISTORY"));
+        EXPECT_TRUE(on_screen("(built-in) FITTED TO THE RUN HISTORY"));
         EXPECT_TRUE(on_screen("Active set         Fitted set"));
         EXPECT_TRUE(on_screen("Training    Test   Training    Test"));
         EXPECT_TRUE(on_screen("Log-likelihood"));
@@ -123,6 +124,61 @@ TEST_F(HistoryScreens, TheFitIsReportedSavedAndMadeActive) {
     EXPECT_EQ(formula_file, "LEARNT.DML");
     EXPECT_EQ(formula, read_formula_file("LEARNT.DML"));
     EXPECT_NE(formula.formula_stamp, default_formula_set().formula_stamp);
+}
+
+// Row 25 holds the menu's bottom frame whole under the fit's question, the
+// name window and the notice that nothing changed; the report's lines are
+// wrapped inside the window, the verdict first.
+TEST_F(HistoryScreens, TheFitKeepsTheBottomFrameAndSaysWhenNothingChanged) {
+    auto frame_whole = [] {
+        const std::string bottom = row_text(25);
+        ASSERT_EQ(bottom.size(), 80u);
+        EXPECT_EQ(bottom.front(), '\xC8') << bottom;  // the frame's corners and its edge
+        EXPECT_EQ(bottom.back(), '\xBC') << bottom;
+        EXPECT_EQ(bottom[1], '\xCD') << bottom;
+    };
+    auto inside_the_window = [] {
+        for (int r = 3; r <= 22; ++r) {
+            const std::string row = row_text(r);
+            if (row[0] != '\xB3') continue;  // the window's left edge
+            EXPECT_EQ(row[79], '\xB3') << r << ": " << row;
+        }
+    };
+    make_history(3000);
+    feed.type("175").check([&] {
+        EXPECT_TRUE(on_screen("Verdict: the history gives no reason to change the set: no point moved by"));
+        EXPECT_TRUE(on_screen("Nothing changed: there is no new set to save. Hit Any Key."));
+        EXPECT_FALSE(on_screen("Save this formula set? (Y/N)"));
+        frame_whole();
+        inside_the_window();
+    });
+    feed.type(" ").check([] { EXPECT_TRUE(on_screen(" 5  Fit a Set to History")); });
+    feed.type("6");
+    run();
+    EXPECT_TRUE(feed.items.empty());
+    for (const auto& e : std::filesystem::directory_iterator(".")) EXPECT_NE(e.path().extension(), ".DML") << e.path();
+}
+
+TEST_F(HistoryScreens, TheBottomFrameStaysUnderTheSaveQuestionAndTheNameWindow) {
+    auto frame_whole = [] {
+        const std::string bottom = row_text(25);
+        EXPECT_EQ(bottom.front(), '\xC8') << bottom;
+        EXPECT_EQ(bottom.back(), '\xBC') << bottom;
+    };
+    make_history(20000);
+    feed.type("175").check([&] {
+        EXPECT_TRUE(on_screen("Save this formula set? (Y/N)"));
+        EXPECT_TRUE(on_screen(" points moved; test log-likelihood +"));
+        frame_whole();
+    });
+    feed.type("Y").check([&] {
+        EXPECT_TRUE(on_screen("SAVE THE FORMULA SET"));
+        frame_whole();
+    });
+    feed.key(ESC).check([] { EXPECT_TRUE(on_screen(" 5  Fit a Set to History")); });
+    feed.type("6");
+    run();
+    EXPECT_TRUE(feed.items.empty());
 }
 
 namespace {
@@ -273,7 +329,7 @@ TEST_F(HistoryScreens, CompareTwoSetsOverTheHistory) {
     const history::DaySpan span = *history::history_days(*h.db);
     const history::Tables tables = history::load_tables().tables;
     std::vector<ComparedSet> sides;
-    for (const auto& [name, set] : {std::pair<std::string, FormulaSet>{"SHARWARE.DML", default_formula_set()},
+    for (const auto& [name, set] : {std::pair<std::string, FormulaSet>{"(built-in)", default_formula_set()},
                                     {"RAILS.DML", rails}}) {
         const fitting::HistoryRecord r = fitting::history_record(*h.db, tables, set, span.first, span.last, false);
         const market::MarketFits fits = market::fit_market(r.races, r.report.bin_beta);

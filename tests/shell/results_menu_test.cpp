@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <numeric>
+#include <set>
 
 #include "engine/fair_odds.h"
 #include "engine/folder_record.h"
@@ -494,7 +495,7 @@ TEST_F(ResultsTest, TheRecordScreenNamesTheSetsFileAndStamp) {
         std::string file;  // remembered in formula.cfg, "" for the built-in set
         std::string row1;
     } cases[] = {
-        {"", "SHARWARE.DML of 10-05-1993 23:36:48 over the Race Files of This Folder"},
+        {"", "(built-in) of 10-05-1993 23:36:48 over the Race Files of This Folder"},
         {"EARLY.DML", "EARLY.DML of 12-25-2026 15:32:59 over the Race Files of This Folder"},
         {long_name, "a-formula-set-with-a-l of 12-25-2026 15:32:59 over the Race Files of This Folder"},
     };
@@ -827,6 +828,49 @@ TEST_F(ResultsTest, ForecastsAndTricastsOfTheRaceInMemory) {
                 << row_text(22);
             EXPECT_TRUE(on_screen("Rating only, beta 0.02 per point: 0 priced races here, 30 needed for a blend."))
                 << row_text(2);
+        })
+        .type(" ")
+        .check([] { EXPECT_TRUE(results_menu_up()); })
+        .type("7");
+    run();
+    EXPECT_TRUE(feed.items.empty());
+}
+
+// A race of ten dogs (boxes 1 and 2 twice): the bets name the dogs of a
+// repeated box by their initials, the label columns widen and the places'
+// names give up the columns the labels take.
+TEST_F(ResultsTest, ForecastsOfMoreDogsThanBoxesNameEachRunnerOnce) {
+    write_file("MYRACE.RA2", demo_race_of_ten());
+    feed.type("152")
+        .check([] { EXPECT_TRUE(on_screen("MYRACE.RA2")); })
+        .key(ENTER)
+        .type(" ")
+        .key(ESC)
+        .type("64")
+        .check([] {
+            EXPECT_TRUE(on_screen("Forecasts and Tricasts for Sunset Downs 08/23/93 No. 5")) << row_text(1);
+            ASSERT_EQ(race.dog_count, 10);
+            RaceData field;
+            field.dogs.assign(dog_table + 1, dog_table + 11);
+            const RaceExotics x = race_exotics(field, market::MarketFits{});
+            const std::vector<std::string> bets = exotic_lines(x);
+            const std::string title = exotics_title(x);
+            ASSERT_EQ(bets.size(), 10u);
+            EXPECT_EQ(bets[0].substr(0, 8), "1VR-1VL ");
+            EXPECT_EQ(bets[0].substr(21, 10), "1VR-1VL-8 ");
+            EXPECT_EQ(title, "Fcast       %   Fair Tricast       %   Fair");
+            const int left = 81 - static_cast<int>(title.size()) - 2;  // 3 columns left of the standard
+            EXPECT_EQ(left, 36);
+            std::set<std::string> labels;
+            for (int i = 1; i <= 10; ++i) {
+                EXPECT_EQ(text_at(5 + i, left + 1, static_cast<int>(bets[i - 1].size())), bets[i - 1]);
+                labels.insert(bets[i - 1].substr(0, bets[i - 1].find(' ')));
+            }
+            EXPECT_EQ(labels.size(), 10u);
+            const std::vector<std::string> places = place_lines(x, 12);
+            for (int i = 1; i <= 10; ++i)
+                EXPECT_EQ(text_at(5 + i, 2, static_cast<int>(places[i - 1].size())), places[i - 1]);
+            EXPECT_EQ(text_at(6, 2, 15), " 1 1 Velvet Roc");
         })
         .type(" ")
         .check([] { EXPECT_TRUE(results_menu_up()); })

@@ -67,9 +67,8 @@ shot after-sigusr-family
 fresh_folder
 start_handicap "ulimit -f 3;"
 keys F12
-sleep 0.3
+wait_size "$WORK/run/LPT1.PRN" 2050 || fail "the first screen print did not reach LPT1.PRN whole"
 keys F12
-sleep 0.3
 keys 1
 wait_for "HANDICAPPING MENU"
 keys 8

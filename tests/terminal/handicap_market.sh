@@ -99,6 +99,5 @@ for term in tmux-256color xterm-256color; do
     answer "Do You Want to Quit? (Y/N)" Y
     wait_for "EXIT=0"
     expect_prompt
-    T send-keys -t main clear Enter
-    sleep 0.3
+    clear_shell
 done

@@ -126,7 +126,8 @@ for cells, value in expected + actual:
     assert abs(cells - want) <= 1, (cells, value, top)
 PY
     keys x
-    sleep 0.3
+    settle "$dir/LPT1.PRN"
+    sed -n 2,3p <<<"$SETTLED" | grep -q "THE FORMULA'S RECORD" || fail "a key other than ESC left"
     row 2 | grep -q "THE FORMULA'S RECORD" || row 3 | grep -q "THE FORMULA'S RECORD" || fail "a key other than ESC left"
     keys Escape
     wait_for "RESULTS AND RECORD"
@@ -138,6 +139,5 @@ PY
     answer "Do You Want to Quit? (Y/N)" Y
     wait_for "EXIT=0"
     expect_prompt
-    T send-keys -t main clear Enter
-    sleep 0.3
+    clear_shell
 done

@@ -141,8 +141,7 @@ row 8 | grep -qF "└" || fail "the list window does not end after two dogs"
 
 # Print the screen to LPT1.
 keys F12
-wait_file "$LPT" 10 || fail "F12 printed nothing to $LPT"
-sleep 0.2
+wait_size "$LPT" 2050 10 || fail "F12 printed no whole screen to $LPT"
 [ "$(wc -l < "$LPT")" -eq 25 ] || fail "the printed screen has $(wc -l < "$LPT") lines, not 25"
 [ "$(head -c 82 "$LPT" | tail -c 2 | od -An -c | tr -d ' ')" = '\r\n' ] || fail "printed rows are not 80 columns with CR LF"
 grep -aqF "Dog Rankings for TRACK ONE 10/31/93 No. 5" "$LPT" || fail "the printout lacks the title"

@@ -66,17 +66,14 @@ EOF
 # A typed non-ASCII character arrives as its CP437 code; one CP437 lacks is dropped.
 keys -l "ñ"
 expect_key "ch=164 scan=000"
-keys -l "€"
-sleep 0.3
-pane | grep -q "last key: ch=164 scan=000" || fail "the euro sign was not dropped"
-keys -l "z"
+keys_then_sentinel -l "€"
+[ "$TAKEN" = "ch=122 scan=000" ] || fail "the euro sign was not dropped"
 expect_key "ch=122 scan=000"
 
 # F12 prints the 25 rows to LPT1 (80 columns each, CR LF after each) and is
 # not passed to the program.
 keys F12
-wait_file "$WORK/lpt1.txt" 5 || fail "F12 printed nothing to LPT1"
-sleep 0.2
+wait_size "$WORK/lpt1.txt" 2050 5 || fail "F12 printed no whole screen to LPT1 ($(stat -c %s "$WORK/lpt1.txt" 2>/dev/null) bytes)"
 size=$(stat -c %s "$WORK/lpt1.txt")
 [ "$size" = 2050 ] || fail "the printed screen has $size bytes, not 25 x 82"
 [ "$(tr -cd '\r' <"$WORK/lpt1.txt" | wc -c)" = 25 ] || fail "the printed rows do not end in CR"
@@ -86,8 +83,8 @@ want="c9$(printf 'cd%.0s' $(seq 78))bb0d0a"
 [ "$first" = "$want" ] || fail "the first printed row is not the frame in CP437: $first"
 sed -n 12p "$WORK/lpt1.txt" | grep -q "last key: ch=122 scan=000" || fail "row 12 is not in the printout"
 [ "$(stat -c %a "$WORK/lpt1.txt")" = 600 ] || fail "LPT1 file not created with mode 0600"
-sleep 0.2
-pane | grep -q "last key: ch=122 scan=000" || fail "F12 reached the program"
+keys_then_sentinel
+[ "$TAKEN" = "ch=122 scan=000" ] || fail "F12 reached the program"
 
 # Quit: the shell comes back below the last screen, which stays visible,
 # with the prompt on row 24 where the program left the cursor.

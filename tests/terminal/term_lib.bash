@@ -96,6 +96,66 @@ while struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0" * 4))[0]:
 PY
 }
 
+# Wait until the window's terminal has passed on every byte the program in it
+# wrote (its output queue is empty): tmux has then read and drawn them, so a
+# screen captured next shows all of it (status 1 after $1 seconds, 10).
+wait_output_read() {
+  python3 - "$(T display-message -p -t main '#{pane_tty}')" "${1:-10}" <<'PY'
+import fcntl, os, struct, sys, termios, time
+fd = os.open(sys.argv[1], os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+end = time.monotonic() + float(sys.argv[2])
+while struct.unpack("i", fcntl.ioctl(fd, termios.TIOCOUTQ, b"\0" * 4))[0]:
+    if time.monotonic() > end:
+        sys.exit(1)
+    time.sleep(0.02)
+PY
+}
+
+# Wait until FILE holds at least BYTES bytes (a print written whole); status
+# 1 after $3 seconds (10).
+wait_size() {
+  local file=$1 bytes=$2 end=$((SECONDS + ${3:-10}))
+  while [ $SECONDS -le $end ]; do
+    [ "$(stat -c %s "$file" 2>/dev/null || echo 0)" -ge "$bytes" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# The probe's key log (PROBE_KEY_LOG): each key it has acted on, once its
+# screen was sent, one line "ch=NNN scan=NNN" each.
+KEY_LOG=$WORK/keys.log
+keys_logged() { if [ -f "$KEY_LOG" ]; then wc -l <"$KEY_LOG"; else echo 0; fi; }
+
+# Wait until the probe has logged more than N keys, the last one LINE; what
+# it logged after the first N is then in TAKEN, and the terminal has passed
+# on every byte the probe wrote before.
+wait_logged() {
+  local n=$1 line=$2 end=$((SECONDS + 10))
+  while [ $SECONDS -le $end ]; do
+    if [ "$(keys_logged)" -gt "$n" ] && [ "$(tail -n 1 "$KEY_LOG")" = "$line" ]; then
+      TAKEN=$(tail -n +$((n + 1)) "$KEY_LOG")
+      wait_output_read || fail "the terminal did not pass on the probe's output"
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "the probe did not take the key $line (its log: $(tr '\n' ' ' <"$KEY_LOG" 2>/dev/null))"
+}
+
+# An absence is checked only once the program has acted on what was sent:
+# send the keys given (none: only the sentinel), then the sentinel key z, and
+# wait until the probe has logged z.  Every key before it has then been acted
+# on and its screen drawn; TAKEN holds the keys logged since, z last (F12,
+# which the program never sees, leaves no line).
+keys_then_sentinel() {
+  local before
+  before=$(keys_logged)
+  [ $# -gt 0 ] && keys "$@"
+  keys z
+  wait_logged "$before" "ch=122 scan=000"
+}
+
 # Type a command line into the shell.
 run() {
   T send-keys -t main -l "$1"
@@ -117,7 +177,7 @@ stty_now() {
 # Extra words go in front of the command (settings such as LPT1=...).
 start_probe() {
   rm -f "$WORK/rc" "$WORK/pid"
-  run "$* PROBE_PID_FILE='$WORK/pid' '$PROBE'; echo \$? > '$WORK/rc'"
+  run "$* PROBE_PID_FILE='$WORK/pid' PROBE_KEY_LOG='$KEY_LOG' '$PROBE'; echo \$? > '$WORK/rc'"
   wait_file "$WORK/pid" 10 || fail "the probe did not start"
   PROBE_PID=$(cat "$WORK/pid")
 }

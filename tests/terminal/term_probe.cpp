@@ -10,7 +10,11 @@
 //   d  display off, then text written on row 22 (not shown); D display on
 // Run as "term_probe measure" the keys are not shown; r changes row 18, a
 // changes every row, q quits (for measuring what is sent to the terminal).
-// With PROBE_PID_FILE set, the process id is written to that file.
+// With PROBE_PID_FILE set, the process id is written to that file.  With
+// PROBE_KEY_LOG set, each key taken is appended to that file as its line
+// "ch=NNN scan=NNN" once its screen has been sent: a test that sees a key
+// there knows every key before it has been acted on (F12, which the program
+// never sees, is never logged).
 #include <unistd.h>
 
 #include <cstdio>
@@ -70,6 +74,16 @@ static void draw_test_screen() {
     locate(12, 16);
 }
 
+static void log_key(Key k) {
+    const char* log = std::getenv("PROBE_KEY_LOG");
+    if (!log) return;
+    show_screen();
+    if (std::FILE* f = std::fopen(log, "a")) {
+        std::fprintf(f, "ch=%03d scan=%03d\n", k.ch, k.scan);
+        std::fclose(f);
+    }
+}
+
 static void show_key(Key k) {
     char line[40];
     std::snprintf(line, sizeof line, "ch=%03d scan=%03d", k.ch, k.scan);
@@ -115,7 +129,10 @@ static int probe() {
         Key k = read_key();
         if (k.ch == 'q' && k.scan == 0) break;
         show_key(k);
-        if (k.scan != 0) continue;
+        if (k.scan != 0) {
+            log_key(k);
+            continue;
+        }
         switch (k.ch) {
             case 'f':
                 read_text_lines("PROBE-MISSING.TXT");
@@ -141,6 +158,7 @@ static int probe() {
                 display_on();
                 break;
         }
+        log_key(k);
     }
     // Like the closing screen: the cursor on row 24 for the shell's prompt.
     locate(24, 1);

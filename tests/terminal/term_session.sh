@@ -12,29 +12,33 @@ start_probe "LPT1='$WORK/no-such-folder/lpt1.txt'"
 wait_probe_screen
 
 # Standard error while the screen is up: nothing scribbles over the screen.
+n=$(keys_logged)
 keys e
 wait_for "last key: ch=101 scan=000" 5 || fail "no key e"
-sleep 0.3
+wait_logged "$n" "ch=101 scan=000"
 pane | grep -q "a message while the screen is up" && fail "standard error reached the screen"
 
 # A failing print screen: the bell, no program key, a report after the end.
-keys F12
-sleep 0.3
-pane | grep -q "last key: ch=101 scan=000" || fail "F12 reached the program"
+# The sentinel key after it is the only key the probe takes.
+keys_then_sentinel F12
+[ "$TAKEN" = "ch=122 scan=000" ] || fail "F12 reached the program"
+wait_for "last key: ch=122 scan=000" 5 || fail "the key after F12 was not shown"
 
-# The display off: the screen is not sent, not even the key line.
-keys d
-sleep 0.3
-pane | grep -q "last key: ch=101 scan=000" || fail "the screen was sent with the display off"
+# The display off: the screen is not sent, not even the key line (of d, nor
+# of the sentinel key after it).
+keys_then_sentinel d
+pane | grep -q "last key: ch=122 scan=000" || fail "the screen was sent with the display off"
+pane | grep -q "ch=100 scan=000" && fail "the screen was sent with the display off"
 pane | grep -q "HIDDEN" && fail "text written with the display off was shown"
-# A redraw meanwhile (the window resized) shows what was shown before.
+# A redraw meanwhile (the window resized) shows what was shown before: the
+# resize is taken before the sentinel key sent after it.
 T resize-window -t main -x 90 -y 28
-sleep 0.3
+keys_then_sentinel
 wait_probe_screen
 pane | grep -q "HIDDEN" && fail "a redraw with the display off showed the new text"
-pane | grep -q "last key: ch=101 scan=000" || fail "a redraw with the display off lost the screen"
+pane | grep -q "last key: ch=122 scan=000" || fail "a redraw with the display off lost the screen"
 T resize-window -t main -x 80 -y 25
-sleep 0.3
+keys_then_sentinel
 keys D
 wait_for "last key: ch=068 scan=000" 5 || fail "the screen did not come back with the display on"
 wait_for "HIDDEN WHILE THE DISPLAY IS OFF" 2 || fail "text written with the display off is missing"

@@ -19,8 +19,10 @@ wait_for "last key: none" 5 || fail "a key typed under the notice reached the pr
 
 # Bigger than needed is fine; smaller again brings the notice back.
 T resize-window -t main -x 100 -y 30
-sleep 0.3
+keys_then_sentinel
+wait_for "last key: ch=122 scan=000" 5 || fail "no key read at 100x30"
 wait_probe_screen
+pane | grep -q "too small" && fail "a terminal bigger than 80x25 shows the notice"
 T resize-window -t main -x 79 -y 25
 wait_for "too small: 79x25" 5 || fail "no notice at 79 columns"
 T resize-window -t main -x 80 -y 24

@@ -150,6 +150,61 @@ wait_file() {
     return 1
 }
 
+# Wait until a file holds at least BYTES bytes (a print written whole);
+# status 1 after $3 seconds (10).
+wait_size() {
+    local file=$1 bytes=$2 limit=${3:-10} i
+    for ((i = 0; i < limit * 10; i++)); do
+        [ "$(stat -c %s "$file" 2>/dev/null || echo 0)" -ge "$bytes" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Nothing on the screen tells that a key had no effect, so an absence is
+# checked only once the program has taken every key sent before: F12, the
+# print-screen key, which every key wait takes and no flow sees, is sent as
+# a sentinel, and once the printer file FILE (where the program's LPT1 goes)
+# has grown by one whole screen (25 rows of 80 columns and CR LF), the
+# program has acted on the keys before it and is waiting for the next.
+# SETTLED holds the screen it printed, 25 rows in UTF-8, and the window's
+# terminal has passed on everything the program wrote before.
+settle() {
+    local file=$1 before
+    before=$(stat -c %s "$file" 2>/dev/null || echo 0)
+    keys F12
+    wait_size "$file" $((before + 2050)) "${2:-10}" ||
+        fail "F12 printed no whole screen to $file ($(stat -c %s "$file" 2>/dev/null || echo 0) bytes)"
+    SETTLED=$(tail -c 2050 "$file" | iconv -f CP437 -t UTF-8 | tr -d '\r')
+    wait_output_read
+}
+
+# Wait until the window's terminal has passed on every byte written to it
+# (its output queue is empty): tmux has read and drawn them, so a capture
+# now shows all of it.
+wait_output_read() {
+    python3 - "$(T display-message -p -t main '#{pane_tty}')" <<'PY' || fail "the terminal's output was not read"
+import fcntl, os, struct, sys, termios, time
+fd = os.open(sys.argv[1], os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+end = time.monotonic() + 10
+while struct.unpack("i", fcntl.ioctl(fd, termios.TIOCOUTQ, b"\0" * 4))[0]:
+    if time.monotonic() > end:
+        sys.exit(1)
+    time.sleep(0.02)
+PY
+}
+
+# Clear the shell's window and wait until it shows the prompt alone.
+clear_shell() {
+    T send-keys -t main clear Enter
+    local i
+    for ((i = 0; i < 100; i++)); do
+        [ "$(capture | grep -c .)" = 1 ] && capture | head -1 | grep -qF "READY" && return 0
+        sleep 0.1
+    done
+    fail "the window was not cleared"
+}
+
 # Answer a Y/N question once it is on the screen.
 answer() {
     wait_for "$1"
