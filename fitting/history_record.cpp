@@ -86,7 +86,10 @@ std::vector<std::string> history_record_lines(const HistoryRecord& record, const
 
 market::ReportWithPictures history_record_report(const HistoryRecord& record, const market::ReportOptions& options,
                                                  bool pictures) {
-    market::ReportWithPictures report = market::report_with_pictures(record.races, record.unclassed, options, pictures);
+    market::ReportOptions over_history = options;
+    over_history.races_are = "races of the history";
+    market::ReportWithPictures report =
+        market::report_with_pictures(record.races, record.unclassed, over_history, pictures);
     report.lines.push_back("no_form_dogs: " + std::to_string(record.no_form_dogs));
     return report;
 }

@@ -41,8 +41,8 @@ ReportWithPictures report_with_pictures(const std::vector<RaceOutcome>& races, i
     std::vector<std::string>& out = all.lines;
     if (options.split_day)
         out.push_back("split: " + options.split_date + " (coefficients fitted on the " +
-                      std::to_string(f.fitted_races) + " race files before it; figures over the " +
-                      std::to_string(f.reported_races) + " race files from it on)");
+                      std::to_string(f.fitted_races) + " " + options.races_are + " before it; figures over the " +
+                      std::to_string(f.reported_races) + " " + options.races_are + " from it on)");
     std::vector<std::string> record = record_lines(f.record);
     std::size_t bins = 0;
     while (bins < record.size() && record[bins].rfind("bin,", 0) != 0) ++bins;

@@ -20,6 +20,7 @@ struct ReportOptions {
     std::string split_date;            // the split as given, YYYY-MM-DD
     bool stakes = false;
     StakeSettings settings;
+    std::string races_are = "race files";  // what the split's line calls the races ("races of the history")
 };
 
 struct FolderFigures {

@@ -55,12 +55,15 @@ void history_record_screen() {
                                "; " + std::to_string(record.no_form_dogs) + " runners had no earlier run.";
     // The record against the market on the second page, as for the folder.
     const market::MarketFits fits = market::fit_market(record.races, record.report.bin_beta);
-    std::string error;
-    const market::StakeSettings settings = read_stake_settings(".", error);
-    if (!error.empty()) stake_settings_fault_notice(error, "The defaults are used");
+    const auto replay = [&record] {
+        std::string error;
+        const market::StakeSettings settings = read_stake_settings(".", error);
+        if (!error.empty()) stake_settings_fault_notice(error, "The defaults are used");
+        return market::replay_stakes(record.races, settings);
+    };
     record_screen(record.report, formula_set_name(formula_file), formula.formula_stamp, remark,
                   {market::market_lines(fits, market::market_figures(record.races, fits)),
                    market::blend_source(fits, std::string(1, '\xF1')), true, market::calibration(record.races, fits),
-                   market::replay_stakes(record.races, settings)},
+                   replay},
                   "the Run History");
 }

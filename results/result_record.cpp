@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 #include "../platform/keyboard.h"
 #include "../platform/screen.h"
@@ -196,12 +197,16 @@ void record_screen(const RecordReport& report, std::string_view set_file, std::s
     // Page 1 is the screen; pages 2 to 4 are windows over it.
     const int last = market.lines.empty() ? 1 : market.pictures ? 4 : 2;
     int page = 1;
+    std::optional<market::ReplayFigures> replay;
     const auto show = [&](int to) {
         if (page > 1) CLOSWIND(3, 1);
         page = to;
         if (page == 2) market_page(market.lines, market.source, market.pictures);
         if (page == 3) calibration_page(market.calibration);
-        if (page == 4) bank_page(market.replay);
+        if (page == 4) {
+            if (!replay) replay = market.replay ? market.replay() : market::ReplayFigures{};
+            bank_page(*replay);
+        }
         hint(page == 1   ? "PgDn: the record against the market"
              : page == 2 ? "PgUp: the record on the rating"
              : page == 3 ? "PgUp: the market; PgDn: the bank"

@@ -2,6 +2,7 @@
 // folder's races and a picture of expected against actual wins per
 // probability bin in block-character bars.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,7 +40,7 @@ struct MarketPage {
     std::string source;              // where the folder's line comes from (market::blend_source)
     bool pictures = false;
     std::vector<market::CalibrationBin> calibration;
-    market::ReplayFigures replay;
+    std::function<market::ReplayFigures()> replay;  // the stakes replayed, worked out when its page is first shown
 };
 // Row 1 ends "over " and what the races are.
 void record_screen(const RecordReport& report, std::string_view set_file, std::string_view set_stamp,

@@ -81,7 +81,7 @@ Step run_results_menu() {
                               {market::market_lines(fits, market::market_figures(record.races, fits)),
                                market::blend_source(fits, std::string(1, '\xF1')), true,
                                market::calibration(record.races, fits),
-                               market::replay_stakes(record.races, current_stake_settings())});
+                               [&record] { return market::replay_stakes(record.races, current_stake_settings()); }});
             }
                 continue;
             case EXOTIC_BETS:

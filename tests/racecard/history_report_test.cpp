@@ -278,6 +278,7 @@ TEST_F(HistoryCommands, TheHistoryReportSplitsStakesAndDraws) {
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = lines_of(r.out);
     EXPECT_EQ(lines[0].rfind("split: 2021-01-20 (coefficients fitted on the ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(" races of the history before it; figures over the "), std::string::npos) << lines[0];
     std::map<std::string, std::string> v;
     for (const std::string& l : lines)
         if (l.find(": ") != std::string::npos) v[l.substr(0, l.find(':'))] = l.substr(l.find(": ") + 2);
