@@ -429,3 +429,31 @@ TEST(RacecardMarket, ThePicturesAreOneSvgThatRenders) {
     EXPECT_EQ(card.status, 1);
     EXPECT_NE(card.err.find("(--svg is for --report)"), std::string::npos) << card.err;
 }
+
+// --report --stakes FOLDER reads stakes.cfg and formula.cfg from FOLDER,
+// each from the current folder when FOLDER has none.
+TEST(RacecardMarket, TheReportsSettingsAreTheFoldersThenTheCurrentOnes) {
+    ScratchFolder here;
+    market_folder("m", 40);
+    FormulaSet heavy = default_formula_set();
+    heavy.base_points = 57;
+    std::string error;
+    ASSERT_TRUE(write_formula_file("HEAVY.DML", heavy, formula_description("HEAVY.DML"), error)) << error;
+    ASSERT_TRUE(write_formula_file("m/HEAVY.DML", heavy, formula_description("HEAVY.DML"), error)) << error;
+    const auto value = [](const CardRun& r, const std::string& key) {
+        for (const std::string& line : lines_of(r.out))
+            if (line.rfind(key + ": ", 0) == 0) return line.substr(key.size() + 2);
+        return std::string("none");
+    };
+    write_file("stakes.cfg", "bank: 1000\n");
+    EXPECT_EQ(value(racecard("--report --stakes m"), "stakes_bank"), "1000");  // the current folder's
+    write_file("m/stakes.cfg", "bank: 500\n");
+    EXPECT_EQ(value(racecard("--report --stakes m"), "stakes_bank"), "500");  // the folder's first
+    // The active set: the current folder's formula.cfg when m has none.
+    const std::string plain = racecard("--report m").out, with_heavy = racecard("--report --formula HEAVY.DML m").out;
+    ASSERT_NE(plain, with_heavy);
+    write_file("formula.cfg", "HEAVY.DML\r\n");
+    EXPECT_EQ(racecard("--report m").out, with_heavy);
+    write_file("m/formula.cfg", "\r\n");  // the folder's own: the default set
+    EXPECT_EQ(racecard("--report m").out, plain);
+}

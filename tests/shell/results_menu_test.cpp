@@ -1045,3 +1045,22 @@ TEST_F(ResultsTest, TheCalibrationAndTheBankArePagesThreeAndFour) {
     run();
     EXPECT_TRUE(feed.items.empty());
 }
+
+// The Fair Odds Line's names: 14 columns against the market, the box once
+// (a name that begins with its dog's box is shown without it).
+TEST(FairOddsLine, NamesGetTheColumnsAndTheBoxOnce) {
+    std::vector<DogRecord> ranked(2);
+    ranked[0].box = 1, ranked[0].dog_name = "1 Ivy Hill Wanderer";
+    ranked[1].box = 2, ranked[1].dog_name = "12 Oaks";  // 12 is not its box
+    for (DogRecord& d : ranked) d.rating1 = 100, d.result.price = 3;
+    EXPECT_EQ(shown_name(ranked[0]), "Ivy Hill Wanderer");
+    EXPECT_EQ(shown_name(ranked[1]), "12 Oaks");
+    const MarketFairLines market = market_fair_lines(ranked, market::MarketFits{}, {});
+    EXPECT_EQ(market.lines[0].substr(0, 18), " 1 Ivy Hill Wande ") << market.lines[0];  // 14 columns
+    EXPECT_EQ(market.lines[1].substr(0, 18), " 2 12 Oaks        ") << market.lines[1];
+    // The rating under its heading, the columns from Mkt % on where they were.
+    EXPECT_EQ(std::string(market_screen_header).find("Rtg"), market.lines[0].find("100")) << market.lines[0];
+    EXPECT_EQ(std::string(market_screen_header).find("Mkt %  Blend  BFair   Price  Edge %   Stake"), 35u);
+    const std::vector<std::string> plain = fair_lines(ranked, default_beta);
+    EXPECT_EQ(plain[0].substr(0, 22), " 1 Ivy Hill Wanderer  ") << plain[0];
+}
