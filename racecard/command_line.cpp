@@ -98,6 +98,8 @@ const OptionHelp option_help[] = {
     {"--day-first", "--import, --history-import, --from-history: read the file's slash dates day first"},
     {"--month-first", "--import, --history-import, --from-history: read the file's slash dates month first"},
     {"--replace", "--history-import: a run held with other values takes the file's (else the held run is kept)"},
+    {"--svg FILE.svg",
+     "--report, --history-report: the calibration and the replay's bank beside the baseline's, as one picture"},
     {"--db FILE",
      "the run history (default: HISTORY.DB of the current folder); with --fair or --exotics the lines are fitted "
      "on its races before the race's day"},
@@ -135,7 +137,7 @@ const std::vector<CommandHelp>& racecard_commands() {
          "each form guide's runs imported and its race built from the run history"},
         {"--history-report",
          {"racecard --history-report [--db FILE] [--formula FILE.DML] [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
-          "[--split YYYY-MM-DD] [--stakes] [--csv]"},
+          "[--split YYYY-MM-DD] [--stakes] [--svg FILE.svg] [--csv]"},
          "the formula's record over the races of the run history"},
         {"--fit", {"racecard --fit [--db FILE] [--formula START.DML] [--split YYYY-MM-DD] [--to NAME.DML [--force]]"},
          "a formula set fitted to the run history"},

@@ -5,6 +5,8 @@
 #include "../engine/formula.h"
 #include "../market/market_record.h"
 #include "../market/market_report.h"
+#include "../market/pictures.h"
+#include "../market/stakes_replay.h"
 #include "../market/stake_settings_file.h"
 #include "../model/records.h"
 #include "../results/result_exotics.h"
@@ -74,9 +76,12 @@ Step run_results_menu() {
             case RECORD: {
                 const FolderRecord record = current_folder_record();
                 const market::MarketFits fits = folder_market_fits(record);
-                record_screen(record.report, formula_set_name(formula_file), formula.formula_stamp, record_remark(record),
-                             {market::market_lines(fits, market::market_figures(record.races, fits)),
-                              market::blend_source(fits, std::string(1, '\xF1'))});
+                record_screen(record.report, formula_set_name(formula_file), formula.formula_stamp,
+                              record_remark(record),
+                              {market::market_lines(fits, market::market_figures(record.races, fits)),
+                               market::blend_source(fits, std::string(1, '\xF1')), true,
+                               market::calibration(record.races, fits),
+                               [&record] { return market::replay_stakes(record.races, current_stake_settings()); }});
             }
                 continue;
             case EXOTIC_BETS:

@@ -284,3 +284,27 @@ TEST_F(HistoryCommands, TheLineOfARaceIsTheHistorysBeforeItsDay) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err.rfind("racecard: NONE.DB", 0), 0u) << missing.err;
 }
+
+// --split, --stakes and --svg with --history-report: the keys of --report
+// over the history's races, fitted before the day; the pictures written.
+TEST_F(HistoryCommands, TheHistoryReportSplitsStakesAndDraws) {
+    write_file("stakes.cfg", "bank: 1000\ncommission: 0.05\n");
+    const CardRun r = racecard("--history-report --split 2021-01-20 --stakes --svg h.svg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = lines_of(r.out);
+    EXPECT_EQ(lines[0].rfind("split: 2021-01-20 (coefficients fitted on the ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(" races of the history before it; figures over the "), std::string::npos) << lines[0];
+    std::map<std::string, std::string> v;
+    for (const std::string& l : lines)
+        if (l.find(": ") != std::string::npos) v[l.substr(0, l.find(':'))] = l.substr(l.find(": ") + 2);
+    for (const char* key : {"stakes_bank", "stakes_commission", "stakes_races", "stakes_held_races",
+                            "baseline_bets", "baseline_final_bank", "baseline_max_drawdown", "stakes_log_growth",
+                            "lr_formula_vs_market_se", "no_form_dogs"})
+        EXPECT_TRUE(v.count(key)) << key;
+    EXPECT_EQ(v["stakes_bank"], "1000");
+    EXPECT_EQ(v["stakes_commission"], "0.05");
+    EXPECT_EQ(read_file("h.svg").rfind("<?xml", 0), 0u);
+    const CardRun csv = racecard("--history-report --csv --svg h.svg");
+    EXPECT_EQ(csv.status, 1);
+    EXPECT_NE(csv.err.find("(--svg goes with the report, not --csv)"), std::string::npos) << csv.err;
+}
