@@ -185,7 +185,7 @@ TEST(Racecard, HelpListsEveryCommandWithItsOptions) {
             EXPECT_NE(help.find("\n  " + std::string(c.key) + " "), std::string::npos) << c.key;
         }
     }
-    EXPECT_EQ(racecard_commands().size(), 8u);
+    EXPECT_EQ(racecard_commands().size(), 10u);
 }
 
 // A fault of the command line prints the usage of the command the line names
