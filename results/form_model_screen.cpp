@@ -44,19 +44,35 @@ void refuse(const std::string& reason) {
 
 // The lines in a window from row 2, then `ask` on row 24, or "Hit Any Key"
 // and a key; the window closed after.  The answer of the question.
-bool text_window(const std::string& title, std::vector<std::string> lines, const std::string& ask = "") {
-    constexpr std::size_t most = 19;
+bool text_window(const std::string& title, const std::vector<std::string>& text, const std::string& ask = "") {
+    std::vector<std::string> lines;
+    for (const std::string& l : text) {
+        if (l.empty()) {
+            lines.push_back(l);
+            continue;
+        }
+        for (const std::string& w : wrapped_lines(l, 76)) lines.push_back(w);
+    }
+    // The window (rows 2-22) keeps rows 23-25 for the question or the
+    // notice; a longer text without a question takes rows 1-24 and its
+    // hint row 25.
+    const std::size_t most = ask.empty() ? 20 : 17;
     if (lines.size() > most) lines.resize(most);
+    const bool tall = lines.size() > 17;
     const int16_t colour = display.color_mode != 0 ? 31 : 15;
-    OPENWIND(MODEL_WINDOW, "@" + title, 2, 1, 80, static_cast<int16_t>(lines.size() + 2), colour, 101);
-    for (std::size_t i = 0; i < lines.size(); ++i) PRINTW(lines[i].substr(0, 76), static_cast<int16_t>(i + 1), 2);
+    OPENWIND(MODEL_WINDOW, "@" + title, tall ? 1 : 2, 1, 80, static_cast<int16_t>(lines.size() + 4), colour, 101);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (!lines[i].empty()) PRINTW(lines[i].substr(0, 76), static_cast<int16_t>(i + 1), 2);
     bool answer = false;
-    if (ask.empty()) {
+    if (!ask.empty()) {
+        answer = ASKYN(ask, 24);
+    } else if (tall) {
+        MSGLINE(25, display.screen_fg, display.screen_bg, "Hit Any Key to Go Back.");
+        WAITKEY();
+    } else {
         NOTICE("Hit Any Key to Go Back.", 24, 0);
         WAITKEY();
         CLOSWIND(2, 1);
-    } else {
-        answer = ASKYN(ask, 24);
     }
     CLOSWIND(MODEL_WINDOW, 1);
     return answer;
