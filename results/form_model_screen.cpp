@@ -54,20 +54,24 @@ bool text_window(const std::string& title, const std::vector<std::string>& text,
         for (const std::string& w : wrapped_lines(l, 76)) lines.push_back(w);
     }
     // The window (rows 2-22) keeps rows 23-25 for the question or the
-    // notice; a longer text without a question takes rows 1-24 and its
-    // hint row 25.
-    const std::size_t most = ask.empty() ? 20 : 17;
-    if (lines.size() > most) lines.resize(most);
-    const bool tall = lines.size() > 17;
+    // notice; a longer text without a question takes the whole screen, its
+    // hint on its last line.
+    const bool tall = ask.empty() && lines.size() > 17;
+    if (tall) {
+        if (lines.size() > 20) lines.resize(20);
+        lines.push_back(std::string((76 - 23) / 2, ' ') + "Hit Any Key to Go Back.");
+    } else if (lines.size() > 17) {
+        lines.resize(17);
+    }
     const int16_t colour = display.color_mode != 0 ? 31 : 15;
-    OPENWIND(MODEL_WINDOW, "@" + title, tall ? 1 : 2, 1, 80, static_cast<int16_t>(lines.size() + 4), colour, 101);
+    OPENWIND(MODEL_WINDOW, "@" + title, tall ? 1 : 2, 1, 80, static_cast<int16_t>(tall ? 25 : lines.size() + 4),
+             colour, 101);
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (!lines[i].empty()) PRINTW(lines[i].substr(0, 76), static_cast<int16_t>(i + 1), 2);
     bool answer = false;
     if (!ask.empty()) {
         answer = ASKYN(ask, 24);
     } else if (tall) {
-        MSGLINE(25, display.screen_fg, display.screen_bg, "Hit Any Key to Go Back.");
         WAITKEY();
     } else {
         NOTICE("Hit Any Key to Go Back.", 24, 0);
