@@ -342,7 +342,9 @@ std::string model_file_text(const FormModel& m) {
     };
     for (int f = 0; f < feature_count; ++f)
         rows.push_back({feature_name(f), exact(m.mean[f]), exact(m.sd[f]), exact(m.coefficient[f]),
-                        m.se_note[f].empty() ? exact(m.se[f]) : m.se_note[f]});
+                        m.se_note[f].empty() && std::isfinite(m.se[f]) ? exact(m.se[f])
+                        : m.se_note[f].empty()                        ? std::string("no information")
+                                                                      : m.se_note[f]});
     return csv_write(rows);
 }
 
@@ -391,6 +393,10 @@ Result<FormModel> read_model_file(const std::string& path) {
 }
 
 Result<> write_model_file(const std::string& path, const FormModel& m) {
+    for (int f = 0; f < feature_count; ++f)
+        if (!std::isfinite(m.coefficient[f]) || !std::isfinite(m.mean[f]) || !std::isfinite(m.sd[f]))
+            return fail(path + ": not saved: the coefficient of " + feature_name(f) +
+                        " is not a finite number (the fit diverged along it)");
     std::string error;
     if (!write_file_atomic(path, model_file_text(m), error)) return fail(path + ": " + error);
     return Done{};
