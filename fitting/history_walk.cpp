@@ -119,6 +119,7 @@ WalkSummary walk_history(const history::RunsSnapshot& h, int32_t first_day, int3
         w.distance = r.distance;
         w.grade = r.grade;
         w.race_class = r.race_class;
+        w.race = o.shown[k];
         w.runners.clear();
         for (uint32_t p = o.first[k]; p < o.first[k + 1]; ++p) {
             const history::SnapshotStart& st = h.starts[o.runners[p]];
@@ -127,6 +128,7 @@ WalkSummary walk_history(const history::RunsSnapshot& h, int32_t first_day, int3
             runner.dog = h.dogs.at(st.dog_id).first;
             runner.finish = h.runs[o.runners[p]].finish;
             runner.price = st.price;
+            runner.run = o.runners[p];
             runner.derived = history::derive_dog(context, history::Entry{st.box, runner.dog},
                                                  history::runs_before(h, st.dog_id, r.day));
             w.runners.push_back(std::move(runner));

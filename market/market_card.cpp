@@ -32,7 +32,7 @@ std::string fair_price_text(double chance, int width) {
 }
 
 bool card_has_blend(const RaceView& race, const market::MarketFits& fits) {
-    return market::blend_in_use(fits.blend) && market::fully_priced(race_outcome(race));
+    return market::blend_in_force(race_outcome(race), fits);
 }
 
 std::vector<std::string> market_card_lines(const RaceView& race, const market::MarketFits& fits) {
@@ -41,7 +41,7 @@ std::vector<std::string> market_card_lines(const RaceView& race, const market::M
     const RankedRace ranked = rank_race(race);
     const RaceOutcome outcome = race_outcome(with_dogs(race, ranked.dogs));
     const std::vector<double> q = market::implied_chances(outcome);
-    const std::vector<double> p = market::blend_probabilities(outcome, fits.blend.beta, fits.blend.gamma);
+    const std::vector<double> p = market::line_in_force(outcome, fits).p;
     const std::size_t start = std::string_view(rank_header).size() + std::string_view(fair_header).size();
     lines[1] += blend_header;
     for (std::size_t i = 0; i < p.size(); ++i) {
@@ -53,12 +53,62 @@ std::vector<std::string> market_card_lines(const RaceView& race, const market::M
     return lines;
 }
 
+RaceStakes race_stakes(const RaceOutcome& race, const market::MarketFits& fits, const market::StakeSettings& settings) {
+    RaceStakes out;
+    market::LineInForce line = market::line_in_force(race, fits);
+    out.blend = line.blend;
+    out.line = std::move(line.p);
+    out.stakes.assign(race.runners.size(), 0);
+    if (!market::fully_priced(race)) {
+        out.no_bet = "a dog of this race has no price";
+        return out;
+    }
+    out.no_bet = market::no_bet_reason(fits, out.blend);
+    if (!out.no_bet.empty()) return out;
+    std::vector<double> prices;
+    for (const RunnerOutcome& r : race.runners) prices.push_back(r.scratched ? 0 : r.price);
+    out.stakes = market::kelly_stakes(out.line, prices, settings);
+    for (double s : out.stakes)
+        if (s > 0) ++out.bets, out.staked += s;
+    return out;
+}
+
+std::vector<std::string> stake_lines(const RaceView& race, const market::MarketFits& fits,
+                                     const market::StakeSettings& settings) {
+    const std::vector<DogRecord> ranked = rank_race(race).dogs;
+    const RaceStakes st = race_stakes(race_outcome(with_dogs(race, ranked)), fits, settings);
+    std::vector<std::string> lines{
+        "", "Stakes on the " + std::string(st.blend ? "blend" : "rating-only line") + ": bank " +
+                figure("%.2f", settings.bank) + ", Kelly x " + market::significant_figure(settings.fraction, 4) +
+                ", cap " + market::significant_figure(100 * settings.cap, 4) + "%, commission " +
+                market::significant_figure(100 * settings.commission, 4) + "%"};
+    if (!st.no_bet.empty()) {
+        lines.push_back("No bet: " + st.no_bet + ".");
+        return lines;
+    }
+    if (st.bets == 0) {
+        lines.push_back("No bet: no dog has value at these prices.");
+        return lines;
+    }
+    for (std::size_t i = 0; i < ranked.size(); ++i) {
+        if (ranked[i].result.scratched) continue;
+        char text[80];
+        std::snprintf(text, sizeof text, "%3d %-28.28s %10s", ranked[i].box, rtrim(ranked[i].dog_name).c_str(),
+                      st.stakes[i] > 0 ? figure("%.2f", st.stakes[i]).c_str() : "-");
+        lines.push_back(text);
+    }
+    lines.push_back("Stakes: " + std::to_string(st.bets) + (st.bets == 1 ? " bet, " : " bets, ") +
+                    figure("%.2f", st.staked) + " in all");
+    return lines;
+}
+
 RaceExotics race_exotics(const RaceView& race, const market::MarketFits& fits, int count) {
     RaceExotics out;
     out.ranked = rank_race(race).dogs;
     const RaceOutcome outcome = race_outcome(with_dogs(race, out.ranked));
-    out.blend = market::blend_in_use(fits.blend) && market::fully_priced(outcome);
-    out.win = market::win_line(outcome, fits);
+    market::LineInForce line = market::line_in_force(outcome, fits);
+    out.blend = line.blend;
+    out.win = std::move(line.p);
     out.discounts = market::discounts_in_use(fits.harville);
     out.places = market::place_chances(out.win, out.discounts);
     out.forecasts = market::likeliest_forecasts(out.win, out.discounts.l2, count);

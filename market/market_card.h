@@ -7,6 +7,7 @@
 
 #include "../engine/card.h"
 #include "../market/harville.h"
+#include "../market/kelly.h"
 #include "../market/market_record.h"
 
 // The header of the blended columns, appended after fair_header.
@@ -21,6 +22,27 @@ bool card_has_blend(const RaceView& race, const market::MarketFits& fits);
 // fair price ("  %6.3f  %6.3f  %6.2f", "-" for a price over 999,999).
 // Without a blend the lines are exactly card_lines(race, {true, rating_beta}).
 std::vector<std::string> market_card_lines(const RaceView& race, const market::MarketFits& fits);
+
+// A race's stakes on its line in force, as the Fair Odds Line shows them:
+// none on a race with a dog not scratched without a price, none on a line
+// that cannot be staked on (market::no_bet_reason), else the Kelly stakes
+// of the settings (with their commission).
+struct RaceStakes {
+    bool blend = false;
+    std::vector<double> line;    // the line in force
+    std::string no_bet;          // why nothing is staked ("" when the stakes are the Kelly rule's)
+    std::vector<double> stakes;  // in money, per dog in the race's order
+    int bets = 0;
+    double staked = 0;
+};
+RaceStakes race_stakes(const RaceOutcome& race, const market::MarketFits& fits, const market::StakeSettings& settings);
+
+// The lines of `racecard --fair --stakes` after the card: a blank line, the
+// settings, then each ranked dog's box, name and stake ("-" for none), or
+// "No bet: REASON." when nothing may be staked; the reason "no dog has
+// value at these prices" when no stake comes out.
+std::vector<std::string> stake_lines(const RaceView& race, const market::MarketFits& fits,
+                                     const market::StakeSettings& settings);
 
 // A race's places and exotic bets.  Indexes are places in `ranked`.
 struct RaceExotics {

@@ -74,20 +74,28 @@ struct OptionHelp {
 const OptionHelp option_help[] = {
     {"--formula FILE.DML", "score with this formula set (default: the active set of the folder worked on)"},
     {"--stored", "keep the ratings stored in the race files instead of scoring them again"},
-    {"--fair", "each dog's chance and fair price on the folder's line (and the blend's)"},
+    {"--fair", "each dog's chance and fair price on the folder's line (and the blend's), or on the run history's"},
     {"--exotics", "the race's places, forecasts and tricasts"},
-    {"--split YYYY-MM-DD", "--report: fit before the day, report from it on; --fit: the first test day"},
-    {"--stakes", "--report: the Kelly stakes of stakes.cfg replayed in date order"},
+    {"--split YYYY-MM-DD",
+     "--report, --history-report, --model-report: fit before the day, report from it on; --fit, --model-fit: the "
+     "first test day"},
+    {"--stakes",
+     "--report, --history-report, --model-report: the Kelly stakes of stakes.cfg replayed in date order, beside the "
+     "market's own line; --fair: each dog's stake, or No bet and why"},
     {"--csv", "the card as CSV; with --report or --history-report, one row per counted race"},
     {"--to FOLDER", "--import, --from-history: where the races are saved (default: here)"},
-    {"--to YYYY-MM-DD", "--history-report: the last day reported"},
+    {"--to YYYY-MM-DD", "--history-report, --model-report: the last day reported"},
     {"--to NAME.DML", "--fit: save the fitted set as NAME.DML"},
-    {"--from YYYY-MM-DD", "--history-report: the first day reported"},
-    {"--force", "replace race files that exist already; --fit --to: save a set whose fit did not converge"},
+    {"--from YYYY-MM-DD", "--history-report, --model-report: the first day reported"},
+    {"--force", "replace race files that exist already; --fit, --model-fit --to: save a fit that did not converge"},
+    {"--model FORM.CSV", "--model-report: rate every race by this form model (default: refitted monthly)"},
+    {"--to FORM.CSV", "--model-fit: save the form model"},
     {"--day-first", "--import, --history-import, --from-history: read the file's slash dates day first"},
     {"--month-first", "--import, --history-import, --from-history: read the file's slash dates month first"},
     {"--replace", "--history-import: a run held with other values takes the file's (else the held run is kept)"},
-    {"--db FILE", "the run history (default: HISTORY.DB of the current folder)"},
+    {"--db FILE",
+     "the run history (default: HISTORY.DB of the current folder); with --fair or --exotics the lines are fitted "
+     "on its races before the race's day"},
     {"--help, -h", "this text"},
 };
 
@@ -118,10 +126,17 @@ const std::vector<CommandHelp>& racecard_commands() {
          "the races of a card built from the run history"},
         {"--history-report",
          {"racecard --history-report [--db FILE] [--formula FILE.DML] [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
-          "[--csv]"},
+          "[--split YYYY-MM-DD] [--stakes] [--csv]"},
          "the formula's record over the races of the run history"},
-        {"--fit", {"racecard --fit [--db FILE] [--formula START.DML] [--split YYYY-MM-DD] [--to NAME.DML] [--force]"},
+        {"--fit", {"racecard --fit [--db FILE] [--formula START.DML] [--split YYYY-MM-DD] [--to NAME.DML [--force]]"},
          "a formula set fitted to the run history"},
+        {"--model-fit",
+         {"racecard --model-fit [--db FILE] [--formula F.DML] [--split YYYY-MM-DD] [--to FORM.CSV [--force]]"},
+         "the form model fitted to the run history, beside the formula on the same test races"},
+        {"--model-report",
+         {"racecard --model-report [--db FILE] [--model FORM.CSV] [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
+          "[--split YYYY-MM-DD] [--stakes]"},
+         "the form model's record over the history (monthly refits, or the model given)"},
     };
     return commands;
 }

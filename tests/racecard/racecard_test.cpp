@@ -253,7 +253,8 @@ TEST(Racecard, AFaultPrintsTheUsageOfItsCommandOnly) {
         {"--csv A.RA2 B.RA2", "--csv", "\n(one file only)"},
         {"--history-import R.CSV --bogus", "--history-import", "\n(unknown option --bogus)"},
         {"--from-history A.CSV B.CSV", "--from-history", "\n(one card only)"},
-        {"--history-report --split 2024-01-01", "--history-report", "\n(--split goes with --fit)"},
+        {"--history-report --stakes --bogus", "--history-report", "\n(unknown option --bogus)"},
+        {"--fit --stakes", "--fit", "\n(--stakes goes with --history-report)"},
         {"--fit extra", "--fit", "\n(unknown option extra)"},
     };
     for (const auto& c : cases) {
