@@ -13,6 +13,7 @@
 #include "../runtime/numtext.h"
 #include "../windows/prompts.h"
 #include "library.h"
+#include "state_folder.h"
 
 namespace {
 

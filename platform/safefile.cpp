@@ -443,40 +443,43 @@ FolderLock::~FolderLock() {
     if (fd >= 0) ::close(fd);  // closing releases the lock
 }
 
-const char* const state_folder = ".handicap";
+namespace {
 
-std::string state_path(std::string_view name) {
-    return std::string(state_folder) + "/" + std::string(name);
+// Where the temporaries of writes into the working folder go ("" beside the file).
+std::string& working_temporary_folder() {
+    static std::string folder;
+    return folder;
 }
 
-bool make_state_folder(std::string& error) {
+}  // namespace
+
+void set_temporary_folder(const std::string& folder) {
+    working_temporary_folder() = folder;
+}
+
+Result<Done> make_folder(const std::string& path) {
     struct stat st {};
-    if (::lstat(state_folder, &st) != 0) {
-        if (::mkdir(state_folder, 0777) == 0) return true;
-        if (errno != EEXIST || ::lstat(state_folder, &st) != 0) {
-            error = shown_folder(state_folder) + ": cannot make the folder: " + reason(errno);
-            return false;
-        }
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (::mkdir(path.c_str(), 0777) == 0) return Done{};
+        if (errno != EEXIST || ::lstat(path.c_str(), &st) != 0)
+            return fail(shown_folder(path) + ": cannot make the folder: " + reason(errno));
     }
-    if (S_ISDIR(st.st_mode)) return true;
-    error = shown_folder(state_folder) + ": not a folder (" + (S_ISREG(st.st_mode) ? "a file" : kind_of(st.st_mode)) + ")";
-    return false;
+    if (S_ISDIR(st.st_mode)) return Done{};
+    return fail(shown_folder(path) + ": not a folder (" + (S_ISREG(st.st_mode) ? "a file" : kind_of(st.st_mode)) + ")");
 }
 
 std::string temporary_path(const std::string& path, unsigned long n) {
     const std::string folder = folder_of(path);
     const std::string name = "." + base_of(path) + "." + std::to_string(n) + ".tmp";
     if (folder == ".") {
+        const std::string& own = working_temporary_folder();
         struct stat st {};
-        if (::lstat(state_folder, &st) == 0 && S_ISDIR(st.st_mode)) return state_path(name);
+        if (!own.empty() && ::lstat(own.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return own + "/" + name;
         return name;
     }
     return (folder == "/" ? folder : folder + "/") + name;
 }
 
-std::string working_race_name() {
-    return state_path("WORK" + std::to_string(::getpid()) + ".WRK");
-}
 
 namespace {
 

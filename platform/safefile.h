@@ -136,32 +136,24 @@ struct FolderLock {
     FolderLock& operator=(const FolderLock&) = delete;
 };
 
-// The folder of the programs' own working state inside the working folder:
-// the working files of the running copies and the temporary files of the
-// atomic writes into the working folder, so that a start lists this small
-// folder and never the race files beside it.
-extern const char* const state_folder;
-
-// The path of a name inside the state folder.
-std::string state_path(std::string_view name);
-
-// The state folder made when there is none (mode 0777 less the umask);
-// false with error when it cannot be made or its name is taken by anything
-// but a folder (a link to one included: it is never followed).
-bool make_state_folder(std::string& error);
+// A folder made when there is none (mode 0777 less the umask); the reason
+// when it cannot be made or its name is taken by anything but a folder (a
+// link to one included: it is never followed).
+Result<Done> make_folder(const std::string& path);
 
 // The one rule for where the temporary file of an atomic write of path
-// goes, numbered n: ".NAME.N.tmp" inside the state folder for a file of the
-// working folder while the state folder is there (a real folder), beside
-// the file otherwise, so that writes into other folders leave nothing
-// there but the file itself.  The rename from the state folder stays on
-// one file system: it lives inside the working folder.
+// goes, numbered n: ".NAME.N.tmp" beside the file, except for a file of the
+// working folder while the working folder's temporary folder (below) is
+// there as a real folder: then inside it, so that the working folder itself
+// holds nothing but its files.  The rename from there stays on one file
+// system: that folder lives inside the working folder.
 std::string temporary_path(const std::string& path, unsigned long n);
 
-// The path of this copy's working race file, in the state folder: distinct
-// for every copy running at the same time (it carries the process id), so
-// two copies never share one.  Write it with write_held_file.
-std::string working_race_name();
+// The folder of the working folder that takes the temporary files of the
+// writes into the working folder ("" for none, as at the start: beside the
+// file).  A name inside the working folder, such as the program's state
+// folder.
+void set_temporary_folder(const std::string& folder);
 
 // The temporary files of the writers above (".NAME.DIGITS.tmp") that a
 // crash between write and rename left in a folder: those older than

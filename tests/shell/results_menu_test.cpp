@@ -1,6 +1,7 @@
 // The results menu: entering a result and prices, scratches, the fair-odds
 // screen with its overlays, saving the result into the race file, and the
 // formula's record screen.
+#include "library/state_folder.h"
 #include "shell/results_menu.h"
 
 #include <algorithm>
