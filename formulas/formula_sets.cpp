@@ -314,16 +314,15 @@ void compare_formulas() {
             return;
         }
         std::vector<ComparedSet> sides;
-        for (const auto& [name, set] : {std::pair<std::string, FormulaSet>{formula_set_name(formula_file), formula},
-                                         {formula_set_name(file), *other.set}}) {
-            Progress progress{"Reading the History for " + name};
+        for (const auto& [name, set] : {std::pair<std::string, FormulaSet>{formula_file, formula}, {file, *other.set}}) {
+            Progress progress{"Reading the History for " + formula_set_name(name)};
             progress.total = 1000;
             const fitting::HistoryRecord r = fitting::history_record(
                 *opened.db, tables.tables, set, span->first, span->last, false,
                 [&](double done) { return !progress_step(progress, static_cast<long>(done * 1000)); });
             progress_clear();
             if (r.stopped) return;
-            sides.push_back({name, r.report, market(r.races, r.report.bin_beta)});
+            sides.push_back({formula_set_name(name), r.report, market(r.races, r.report.bin_beta)});
         }
         show_compare(sides[0], sides[1], 0, 0,
                      "History " + history::iso_date(span->first) + " to " + history::iso_date(span->last));
