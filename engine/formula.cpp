@@ -462,10 +462,10 @@ std::string formula_stamp_text(std::time_t when) {
 
 FolderFormula folder_active_formula(const std::string& folder) {
     FolderFormula out{default_formula_set(), startup_formula_file, ""};
-    std::string bytes, error;
     const std::string settings = path_in(folder, "formula.cfg");
-    if (!read_file_bounded(settings, FILE_READ_LIMIT, bytes, error)) return out;
-    const std::string name = trim(bytes.substr(0, bytes.find_first_of("\r\n")));
+    const Result<std::string> bytes = read_file_bounded(settings, FILE_READ_LIMIT);
+    if (!bytes) return out;
+    const std::string name = trim(bytes->substr(0, bytes->find_first_of("\r\n")));
     if (name.empty()) return out;
     if (upper(name) == startup_formula_file) {
         out.warning = settings + ": " + name + ": the start-up's own file, not a saved set; the default set is used";

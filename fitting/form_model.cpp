@@ -382,9 +382,9 @@ Result<FormModel> parse_model_file(std::string_view text) {
 }
 
 Result<FormModel> read_model_file(const std::string& path) {
-    std::string bytes, error;
-    if (!read_file_bounded(path, 1 << 20, bytes, error)) return fail(path + ": " + error);
-    Result<FormModel> m = parse_model_file(bytes);
+    const Result<std::string> bytes = read_file_bounded(path, 1 << 20);
+    if (!bytes) return fail(path + ": " + bytes.error);
+    Result<FormModel> m = parse_model_file(*bytes);
     if (!m) return fail(path + ": " + m.error);
     return m;
 }

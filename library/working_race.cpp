@@ -91,9 +91,9 @@ bool restore_working_race() {
         if (!working_file_pid(name, pid)) continue;
         const std::string path = state_path(name);
         if (path != mine && file_held(path)) continue;
-        std::string bytes, error;
-        if (!read_file_bounded(path, FILE_READ_LIMIT, bytes, error)) continue;
-        auto [text, file] = split_working_text(bytes);
+        const Result<std::string> bytes = read_file_bounded(path, FILE_READ_LIMIT);
+        if (!bytes) continue;
+        auto [text, file] = split_working_text(*bytes);
         ParsedRace parsed = parse_race(text, path);
         if (!parsed) continue;
         const long long t = file_change_time(path);

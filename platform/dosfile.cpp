@@ -114,8 +114,9 @@ bool path_exists(const std::string& path) {
 }
 
 std::vector<std::string> read_text_lines(const std::string& path) {
-    std::string bytes, error;
-    if (!read_file_bounded(path, FILE_READ_LIMIT, bytes, error)) fatal(error);
+    const Result<std::string> read = read_file_bounded(path, FILE_READ_LIMIT);
+    if (!read) fatal(read.error);
+    const std::string& bytes = *read;
     std::vector<std::string> lines;
     std::size_t from = 0;
     while (from < bytes.size()) {

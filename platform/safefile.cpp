@@ -152,8 +152,10 @@ bool read_bounded_at(int dir, std::string_view prefix, const char* name, std::si
 
 }  // namespace
 
-bool read_file_bounded(const std::string& path, std::size_t limit, std::string& bytes, std::string& error) {
-    return read_bounded_at(AT_FDCWD, "", path.c_str(), limit, bytes, error, nullptr);
+Result<std::string> read_file_bounded(const std::string& path, std::size_t limit) {
+    std::string bytes, error;
+    if (!read_bounded_at(AT_FDCWD, "", path.c_str(), limit, bytes, error, nullptr)) return fail(error);
+    return bytes;
 }
 
 std::string folder_prefix(const std::string& folder) {
@@ -169,11 +171,15 @@ OpenFolder::~OpenFolder() {
     if (fd >= 0) ::close(fd);
 }
 
-bool read_folder_file(const OpenFolder& folder, const char* name, std::size_t limit, std::string& bytes,
-                      std::string& error, FileStamp* stamp) {
+Result<std::string> read_folder_file(const OpenFolder& folder, const char* name, std::size_t limit,
+                                     FileStamp* stamp) {
+    std::string bytes, error;
     // A folder that could not be opened: its files are found by their paths.
-    if (folder.fd < 0) return read_bounded_at(AT_FDCWD, "", (folder.prefix + name).c_str(), limit, bytes, error, stamp);
-    return read_bounded_at(folder.fd, folder.prefix, name, limit, bytes, error, stamp);
+    const bool read = folder.fd < 0
+                          ? read_bounded_at(AT_FDCWD, "", (folder.prefix + name).c_str(), limit, bytes, error, stamp)
+                          : read_bounded_at(folder.fd, folder.prefix, name, limit, bytes, error, stamp);
+    if (!read) return fail(error);
+    return bytes;
 }
 
 bool folder_file_stamp(const OpenFolder& folder, const char* name, FileStamp& stamp) {

@@ -25,10 +25,10 @@ constexpr std::size_t FILE_READ_LIMIT = 1024 * 1024;
 // their tables), which may be of any size.
 constexpr std::size_t NO_READ_LIMIT = std::size_t(-1) / 2;
 
-// The whole file into bytes.  Refused: anything but a regular file (after
+// The whole file's bytes.  Refused: anything but a regular file (after
 // links: a link to /dev/zero is a device), a file larger than limit, and
 // any error of open or read.  A named pipe is never waited on.
-bool read_file_bounded(const std::string& path, std::size_t limit, std::string& bytes, std::string& error);
+Result<std::string> read_file_bounded(const std::string& path, std::size_t limit);
 
 // A folder kept open while many of its files are read: each file is found
 // from the folder itself rather than by walking the folder's path again.
@@ -49,8 +49,8 @@ std::string folder_prefix(const std::string& folder);
 // (prefix + name) in the error.  `stamp`, when given, receives the file's
 // size and modification time as it was opened (untouched when it could not
 // be opened), so that a cache of files read needs no look of its own.
-bool read_folder_file(const OpenFolder& folder, const char* name, std::size_t limit, std::string& bytes,
-                      std::string& error, FileStamp* stamp = nullptr);
+Result<std::string> read_folder_file(const OpenFolder& folder, const char* name, std::size_t limit,
+                                     FileStamp* stamp = nullptr);
 
 // file_stamp of the file `name` of an open folder.
 bool folder_file_stamp(const OpenFolder& folder, const char* name, FileStamp& stamp);

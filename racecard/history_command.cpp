@@ -197,8 +197,9 @@ int build_from_history(const Options& o) {
     const history::Tables t = tables();
     const FormulaSet set = o.formula.empty() ? active_formula_of(o.folder.empty() ? "." : o.folder)
                                              : read_formula_file(locate(o.formula));
-    std::string text, error;
-    if (!read_file_bounded(locate(o.files[0]), CARD_READ_LIMIT, text, error)) fatal(error);
+    const Result<std::string> read = read_file_bounded(locate(o.files[0]), CARD_READ_LIMIT);
+    if (!read) fatal(read.error);
+    const std::string& text = *read;
     const CardRaces card = card_races(o.files[0], text, given_date_order(o.day_first, o.month_first));
     history::Opened opened = history::open_history(locate(o.db), history::OpenMode::read);
     if (!opened.db) fatal(opened.error);

@@ -70,8 +70,9 @@ int main(int argc, char** argv) {
 
     t = Clock::now();
     for (int i = 0; i < repeats; ++i) {
-        if (!read_file_bounded(path, FILE_READ_LIMIT, bytes, error))
-            return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+        Result<std::string> read = read_file_bounded(path, FILE_READ_LIMIT);
+        if (!read) return std::fprintf(stderr, "%s\n", read.error.c_str()), 1;
+        bytes = std::move(*read);
         if (!parse_race(bytes, "S930823E.RA2")) return 1;
     }
     const double load_ms = ms_since(t) / repeats;

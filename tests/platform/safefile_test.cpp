@@ -23,6 +23,13 @@
 
 namespace {
 
+// A read's result as its verdict, its bytes ("" when refused) and its reason.
+bool read_into(Result<std::string> read, std::string& bytes, std::string& error) {
+    bytes = read ? std::move(*read) : std::string();
+    if (!read) error = read.error;
+    return read.ok();
+}
+
 // Exit status of an action run in a child process (128 + signal when one ended it).
 int in_child(const std::function<int()>& action) {
     pid_t pid = ::fork();
@@ -72,7 +79,7 @@ TEST(SafeRead, OnlyRegularFilesUpToTheLimit) {
         SCOPED_TRACE(c.name);
         std::string bytes = "old", error;
         auto start = std::chrono::steady_clock::now();
-        bool ok = read_file_bounded(c.name, FILE_READ_LIMIT, bytes, error);
+        bool ok = read_into(read_file_bounded(c.name, FILE_READ_LIMIT), bytes, error);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
         if (c.error) {
             EXPECT_FALSE(ok);
@@ -87,7 +94,7 @@ TEST(SafeRead, OnlyRegularFilesUpToTheLimit) {
         const OpenFolder here(".");
         std::string again = "old", error_again;
         FileStamp stamp, looked;
-        EXPECT_EQ(read_folder_file(here, c.name, FILE_READ_LIMIT, again, error_again, &stamp), ok);
+        EXPECT_EQ(read_into(read_folder_file(here, c.name, FILE_READ_LIMIT, &stamp), again, error_again), ok);
         EXPECT_EQ(again, bytes);
         EXPECT_EQ(error_again, c.error ? c.error : "");
         EXPECT_EQ(file_stamp(c.name, looked), stamp != FileStamp{});
@@ -103,9 +110,9 @@ TEST(SafeRead, OnlyRegularFilesUpToTheLimit) {
         const OpenFolder sub(folder);
         EXPECT_GE(sub.fd, 0) << folder;
         std::string bytes, error;
-        EXPECT_TRUE(read_folder_file(sub, "race.ra2", FILE_READ_LIMIT, bytes, error)) << folder;
+        EXPECT_TRUE(read_into(read_folder_file(sub, "race.ra2", FILE_READ_LIMIT), bytes, error)) << folder;
         EXPECT_EQ(bytes.size(), 17u);
-        EXPECT_FALSE(read_folder_file(sub, "none.ra2", FILE_READ_LIMIT, bytes, error));
+        EXPECT_FALSE(read_into(read_folder_file(sub, "none.ra2", FILE_READ_LIMIT), bytes, error));
         EXPECT_EQ(error, sub.prefix + "none.ra2: cannot open for reading: No such file or directory");
     }
     EXPECT_EQ(OpenFolder("sub").prefix, "sub/");
@@ -114,7 +121,7 @@ TEST(SafeRead, OnlyRegularFilesUpToTheLimit) {
     EXPECT_LT(missing.fd, 0);
     std::string bytes, error;
     FileStamp stamp;
-    EXPECT_FALSE(read_folder_file(missing, "race.ra2", FILE_READ_LIMIT, bytes, error, &stamp));
+    EXPECT_FALSE(read_into(read_folder_file(missing, "race.ra2", FILE_READ_LIMIT, &stamp), bytes, error));
     EXPECT_EQ(error, "nowhere/race.ra2: cannot open for reading: No such file or directory");
     EXPECT_FALSE(folder_file_stamp(missing, "race.ra2", stamp));
     EXPECT_EQ(stamp, FileStamp{});
