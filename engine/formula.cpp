@@ -401,7 +401,9 @@ bool write_formula_file(const std::string& path, const FormulaSet& formula_set, 
         error = path + ": " + problem;
         return false;
     }
-    return write_file_atomic(path, text_file_bytes(formula_lines(formula_set, description)), error);
+    const Result<Done> written = write_file_atomic(path, text_file_bytes(formula_lines(formula_set, description)));
+    if (!written) error = written.error;
+    return written.ok();
 }
 
 FormulaRead read_formula_checked(const std::string& path) {
@@ -436,8 +438,8 @@ void load_default_formula() {
     const std::string path = path_in(".", formula_file);
     // Read back and deleted at once: written in place where nothing has the
     // name, and not worth waiting for the disk.
-    std::string error;
-    if (!write_transient_file(path, text_file_bytes(WRITEDEF()), error)) fatal(error);
+    const Result<Done> written = write_transient_file(path, text_file_bytes(WRITEDEF()));
+    if (!written) fatal(written.error);
     try {
         read_formula_path(path);
     } catch (...) {

@@ -390,8 +390,8 @@ Result<FormModel> read_model_file(const std::string& path) {
 }
 
 Result<> write_model_file(const std::string& path, const FormModel& m) {
-    std::string error;
-    if (!write_file_atomic(path, model_file_text(m), error)) return fail(path + ": " + error);
+    const Result<Done> written = write_file_atomic(path, model_file_text(m));
+    if (!written) return fail(path + ": " + written.error);
     return Done{};
 }
 

@@ -52,7 +52,11 @@ void working_race_reset() {
 void keep_working_race() {
     std::string error;
     // The state folder is made again should it have gone while the program runs.
-    if (make_state_folder(error) && write_held_file(working_race_name(), working_text(), error)) return;
+    if (make_state_folder(error)) {
+        const Result<Done> kept = write_held_file(working_race_name(), working_text());
+        if (kept) return;
+        error = kept.error;
+    }
     working_race_error = error;
     if (session.library.working_failure_shown) return;
     session.library.working_failure_shown = true;

@@ -35,5 +35,7 @@ market::StakeSettings read_stake_settings(const std::string& folder, std::string
 }
 
 bool write_stake_settings(const std::string& folder, const market::StakeSettings& settings, std::string& error) {
-    return write_file_atomic(path_in(folder), market::stake_settings_text(settings), error);
+    const Result<Done> written = write_file_atomic(path_in(folder), market::stake_settings_text(settings));
+    if (!written) error = written.error;
+    return written.ok();
 }

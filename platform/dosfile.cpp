@@ -143,8 +143,8 @@ std::string text_file_bytes(const std::vector<std::string>& lines) {
 }
 
 void write_text_lines(const std::string& path, const std::vector<std::string>& lines, bool durable) {
-    std::string error;
-    if (!write_file_atomic(path, text_file_bytes(lines), error, durable)) fatal(error);
+    const Result<Done> written = write_file_atomic(path, text_file_bytes(lines), durable);
+    if (!written) fatal(written.error);
 }
 
 void delete_file(const std::string& path) {

@@ -331,27 +331,27 @@ void drop_temporary(const std::string& temporary) {
     ::unlink(temporary.c_str());
 }
 
-bool write_file_atomic(const std::string& path, std::string_view bytes, std::string& error, bool durable) {
+Result<Done> write_file_atomic(const std::string& path, std::string_view bytes, bool durable) {
     WriteSignalsIgnored quiet;
-    std::string tmp;
-    if (!write_temporary(path, bytes, durable, tmp, error)) return false;
-    if (!rename_temporary(tmp, path, error)) return false;
+    std::string tmp, error;
+    if (!write_temporary(path, bytes, durable, tmp, error)) return fail(error);
+    if (!rename_temporary(tmp, path, error)) return fail(error);
     if (durable) flush_folder(folder_of(path));
-    return true;
+    return Done{};
 }
 
-bool write_transient_file(const std::string& path, std::string_view bytes, std::string& error) {
+Result<Done> write_transient_file(const std::string& path, std::string_view bytes) {
     WriteSignalsIgnored quiet;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) return write_file_atomic(path, bytes, error, false);
+    if (fd < 0) return write_file_atomic(path, bytes, false);
     int err = 0;
     bool ok = write_all(fd, bytes, err);
     if (::close(fd) != 0 && ok) ok = false, err = errno;
     if (!ok) {
         ::unlink(path.c_str());
-        error = path + ": cannot write: " + reason(err);
+        return fail(path + ": cannot write: " + reason(err));
     }
-    return ok;
+    return Done{};
 }
 
 FileBatch::FileBatch() : quiet(std::make_unique<WriteSignalsIgnored>()) {}
@@ -503,10 +503,10 @@ void hold(int fd) {
 
 }  // namespace
 
-bool write_held_file(const std::string& path, std::string_view bytes, std::string& error) {
+Result<Done> write_held_file(const std::string& path, std::string_view bytes) {
     WriteSignalsIgnored quiet;
-    std::string tmp;
-    if (!write_temporary(path, bytes, true, tmp, error)) return false;
+    std::string tmp, error;
+    if (!write_temporary(path, bytes, true, tmp, error)) return fail(error);
     // The new file locked while only this copy knows it, then put in place.
     int fd = open_for_lock(tmp);
     if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -515,11 +515,11 @@ bool write_held_file(const std::string& path, std::string_view bytes, std::strin
     }
     if (!rename_temporary(tmp, path, error)) {
         if (fd >= 0) ::close(fd);
-        return false;
+        return fail(error);
     }
     flush_folder(folder_of(path));
     if (fd >= 0) hold(fd);
-    return true;
+    return Done{};
 }
 
 bool hold_file(const std::string& path) {

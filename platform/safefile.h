@@ -59,18 +59,18 @@ bool folder_file_stamp(const OpenFolder& folder, const char* name, FileStamp& st
 // created exclusively, written, flushed to the disk and renamed over path.
 // A link at path is replaced, never followed; an existing file keeps its
 // permission bits, a new one gets 0666 less the umask.  On failure the old
-// file is whole and the temporary file is gone; error tells why (full disk,
-// read-only folder, a folder of that name, ...).  A file that is to live
+// file is whole and the temporary file is gone, and the reason says why
+// (full disk, read-only folder, a folder of that name, ...).  A file that is to live
 // only for a moment (the start-up's formula file) need not wait for the
 // disk: `durable` false skips the flushes, the replacement stays atomic.
-bool write_file_atomic(const std::string& path, std::string_view bytes, std::string& error, bool durable = true);
+Result<Done> write_file_atomic(const std::string& path, std::string_view bytes, bool durable = true);
 
 // A file that is to live only for a moment (the start-up's formula file,
 // read back and deleted at once): where nothing has the name it is created
 // exclusively (never through a link) and written in place, not flushed; a
 // name already taken is replaced as write_file_atomic(..., false) does.  On
-// failure no file is left of it and error tells why.
-bool write_transient_file(const std::string& path, std::string_view bytes, std::string& error);
+// failure no file is left of it and the reason says why.
+Result<Done> write_transient_file(const std::string& path, std::string_view bytes);
 
 // Several files replaced as write_file_atomic replaces one, but flushed to
 // the disk together: every temporary file written, one flush of the file
@@ -189,7 +189,7 @@ void drop_temporary(const std::string& temporary);
 // new file before it is renamed into place, so the name is never without
 // its lock; the lock of the file it replaces goes with it. One file is held
 // at a time.
-bool write_held_file(const std::string& path, std::string_view bytes, std::string& error);
+Result<Done> write_held_file(const std::string& path, std::string_view bytes);
 // Hold the file at path (one already there) as write_held_file does; false
 // when it cannot be opened or another running program holds it.
 bool hold_file(const std::string& path);

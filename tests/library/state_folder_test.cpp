@@ -86,8 +86,8 @@ TEST(AtomicWrite, TemporaryFilesLitterNoFolder) {
         for (const std::string& t : batch.temporaries) EXPECT_TRUE(file_exists(t)) << t;
         for (const std::string& e : batch.commit()) EXPECT_EQ(e, "");
     }
-    EXPECT_TRUE(write_file_atomic("sub/C.RA2", "c\r\n", error)) << error;
-    EXPECT_TRUE(write_file_atomic("D.RA2", "d\r\n", error)) << error;
+    EXPECT_EQ(write_file_atomic("sub/C.RA2", "c\r\n").error, "");
+    EXPECT_EQ(write_file_atomic("D.RA2", "d\r\n").error, "");
     EXPECT_EQ(read_file("A.RA2"), "a\r\n");
     EXPECT_EQ(read_file("sub/B.RA2"), "b\r\n");
     const auto names = [](const char* folder) {
@@ -129,15 +129,15 @@ TEST(AtomicWrite, AWriteClearsOldTemporariesFromItsFolder) {
         {"cards/T930101A.RA2", 3600, true},
     };
     for (const Case& c : cases) plant(c.path, c.age);
-    ASSERT_TRUE(write_file_atomic("cards/T930101C.RA2", "c\r\n", error)) << error;
-    ASSERT_TRUE(write_file_atomic("NEW.DML", "n\r\n", error)) << error;  // its temporary in the state folder
+    ASSERT_EQ(write_file_atomic("cards/T930101C.RA2", "c\r\n").error, "");
+    ASSERT_EQ(write_file_atomic("NEW.DML", "n\r\n").error, "");  // its temporary in the state folder
     for (const Case& c : cases) EXPECT_EQ(file_exists(c.path), c.stays) << c.path;
 
     plant("cards/.T930101D.RA2.3.tmp", 3600);
-    ASSERT_TRUE(write_file_atomic("cards/T930101C.RA2", "c\r\n", error)) << error;
+    ASSERT_EQ(write_file_atomic("cards/T930101C.RA2", "c\r\n").error, "");
     EXPECT_TRUE(file_exists("cards/.T930101D.RA2.3.tmp"));  // swept a moment ago
     forget_swept_folders();
-    ASSERT_TRUE(write_file_atomic("cards/T930101C.RA2", "c\r\n", error)) << error;
+    ASSERT_EQ(write_file_atomic("cards/T930101C.RA2", "c\r\n").error, "");
     EXPECT_FALSE(file_exists("cards/.T930101D.RA2.3.tmp"));
 }
 

@@ -23,6 +23,12 @@
 
 namespace {
 
+// A write's result as its verdict and its reason.
+bool written(const Result<Done>& write, std::string& error) {
+    if (!write) error = write.error;
+    return write.ok();
+}
+
 // A read's result as its verdict, its bytes ("" when refused) and its reason.
 bool read_into(Result<std::string> read, std::string& bytes, std::string& error) {
     bytes = read ? std::move(*read) : std::string();
@@ -47,8 +53,8 @@ bool fails_past_size_limit(const std::string& path, Write write) {
     return in_child([&] {
                rlimit lim{4096, 4096};
                ::setrlimit(RLIMIT_FSIZE, &lim);
-               std::string e;
-               return !write(path, std::string(10000, 'x'), e) && e == path + ": cannot write: File too large" ? 0 : 1;
+               const Result<Done> w = write(path, std::string(10000, 'x'));
+               return !w && w.error == path + ": cannot write: File too large" ? 0 : 1;
            }) == 0;
 }
 
@@ -144,19 +150,19 @@ TEST(SafeRead, TextLinesOfADeviceAreFatal) {
 TEST(TransientWrite, WritesANewNameInPlaceAndReplacesAnythingThere) {
     ScratchFolder f;
     std::string error;
-    ASSERT_TRUE(write_transient_file("SHARWARE.DML", "formula", error)) << error;
+    ASSERT_TRUE(written(write_transient_file("SHARWARE.DML", "formula"), error)) << error;
     EXPECT_EQ(read_file("SHARWARE.DML"), "formula");
-    ASSERT_TRUE(write_transient_file("SHARWARE.DML", "again", error)) << error;
+    ASSERT_TRUE(written(write_transient_file("SHARWARE.DML", "again"), error)) << error;
     EXPECT_EQ(read_file("SHARWARE.DML"), "again");
     std::filesystem::remove("SHARWARE.DML");
 
     write_file("kept.txt", "precious");
     std::filesystem::create_symlink("kept.txt", "SHARWARE.DML");
-    ASSERT_TRUE(write_transient_file("SHARWARE.DML", "formula", error)) << error;
+    ASSERT_TRUE(written(write_transient_file("SHARWARE.DML", "formula"), error)) << error;
     EXPECT_FALSE(std::filesystem::is_symlink("SHARWARE.DML"));
     std::filesystem::remove("SHARWARE.DML");
     std::filesystem::create_hard_link("kept.txt", "SHARWARE.DML");
-    ASSERT_TRUE(write_transient_file("SHARWARE.DML", "formula", error)) << error;
+    ASSERT_TRUE(written(write_transient_file("SHARWARE.DML", "formula"), error)) << error;
     EXPECT_EQ(read_file("kept.txt"), "precious");
     EXPECT_EQ(read_file("SHARWARE.DML"), "formula");
     std::filesystem::remove("SHARWARE.DML");
@@ -164,7 +170,7 @@ TEST(TransientWrite, WritesANewNameInPlaceAndReplacesAnythingThere) {
     // Past the file size limit: the reason, and nothing left under the name.
     EXPECT_TRUE(fails_past_size_limit("SHARWARE.DML", write_transient_file));
     EXPECT_FALSE(std::filesystem::exists("SHARWARE.DML"));
-    EXPECT_FALSE(write_transient_file("no-folder/SHARWARE.DML", "x", error));
+    EXPECT_FALSE(written(write_transient_file("no-folder/SHARWARE.DML", "x"), error));
     EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
 }
 
@@ -172,10 +178,10 @@ TEST(AtomicWrite, ReplacesTheFileOrLeavesItWhole) {
     ScratchFolder f;
     std::string error;
     // New file, then replaced; the permission bits of the old file stay.
-    ASSERT_TRUE(write_file_atomic("cap.cfg", "M\r\n", error)) << error;
+    ASSERT_TRUE(written(write_file_atomic("cap.cfg", "M\r\n"), error)) << error;
     EXPECT_EQ(read_file("cap.cfg"), "M\r\n");
     ::chmod("cap.cfg", 0640);
-    ASSERT_TRUE(write_file_atomic("cap.cfg", "C\r\n", error)) << error;
+    ASSERT_TRUE(written(write_file_atomic("cap.cfg", "C\r\n"), error)) << error;
     EXPECT_EQ(read_file("cap.cfg"), "C\r\n");
     struct stat st {};
     ::stat("cap.cfg", &st);
@@ -184,27 +190,27 @@ TEST(AtomicWrite, ReplacesTheFileOrLeavesItWhole) {
     // A planted link is replaced by the file, its target untouched.
     write_file("target.txt", "precious");
     std::filesystem::create_symlink("target.txt", "SHARWARE.DML");
-    ASSERT_TRUE(write_file_atomic("SHARWARE.DML", "formula", error)) << error;
+    ASSERT_TRUE(written(write_file_atomic("SHARWARE.DML", "formula"), error)) << error;
     EXPECT_EQ(read_file("target.txt"), "precious");
     EXPECT_FALSE(std::filesystem::is_symlink("SHARWARE.DML"));
     EXPECT_EQ(read_file("SHARWARE.DML"), "formula");
 
     // Failures: the reason, the old file whole, no temporary file left.
     std::filesystem::create_directory("RACE.RA2");
-    EXPECT_FALSE(write_file_atomic("RACE.RA2", "x", error));
+    EXPECT_FALSE(written(write_file_atomic("RACE.RA2", "x"), error));
     EXPECT_EQ(error, "RACE.RA2: cannot write: the name is taken by a folder");
-    EXPECT_FALSE(write_file_atomic("no-folder/x.txt", "x", error));
+    EXPECT_FALSE(written(write_file_atomic("no-folder/x.txt", "x"), error));
     EXPECT_EQ(error.rfind("no-folder/x.txt: cannot create in folder ", 0), 0u) << error;
     EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
     // Past the file size limit (as on a full disk): EFBIG, not the end of the program.
-    EXPECT_TRUE(fails_past_size_limit("cap.cfg", [](const std::string& p, std::string_view b, std::string& e) {
-        return write_file_atomic(p, b, e);
+    EXPECT_TRUE(fails_past_size_limit("cap.cfg", [](const std::string& p, std::string_view b) {
+        return write_file_atomic(p, b);
     }));
     EXPECT_EQ(read_file("cap.cfg"), "C\r\n");
     if (::geteuid() != 0) {
         std::filesystem::create_directory("ro");
         ::chmod("ro", 0500);
-        EXPECT_FALSE(write_file_atomic("ro/x.txt", "x", error));
+        EXPECT_FALSE(written(write_file_atomic("ro/x.txt", "x"), error));
         EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
         ::chmod("ro", 0700);
     }
@@ -302,8 +308,8 @@ TEST(HeldFile, HeldWhileItsCopyRunsAndFreeAfter) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         std::string error;
-        bool ok = write_held_file("WORK7.WRK", "first\r\n", error);
-        ok = ok && write_held_file("WORK7.WRK", "second\r\n", error);  // the lock goes to the new file
+        bool ok = written(write_held_file("WORK7.WRK", "first\r\n"), error);
+        ok = ok && written(write_held_file("WORK7.WRK", "second\r\n"), error);  // the lock goes to the new file
         char c = ok ? 'y' : 'n';
         (void)!::write(ready[1], &c, 1);
         (void)!::read(go[0], &c, 1);
