@@ -190,11 +190,11 @@ bool folder_file_stamp(const OpenFolder& folder, const char* name, FileStamp& st
     return true;
 }
 
-int create_exclusive(const std::string& path, mode_t mode, std::string& error) {
+Result<int> create_exclusive(const std::string& path, mode_t mode) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
     if (fd < 0) {
         int e = errno;
-        error = path + ": cannot create in folder " + shown_folder(folder_of(path)) + ": " + reason(e);
+        return fail(path + ": cannot create in folder " + shown_folder(folder_of(path)) + ": " + reason(e));
     }
     return fd;
 }
@@ -378,7 +378,7 @@ void FileBatch::discard() {
     if (sync_fd >= 0) ::close(sync_fd), sync_fd = -1;
 }
 
-std::vector<std::string> FileBatch::commit() {
+std::vector<Result<Done>> FileBatch::commit() {
     // Every temporary file on the disk at once, before any is renamed.
     if (sync_fd >= 0) {
         const bool synced = ::syncfs(sync_fd) == 0;
@@ -402,10 +402,12 @@ std::vector<std::string> FileBatch::commit() {
         if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
     }
     for (const std::string& folder : folders) flush_folder(folder);
-    return errors;
+    std::vector<Result<Done>> out;
+    for (const std::string& e : errors) out.push_back(e.empty() ? Result<Done>(Done{}) : Result<Done>(fail(e)));
+    return out;
 }
 
-std::vector<std::string> write_files_atomic(const std::vector<FileBytes>& files) {
+std::vector<Result<Done>> write_files_atomic(const std::vector<FileBytes>& files) {
     FileBatch batch;
     for (const FileBytes& f : files) batch.add(f.path, f.bytes);
     return batch.commit();

@@ -75,13 +75,13 @@ Result<Done> write_transient_file(const std::string& path, std::string_view byte
 // Several files replaced as write_file_atomic replaces one, but flushed to
 // the disk together: every temporary file written, one flush of the file
 // system, then each renamed over its path and the folders flushed.  Each
-// file stands or fails alone: entry i of the result is "" when file i was
+// file stands or fails alone: entry i of the result is done when file i was
 // written, else why not (its old file whole).
 struct FileBytes {
     std::string path;
     std::string bytes;
 };
-std::vector<std::string> write_files_atomic(const std::vector<FileBytes>& files);
+std::vector<Result<Done>> write_files_atomic(const std::vector<FileBytes>& files);
 
 struct WriteSignalsIgnored;
 
@@ -100,13 +100,13 @@ struct FileBatch {
     FileBatch(const FileBatch&) = delete;
     FileBatch& operator=(const FileBatch&) = delete;
     std::size_t add(const std::string& path, std::string_view bytes);
-    std::vector<std::string> commit();
+    std::vector<Result<Done>> commit();
     void discard();
 };
 
 // Create a new file for writing, failing when any entry (a link included) has
-// the name already.  Returns the descriptor (close-on-exec) or -1 with error.
-int create_exclusive(const std::string& path, mode_t mode, std::string& error);
+// the name already.  The descriptor (close-on-exec), or the reason.
+Result<int> create_exclusive(const std::string& path, mode_t mode);
 
 // SIGXFSZ (file size limit) and SIGPIPE ignored for the lifetime of the
 // value: a write past the limit, or into a pipe nobody reads, then fails with

@@ -238,9 +238,9 @@ int build_from_history(const Options& o) {
         }
         files.push_back(card_race_file(paths[k].path, built[k]));
     }
-    for (const std::string& e : write_files_atomic(files))
-        if (!e.empty()) {
-            say_error(e);
+    for (const Result<Done>& w : write_files_atomic(files))
+        if (!w) {
+            say_error(w.error);
             status = 1;
         }
     return status;

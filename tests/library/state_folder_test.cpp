@@ -84,7 +84,7 @@ TEST(AtomicWrite, TemporaryFilesLitterNoFolder) {
         EXPECT_EQ(batch.temporaries[0].rfind(".handicap/.A.RA2.", 0), 0u) << batch.temporaries[0];
         EXPECT_EQ(batch.temporaries[1].rfind("sub/.B.RA2.", 0), 0u) << batch.temporaries[1];
         for (const std::string& t : batch.temporaries) EXPECT_TRUE(file_exists(t)) << t;
-        for (const std::string& e : batch.commit()) EXPECT_EQ(e, "");
+        for (const Result<Done>& w : batch.commit()) EXPECT_EQ(w.error, "");
     }
     EXPECT_EQ(write_file_atomic("sub/C.RA2", "c\r\n").error, "");
     EXPECT_EQ(write_file_atomic("D.RA2", "d\r\n").error, "");

@@ -230,11 +230,13 @@ TEST(AtomicWrite, SeveralFilesTogetherEachStandsOrFailsAlone) {
     std::filesystem::create_directory("FOLDER.RA2");
     write_file("target.txt", "precious");
     std::filesystem::create_symlink("target.txt", "LINK.RA2");
-    const std::vector<std::string> errors = write_files_atomic({{"OLD.RA2", "new"},
-                                                                {"FOLDER.RA2", "x"},
-                                                                {"sub/NEW.RA2", "made"},
-                                                                {"no-folder/X.RA2", "x"},
-                                                                {"LINK.RA2", "linked"}});
+    std::vector<std::string> errors;
+    for (const Result<Done>& w : write_files_atomic({{"OLD.RA2", "new"},
+                                                      {"FOLDER.RA2", "x"},
+                                                      {"sub/NEW.RA2", "made"},
+                                                      {"no-folder/X.RA2", "x"},
+                                                      {"LINK.RA2", "linked"}}))
+        errors.push_back(w.error);
     ASSERT_EQ(errors.size(), 5u);
     EXPECT_EQ(errors[0], "");
     EXPECT_EQ(read_file("OLD.RA2"), "new");
@@ -265,8 +267,9 @@ TEST(ExclusiveCreate, NeverThroughAnExistingName) {
     } cases[] = {{"new.txt", true}, {"target.txt", false}, {"link.txt", false}, {"dangling.txt", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string error;
-        int fd = create_exclusive(c.name, 0600, error);
+        const Result<int> created = create_exclusive(c.name, 0600);
+        const std::string error = created.error;
+        const int fd = created ? *created : -1;
         EXPECT_EQ(fd >= 0, c.created) << error;
         if (fd >= 0) ::close(fd);
         if (!c.created) {
