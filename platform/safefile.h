@@ -3,8 +3,10 @@
 // creation, the folder lock shared by copies running in one folder, and the
 // signals that would end the program in the middle of a write.
 //
-// Every error text starts with the path and ends with the reason, ready to
-// be shown or passed to fatal().
+// A step that can fail returns a Result (platform/result.h): its value, or
+// the reason, a text that starts with the path and ends with what went
+// wrong, ready to be shown or passed to fatal().  The folder lock keeps its
+// reason in its own `error`, as it lives on after it is made.
 #pragma once
 #include <sys/types.h>
 
