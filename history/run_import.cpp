@@ -75,11 +75,12 @@ bool read_whole(const std::string& path, std::string& text, std::string& reason)
         reason = "not a file";
         return false;
     }
-    std::string error;
-    if (!read_file_bounded(path, NO_READ_LIMIT, text, error)) {
+    Result<std::string> read = read_file_bounded(path, NO_READ_LIMIT);
+    if (!read) {
         reason = "cannot be read";
         return false;
     }
+    text = std::move(*read);
     return true;
 }
 

@@ -384,9 +384,9 @@ int build_races(const std::vector<Planned>& planned, history::Database& db, cons
         }
         files.push_back(card_race_file(paths[k].path, saving[k]));
     }
-    for (const std::string& e : write_files_atomic(files))
-        if (!e.empty()) {
-            say_error(e);
+    for (const Result<Done>& w : write_files_atomic(files))
+        if (!w) {
+            say_error(w.error);
             status = 1;
         }
     return status;
@@ -399,8 +399,9 @@ const FormulaSet formula_of(const Options& o) {
 int build_from_history(const Options& o) {
     const history::Tables t = tables();
     const FormulaSet set = formula_of(o);
-    std::string text, error;
-    if (!read_file_bounded(locate(o.files[0]), CARD_READ_LIMIT, text, error)) fatal(error);
+    const Result<std::string> read = read_file_bounded(locate(o.files[0]), CARD_READ_LIMIT);
+    if (!read) fatal(read.error);
+    const std::string& text = *read;
     const std::vector<Planned> card = card_races(o.files[0], text, t, given_date_order(o.day_first, o.month_first));
     history::Opened opened = history::open_history(locate(o.db), history::OpenMode::read);
     if (!opened.db) fatal(opened.error);
@@ -444,8 +445,12 @@ int build_from_guides(const Options& o) {
         r.grade = o.grade;
         if (!named && (r.track.empty() || r.day == 0 || r.race_no == 0))
             p.error = "the file name gives no race (Race N - CODE - D Month YYYY.csv): give --track, --date and --race";
-        std::string text, error;
-        if (p.error.empty() && !read_file_bounded(path, CARD_READ_LIMIT, text, error)) p.error = error;
+        std::string text;
+        if (p.error.empty()) {
+            Result<std::string> read = read_file_bounded(path, CARD_READ_LIMIT);
+            if (read) text = std::move(*read);
+            else p.error = read.error;
+        }
         if (p.error.empty()) {
             const history::Guide g = history::read_guide(text, path, t);
             if (g.error) p.error = "the guide is refused (" + g.error->reason + ")";

@@ -37,9 +37,8 @@ int print_record_report(const std::string& folder, const FormulaSet& set, bool s
 }
 
 void write_pictures(const std::string& path, const std::string& title, const market::ReportWithPictures& report) {
-    std::string error;
-    if (!write_file_atomic(path, market::pictures_svg(title, report.calibration, report.replay), error))
-        fatal(error);
+    const Result<Done> written = write_file_atomic(path, market::pictures_svg(title, report.calibration, report.replay));
+    if (!written) fatal(written.error);
 }
 
 namespace {

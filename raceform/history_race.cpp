@@ -392,8 +392,8 @@ bool guide_race_form(std::vector<GuideField>& fields, const history::Tables& tab
 
 bool is_form_guide(const std::string& path) {
     // A guide is one race: a file of megabytes is runs.
-    std::string text, error;
-    return read_file_bounded(path, 4 * 1024 * 1024, text, error) && history::is_guide(text);
+    const Result<std::string> read = read_file_bounded(path, 4 * 1024 * 1024);
+    return read && history::is_guide(*read);
 }
 
 Step guide_race(const std::string& path) {
@@ -403,11 +403,12 @@ Step guide_race(const std::string& path) {
         notice_line(t.error);
         return Step::RaceLibrary;
     }
-    std::string text, error;
-    if (!read_file_bounded(path, NO_READ_LIMIT, text, error)) {
-        notice_line(error);
+    const Result<std::string> read = read_file_bounded(path, NO_READ_LIMIT);
+    if (!read) {
+        notice_line(read.error);
         return Step::RaceLibrary;
     }
+    const std::string& text = *read;
     const history::Guide guide = history::read_guide(text, path, t.tables);
     if (guide.error) {
         notice_line(history::refusal_text(*guide.error));

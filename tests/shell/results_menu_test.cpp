@@ -1,6 +1,7 @@
 // The results menu: entering a result and prices, scratches, the fair-odds
 // screen with its overlays, saving the result into the race file, and the
 // formula's record screen.
+#include "library/state_folder.h"
 #include "shell/results_menu.h"
 
 #include <algorithm>
@@ -607,7 +608,7 @@ TEST_F(ResultsTest, TheFairLineTakesTheFolderFitFromThirtyRaces) {
         for (int d = 0; d < static_cast<int>(r.dogs.size()); ++d)
             r.dogs[d].result.finish = static_cast<int16_t>(d == winner ? 1 : 0);
         std::string error;
-        ASSERT_TRUE(write_file_atomic("R" + std::to_string(k) + ".RA2", race_file_text(r), error)) << error;
+        ASSERT_EQ(write_file_atomic("R" + std::to_string(k) + ".RA2", race_file_text(r)).error, "");
     }
     // The record as the program makes it, with the formula set it started with.
     feed.type("14 62").check([] {
@@ -663,7 +664,7 @@ void priced_folder(bool by_rank = false, std::uint64_t seed = 77) {
             r.dogs[dogs[j]].result = DogResult{static_cast<int16_t>(j < runners.size() ? o.finish : 0), o.price, false};
         }
         std::string error;
-        ASSERT_TRUE(write_file_atomic("P" + std::to_string(k) + ".RA2", race_file_text(r), error)) << error;
+        ASSERT_EQ(write_file_atomic("P" + std::to_string(k) + ".RA2", race_file_text(r)).error, "");
     }
 }
 
@@ -735,7 +736,7 @@ TEST_F(ResultsTest, ThePricedRaceShowsTheBlendAndTheStakes) {
         mine.has_result = true;       // prices before the race, no finishes yet
         mine.race_date = "12/31/99";  // the newest: first in the load list
         std::string error;
-        ASSERT_TRUE(write_file_atomic("MYRACE.RA2", race_file_text(mine), error)) << error;
+        ASSERT_EQ(write_file_atomic("MYRACE.RA2", race_file_text(mine)).error, "");
         feed.type("152")
             .check([] { EXPECT_TRUE(on_screen("MYRACE.RA2")); })
             .key(ENTER)
