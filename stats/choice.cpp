@@ -145,8 +145,18 @@ double log_sum_exp(const double* u, std::size_t n) {
 }
 
 void softmax(double* u, std::size_t n) {
-    const double lse = log_sum_exp(u, n);
-    for (std::size_t i = 0; i < n; ++i) u[i] = std::exp(u[i] - lse);
+    double top = -infinity;
+    for (std::size_t i = 0; i < n; ++i) top = std::max(top, u[i]);
+    if (!std::isfinite(top)) {
+        // +inf entries share the whole; every entry -inf: no chance anywhere.
+        std::size_t at_top = 0;
+        for (std::size_t i = 0; i < n; ++i) at_top += u[i] == infinity;
+        for (std::size_t i = 0; i < n; ++i) u[i] = at_top > 0 && u[i] == infinity ? 1.0 / double(at_top) : 0.0;
+        return;
+    }
+    double z = 0;
+    for (std::size_t i = 0; i < n; ++i) z += u[i] = std::exp(u[i] - top);
+    for (std::size_t i = 0; i < n; ++i) u[i] /= z;
 }
 
 const char* status_text(Status status) {

@@ -36,7 +36,8 @@ double log_sum_exp(const double* u, std::size_t n);
 inline double log_sum_exp(const std::vector<double>& u) {
     return log_sum_exp(u.data(), u.size());
 }
-// u_i replaced by exp(u_i) / sum_k exp(u_k).
+// u_i replaced by exp(u_i) / sum_k exp(u_k), one exponent each (entries
+// of +inf share the whole; with every entry -inf each gets 0).
 void softmax(double* u, std::size_t n);
 inline void softmax(std::vector<double>& u) {
     softmax(u.data(), u.size());
