@@ -10,6 +10,12 @@
 #include "../runtime/excerpt.h"
 #include "../runtime/numtext.h"
 
+const char* const startup_formula_file = "SHARWARE.DML";
+const char* const built_in_set_name = "(built-in)";
+
+std::string formula_set_name(std::string_view file) {
+    return upper(std::string(file)) == startup_formula_file ? built_in_set_name : std::string(file);
+}
 
 namespace {
 
@@ -344,7 +350,7 @@ FormulaSet parse_formula(const std::vector<std::string>& lines, std::string_view
 }
 
 FormulaSet default_formula_set() {
-    return parse_formula(WRITEDEF(), "SHARWARE.DML", FormulaSet{});
+    return parse_formula(WRITEDEF(), startup_formula_file, FormulaSet{});
 }
 
 FormulaSet read_formula_file(const std::string& path) {
@@ -424,7 +430,7 @@ void READFORM(std::string_view name) {
 }
 
 void load_default_formula() {
-    formula_file = "SHARWARE.DML";
+    formula_file = startup_formula_file;
     // Only ever this spelling: the first start in a folder clears away
     // others (shell/startup), so no start lists the folder for it.
     const std::string path = path_in(".", formula_file);
@@ -455,13 +461,13 @@ std::string formula_stamp_text(std::time_t when) {
 }
 
 FolderFormula folder_active_formula(const std::string& folder) {
-    FolderFormula out{default_formula_set(), "SHARWARE.DML", ""};
+    FolderFormula out{default_formula_set(), startup_formula_file, ""};
     std::string bytes, error;
     const std::string settings = path_in(folder, "formula.cfg");
     if (!read_file_bounded(settings, FILE_READ_LIMIT, bytes, error)) return out;
     const std::string name = trim(bytes.substr(0, bytes.find_first_of("\r\n")));
     if (name.empty()) return out;
-    if (upper(name) == "SHARWARE.DML") {
+    if (upper(name) == startup_formula_file) {
         out.warning = settings + ": " + name + ": the start-up's own file, not a saved set; the default set is used";
         return out;
     }

@@ -14,6 +14,15 @@
 inline FormulaSet& formula = session.in_force.formula;
 inline std::string& formula_file = session.in_force.formula_file;
 
+// The start-up's own formula file: never listed, never the name of a saved set.
+extern const char* const startup_formula_file;  // "SHARWARE.DML"
+// The name a person reads for the program's own set.
+extern const char* const built_in_set_name;  // "(built-in)"
+
+// The name of a formula file as the screens show it: built_in_set_name for
+// the start-up's own file (the default set), else the file's name.
+std::string formula_set_name(std::string_view file);
+
 // The 257 lines of the built-in default formula set (without line ends).
 std::vector<std::string> WRITEDEF();
 

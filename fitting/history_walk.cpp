@@ -1,5 +1,7 @@
 #include "history_walk.h"
 
+#include "../platform/fatal.h"
+
 #include <algorithm>
 #include <numeric>
 #include <unordered_map>
@@ -117,6 +119,7 @@ WalkSummary walk_history(const history::RunsSnapshot& h, int32_t first_day, int3
         w.distance = r.distance;
         w.grade = r.grade;
         w.race_class = r.race_class;
+        w.race = o.shown[k];
         w.runners.clear();
         for (uint32_t p = o.first[k]; p < o.first[k + 1]; ++p) {
             const history::SnapshotStart& st = h.starts[o.runners[p]];
@@ -125,6 +128,7 @@ WalkSummary walk_history(const history::RunsSnapshot& h, int32_t first_day, int3
             runner.dog = h.dogs.at(st.dog_id).first;
             runner.finish = h.runs[o.runners[p]].finish;
             runner.price = st.price;
+            runner.run = o.runners[p];
             runner.derived = history::derive_dog(context, history::Entry{st.box, runner.dog},
                                                  history::runs_before(h, st.dog_id, r.day));
             w.runners.push_back(std::move(runner));
@@ -143,8 +147,9 @@ WalkSummary walk_history(history::Database& db, const history::Tables& tables, i
     Result<history::RunsSnapshot> h = history::load_runs(
         db, tables, last_day, [&](double done) { return !progress || progress(0.2 * done); });
     if (!h) {
+        // A history that cannot be read ends the command, as every read of it does.
+        if (h.error != "stopped") fatal(h.error);
         summary.stopped = true;
-        if (h.error != "stopped") summary.error = h.error;
         return summary;
     }
     return walk_history(*h, first_day, last_day, each, progress, 0.2);

@@ -26,6 +26,7 @@ struct WalkedRunner {
     int finish = 0;    // 0: ran and did not finish
     double price = 0;  // decimal odds; 0 none
     history::DerivedDog derived;
+    uint32_t run = 0;  // its run in the snapshot walked (history::RunsSnapshot::runs)
 };
 
 struct WalkedRace {
@@ -36,6 +37,7 @@ struct WalkedRace {
     std::string grade;
     int race_class = 0;
     std::vector<WalkedRunner> runners;  // the dogs that ran, in box order
+    uint32_t race = 0;                  // its place in the snapshot walked (history::RunsSnapshot::races)
 };
 
 struct WalkSummary {

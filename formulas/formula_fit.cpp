@@ -133,7 +133,7 @@ void fit_set_to_history() {
     constexpr std::size_t most = 17;
     if (lines.size() > most) lines.resize(most);
     const int16_t colour = display.color_mode != 0 ? 31 : 15;
-    OPENWIND(REPORT_WINDOW, "@" + formula_file + " FITTED TO THE RUN HISTORY", 2, 1, 80,
+    OPENWIND(REPORT_WINDOW, "@" + formula_set_name(formula_file) + " FITTED TO THE RUN HISTORY", 2, 1, 80,
              static_cast<int16_t>(lines.size() + 4), colour, 101);
     for (std::size_t i = 0; i < lines.size(); ++i) PRINTW(lines[i], static_cast<int16_t>(i + 1), 2);
     bool save = false;

@@ -20,6 +20,7 @@
 
 #include "../model/race.h"
 #include "../platform/result.h"
+#include "../runtime/date_forms.h"
 
 namespace history {
 
@@ -163,15 +164,19 @@ struct ReasonCount {
 
 struct ImportSummary {
     int64_t added = 0;        // runs and non-runners new to the history
-    int64_t held = 0;         // rows whose run (date, track, race, dog) the history held already
+    int64_t held = 0;         // rows whose run (date, track, race, dog) the history held already, with its values
+    int64_t conflicts = 0;    // rows of a run held with other values: kept as held, or replaced (ImportOptions::replace)
+    int64_t replaced = 0;     // of those, the runs that took the file's values
+    std::vector<RowRefusal> conflict_list;    // every conflict, in file order: the values held and the file's
     int64_t refused = 0;      // rows refused
     int64_t non_runners = 0;  // of those added: dogs kept as non-runners of their race
     std::vector<RowRefusal> refusals;         // every row or file refused, in file order
     int64_t dropped = 0;                      // bad values of optional columns left out of their runs
     std::vector<RowRefusal> drops;            // every value dropped, in file order
     std::vector<ReasonCount> refused_by_reason, dropped_by_reason;  // in the order first met
-    std::vector<std::string> unknown_columns; // columns no name is known for, once each, as written
+    std::vector<std::string> unknown_columns; // columns no name is known for, once each, as written (excerpts), an unnamed one "column N"
     std::vector<std::string> unknown_grades;  // grades the grade table has no class for, once each
+    std::vector<std::string> date_orders;     // per file whose slash dates could be either: "FILE: slash dates read ..."
     bool stopped = false;                     // the progress callback asked to stop: nothing was kept
     std::string error;                        // the database refused the import: nothing was kept
 };
@@ -180,10 +185,18 @@ struct ImportSummary {
 // false stops the import, which then keeps nothing.
 using Progress = std::function<bool(double done)>;
 
+// What the person decided for an import.
+struct ImportOptions {
+    std::optional<DateOrder> date_order;  // the order of slash dates; unset: each file decides, else day first
+    bool replace = false;                 // a run held with other values takes the file's (else it is kept)
+};
+
 // Imports the runs of CSV files in one transaction: after it (or when the
 // program is killed during it) the history holds every row taken, or none.
+// Each file's dates follow the one date rule (runtime/date_forms.h), the
+// usual order of a run file day first.
 ImportSummary import_runs(Database& db, std::span<const std::string> paths, const Tables& tables,
-                          const Progress& progress = {});
+                          const Progress& progress = {}, const ImportOptions& options = {});
 
 // The same for texts already read (name, text), for tests and the screens.
 struct RunsText {
@@ -191,7 +204,7 @@ struct RunsText {
     std::string text;
 };
 ImportSummary import_texts(Database& db, std::span<const RunsText> texts, const Tables& tables,
-                           const Progress& progress = {});
+                           const Progress& progress = {}, const ImportOptions& options = {});
 
 // ---- the races of the history ----------------------------------------------
 

@@ -50,12 +50,17 @@ const std::array<Column, 6> required = {DATE, TRACK, RACE, DOG, BOX, FINISH};
 
 // The column of a header name (lower case), or -1.
 int column_of(std::string_view name) {
-    for (int c = 0; c < COLUMN_COUNT; ++c) {
-        if (name == column_names[c].canonical) return c;
-        for (const char* alias : column_names[c].aliases)
-            if (alias && name == alias) return c;
-    }
-    return -1;
+    static const std::unordered_map<std::string_view, int> columns = [] {
+        std::unordered_map<std::string_view, int> m;
+        for (int c = 0; c < COLUMN_COUNT; ++c) {
+            m.emplace(column_names[c].canonical, c);
+            for (const char* alias : column_names[c].aliases)
+                if (alias) m.emplace(alias, c);
+        }
+        return m;
+    }();
+    const auto it = columns.find(name);
+    return it == columns.end() ? -1 : it->second;
 }
 
 bool read_whole(const std::string& path, std::string& text, std::string& reason) {
@@ -263,11 +268,102 @@ struct Writer {
         sqlite3_bind_int(s, 20, p.favourite);
         step_done(s);
         if (sqlite3_changes(db.handle) == 0) {
-            ++held;
+            held_again(p);
         } else {
             ++added;
             if (!r.finish.ran) ++non_runners;
         }
+    }
+
+    // A row of a run the history holds: held when the values the file gives
+    // are those held, else a conflict, kept as held or (replace) taking the
+    // file's values.
+    std::string file;       // the file being read, for the conflicts
+    bool replace = false;
+    int64_t replaced = 0, conflicted = 0;
+    std::vector<RowRefusal> conflicts;
+    bool race_changed = false;  // a run of the pending race was replaced
+    Statement held_run, replace_run;
+    void held_again(const Pending& p) {
+        const RunRow& r = p.row;
+        sqlite3_stmt* s = prepared(db, held_run,
+                                   "SELECT id, box, ran, finish, time, sectional, bends, comment, price, fav_mark,"
+                                   " weight_kg, sex, trainer_id FROM runs WHERE race_id = ?1 AND dog_id = ?2");
+        sqlite3_bind_int64(s, 1, pending_race);
+        sqlite3_bind_int64(s, 2, p.dog_id);
+        if (sqlite3_step(s) != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db.handle));
+        std::string differs;
+        auto text_of = [s](int c) -> std::string {
+            if (sqlite3_column_type(s, c) == SQLITE_NULL) return "none";
+            const unsigned char* t = sqlite3_column_text(s, c);
+            return t ? reinterpret_cast<const char*>(t) : "";
+        };
+        auto note = [&differs](const char* column, const std::string& held, const std::string& here) {
+            differs += std::string(differs.empty() ? "" : ", ") + column + " " + held + " (this file " + here + ")";
+        };
+        auto number = [](double v) {
+            char b[32];
+            std::snprintf(b, sizeof b, "%g", v);
+            return std::string(b);
+        };
+        auto held_number = [&](int c) { return sqlite3_column_type(s, c) == SQLITE_NULL ? -1.0 : sqlite3_column_double(s, c); };
+        const int64_t run_id = sqlite3_column_int64(s, 0);
+        if (r.box && held_number(1) != r.box) note("box", text_of(1), std::to_string(r.box));
+        const bool held_ran = sqlite3_column_int(s, 2) != 0;
+        const int held_finish = sqlite3_column_type(s, 3) == SQLITE_NULL ? 0 : sqlite3_column_int(s, 3);
+        if (held_ran != r.finish.ran || held_finish != r.finish.position) {
+            auto finish_text = [](bool ran, int position) {
+                return !ran ? std::string("did not run") : position ? std::to_string(position) : std::string("no finish");
+            };
+            note("finish", finish_text(held_ran, held_finish), finish_text(r.finish.ran, r.finish.position));
+        }
+        if (r.time > 0 && held_number(4) != r.time) note("time", text_of(4), number(r.time));
+        if (r.sectional > 0 && held_number(5) != r.sectional) note("sectional", text_of(5), number(r.sectional));
+        if (r.bends && text_of(6) != *r.bends) note("bends", text_of(6), *r.bends);
+        if (!r.comment.empty() && text_of(7) != r.comment) note("comment", text_of(7), std::string(r.comment));
+        if (r.price && (held_number(8) != r.price->odds || (sqlite3_column_int(s, 9) != 0) != r.price->fav_mark))
+            note("price", text_of(8) + (sqlite3_column_int(s, 9) ? "F" : ""),
+                 number(r.price->odds) + (r.price->fav_mark ? "F" : ""));
+        if (r.weight > 0 && held_number(10) != r.weight) note("weight", text_of(10), number(r.weight));
+        if (r.sex && text_of(11) != std::string(1, r.sex)) note("sex", text_of(11), std::string(1, r.sex));
+        const int64_t trainer_id = r.trainer.empty() ? 0 : trainer(r.trainer);
+        if (trainer_id && (sqlite3_column_type(s, 12) == SQLITE_NULL || sqlite3_column_int64(s, 12) != trainer_id))
+            note("trainer", sqlite3_column_type(s, 12) == SQLITE_NULL ? "none" : "another", std::string(r.trainer));
+        sqlite3_reset(s);
+        if (differs.empty()) {
+            ++held;
+            return;
+        }
+        ++conflicted;
+        conflicts.push_back({file, p.line, "",
+                             std::string(replace ? "the history held this run with " : "the history holds this run with ") +
+                                 differs + (replace ? ": the file's values taken" : ": the run held is kept"),
+                             ""});
+        if (!replace) return;
+        s = prepared(db, replace_run,
+                     "UPDATE runs SET box = coalesce(?2, box), ran = ?3, finish = ?4, time = coalesce(?5, time),"
+                     " sectional = coalesce(?6, sectional), bends = coalesce(?7, bends), comment = coalesce(?8, comment),"
+                     " price = coalesce(?9, price), fav_mark = CASE WHEN ?9 IS NULL THEN fav_mark ELSE ?10 END,"
+                     " weight_kg = coalesce(?11, weight_kg), sex = coalesce(?12, sex),"
+                     " trainer_id = coalesce(?13, trainer_id), source_id = ?14, source_line = ?15 WHERE id = ?1");
+        sqlite3_bind_int64(s, 1, run_id);
+        if (r.box) sqlite3_bind_int(s, 2, r.box);
+        sqlite3_bind_int(s, 3, r.finish.ran);
+        if (r.finish.position) sqlite3_bind_int(s, 4, r.finish.position);
+        if (r.time > 0) sqlite3_bind_double(s, 5, r.time);
+        if (r.sectional > 0) sqlite3_bind_double(s, 6, r.sectional);
+        if (r.bends) bind_text(s, 7, *r.bends);
+        if (!r.comment.empty()) bind_text(s, 8, r.comment);
+        if (r.price) sqlite3_bind_double(s, 9, r.price->odds);
+        sqlite3_bind_int(s, 10, r.price && r.price->fav_mark);
+        if (r.weight > 0) sqlite3_bind_double(s, 11, r.weight);
+        if (r.sex) bind_text(s, 12, std::string(1, r.sex));
+        if (trainer_id) sqlite3_bind_int64(s, 13, trainer_id);
+        sqlite3_bind_int64(s, 14, source_id);
+        sqlite3_bind_int(s, 15, p.line);
+        step_done(s);
+        ++replaced;
+        race_changed = true;
     }
 
     // Writes the queued runs of a race.  A race this import made and has not
@@ -290,11 +386,13 @@ struct Writer {
             });
             for (const Pending& p : runners) insert(p);
             for (std::size_t k : again) insert(pending[k]);
+            if (race_changed) refresh(pending_race);
         } else {
             const int64_t before = added;
             for (const Pending& p : pending) insert(p);
-            if (added != before) refresh(pending_race);
+            if (added != before || race_changed) refresh(pending_race);
         }
+        race_changed = false;
         written.insert(pending_race);
         pending.clear();
     }
@@ -359,7 +457,8 @@ struct FileColumns {
 // dropped (the run goes in without it) and told to `drop`.
 template <class Drop>
 std::optional<RowRefusal> read_row(const std::vector<std::string_view>& fields, const CsvRow& row,
-                                   const FileColumns& columns, const std::string& file, RunRow& r, Drop drop) {
+                                   const FileColumns& columns, DateOrder order, const std::string& file, RunRow& r,
+                                   Drop drop) {
     auto cell = [&](Column c) { return csv_cell(fields, columns.at[c]); };
     auto fault = [&](Column c, std::string reason, std::string_view text) {
         return RowRefusal{file, row.line, columns.written[static_cast<std::size_t>(columns.at[c])], std::move(reason),
@@ -377,9 +476,10 @@ std::optional<RowRefusal> read_row(const std::vector<std::string_view>& fields, 
         }
         return v.value;
     };
-    auto date = parse_date(cell(DATE));
-    if (!date) return refuse(DATE, date_rule);
-    r.day = *date;
+    const auto date = read_date(cell(DATE), order);
+    const auto day = date ? day_of(date->year, date->month, date->day) : std::nullopt;
+    if (!day) return refuse(DATE, date_rule(order));
+    r.day = *day;
     r.track = trimmed(cell(TRACK));
     if (r.track.empty()) return refuse(TRACK, "no track", false);
     r.race = trimmed(cell(RACE));
@@ -408,11 +508,15 @@ std::optional<RowRefusal> read_row(const std::vector<std::string_view>& fields, 
 }
 
 struct Importer {
-    Importer(Database& db, const Tables& t) : writer(db), tables(t) {}
+    Importer(Database& db, const Tables& t, const ImportOptions& o) : writer(db), tables(t), options(o) {
+        writer.replace = o.replace;
+    }
     Writer writer;
     const Tables& tables;
+    const ImportOptions& options;
     ImportSummary summary;
     std::unordered_set<std::string> unknown_columns_seen, unknown_grades_seen;
+    std::vector<std::string> unknown_keys;  // the names (lower case) of summary.unknown_columns, in step
 
     void refuse(RowRefusal r) {
         ++summary.refused;
@@ -453,11 +557,24 @@ struct Importer {
         FileColumns columns;
         columns.at.fill(-1);
         columns.written = card.header.written;
+        // A header's names are distinct: the unknown ones are checked against
+        // those of the files before only (the set made when a second file
+        // has some).
+        const bool earlier_unknown = !unknown_keys.empty();
+        if (earlier_unknown && unknown_columns_seen.empty())
+            unknown_columns_seen.insert(unknown_keys.begin(), unknown_keys.end());
         for (std::size_t k = 0; k < card.header.names.size(); ++k) {
             const int c = column_of(card.header.names[k]);
             if (c < 0) {
-                if (unknown_columns_seen.insert(card.header.names[k]).second)
-                    summary.unknown_columns.push_back(columns.written[k]);
+                // An unnamed column is named by its number; a name is quoted
+                // as the screens quote it.
+                const bool unnamed = card.header.names[k].empty();
+                if (unnamed) columns.written[k] = "column " + std::to_string(k + 1);
+                std::string key = unnamed ? columns.written[k] : card.header.names[k];
+                if (!earlier_unknown || unknown_columns_seen.insert(key).second) {
+                    summary.unknown_columns.push_back(unnamed ? columns.written[k] : utf8_excerpt(columns.written[k]));
+                    unknown_keys.push_back(std::move(key));
+                }
             } else if (columns.at[c] < 0) {
                 columns.at[c] = static_cast<int>(k);
             } else {
@@ -473,7 +590,16 @@ struct Importer {
             refuse({name, 0, "", "no column for " + missing, ""});
             return true;
         }
+        const Result<FileDateOrder> order =
+            file_date_order(card.table, columns.at[DATE], DateOrder::day_first, options.date_order);
+        if (!order) {
+            refuse({name, 0, columns.written[static_cast<std::size_t>(columns.at[DATE])], order.error, ""});
+            return true;
+        }
+        if (const std::string note = date_order_note(*order); !note.empty())
+            summary.date_orders.push_back(name + ": " + note);
         writer.source_id = writer.source(name);
+        writer.file = name;
         std::size_t k = 0;
         std::vector<std::string_view> fields;  // the row being read, split
         for (const CsvRow& row : card.table.rows) {
@@ -488,13 +614,13 @@ struct Importer {
             }
             RunRow r;
             csv_split(card.table, row, fields);
-            if (auto refusal = read_row(fields, row, columns, name, r, [this](RowRefusal d) { drop(std::move(d)); })) {
+            if (auto refusal = read_row(fields, row, columns, order->order, name, r, [this](RowRefusal d) { drop(std::move(d)); })) {
                 refuse(std::move(*refusal));
                 continue;
             }
             if (!r.grade.empty() && grade_class(tables, r.grade) == 0 &&
                 unknown_grades_seen.insert(lower(r.grade)).second)
-                summary.unknown_grades.push_back(std::string(r.grade));
+                summary.unknown_grades.push_back(utf8_excerpt(r.grade));
             writer.run(r, row.line);
         }
         // The rows' texts live as long as the file's.
@@ -504,8 +630,8 @@ struct Importer {
 };
 
 ImportSummary import_all(Database& db, std::span<const RunsText> texts, std::span<const std::string> paths,
-                         const Tables& tables, const Progress& progress) {
-    Importer imp(db, tables);
+                         const Tables& tables, const Progress& progress, const ImportOptions& options) {
+    Importer imp(db, tables, options);
     if (!db.writable) {
         imp.summary.error = db.name + ": opened for reading only";
         return imp.summary;
@@ -561,6 +687,9 @@ ImportSummary import_all(Database& db, std::span<const RunsText> texts, std::spa
     }
     imp.summary.added = imp.writer.added;
     imp.summary.held = imp.writer.held;
+    imp.summary.conflicts = imp.writer.conflicted;
+    imp.summary.replaced = imp.writer.replaced;
+    imp.summary.conflict_list = std::move(imp.writer.conflicts);
     imp.summary.non_runners = imp.writer.non_runners;
     if (progress) progress(1.0);
     return imp.summary;
@@ -578,13 +707,13 @@ std::string refusal_text(const RowRefusal& r) {
 }
 
 ImportSummary import_runs(Database& db, std::span<const std::string> paths, const Tables& tables,
-                          const Progress& progress) {
-    return import_all(db, {}, paths, tables, progress);
+                          const Progress& progress, const ImportOptions& options) {
+    return import_all(db, {}, paths, tables, progress, options);
 }
 
 ImportSummary import_texts(Database& db, std::span<const RunsText> texts, const Tables& tables,
-                           const Progress& progress) {
-    return import_all(db, texts, {}, tables, progress);
+                           const Progress& progress, const ImportOptions& options) {
+    return import_all(db, texts, {}, tables, progress, options);
 }
 
 }  // namespace history

@@ -223,6 +223,10 @@ Step import_race_card() {
                                       plural(static_cast<std::size_t>(dogs), "Dog", "Dogs") + " Imported from " +
                                       shown_name + "."};
     if (!saved.kept.empty()) lines.push_back(plural(saved.kept.size(), "Race File", "Race Files") + " Kept.");
+    if (card.date_note.find("month first") != std::string::npos)
+        lines.push_back("Slash Dates Read Month First (MM/DD/YY): Each Could Be Either.");
+    else if (!card.date_note.empty())
+        lines.push_back("Slash Dates Read Day First (DD/MM/YY): Each Could Be Either.");
     if (!card.refused.empty()) {
         const CardRefusal& r = card.refused.front();
         lines.push_back(plural(card.refused.size(), "Race", "Races") + " Refused. The First:");

@@ -9,6 +9,7 @@
 #include "../engine/formula.h"
 #include "../fitting/history_record.h"
 #include "../fitting/set_fit.h"
+#include "../market/stake_settings_file.h"
 #include "../platform/dosfile.h"
 #include "../platform/fatal.h"
 #include "../runtime/numtext.h"
@@ -18,7 +19,7 @@
 namespace {
 
 struct Options {
-    bool report = false, fit = false, csv = false, force = false;
+    bool report = false, fit = false, csv = false, force = false, stakes = false;
     std::string db = "HISTORY.DB", formula, from, to, split;
 };
 
@@ -31,6 +32,7 @@ Options options(int argc, char** argv) {
                        {"--fit", &o.fit},
                        {"--csv", &o.csv},
                        {"--force", &o.force},
+                       {"--stakes", &o.stakes},
                        {"--db", nullptr, &o.db, "a file"},
                        {"--formula", nullptr, &o.formula, "a file"},
                        {"--from", nullptr, &o.from, "a date"},
@@ -38,8 +40,8 @@ Options options(int argc, char** argv) {
                        {"--split", nullptr, &o.split, "a date"}},
                       [&](std::string_view arg) { refuse("unknown option " + std::string(arg)); }, refuse);
     if (o.report == o.fit) fatal(usage);
-    if (o.report && !o.split.empty()) fatal(std::string(usage) + "\n(--split goes with --fit)");
     if (o.force && (o.report || o.to.empty())) fatal(std::string(usage) + "\n(--force goes with --fit --to)");
+    if (o.fit && o.stakes) fatal(std::string(usage) + "\n(--stakes goes with --history-report)");
     if (o.fit && (o.csv || !o.from.empty()))
         fatal(std::string(usage) + "\n(--from and --csv go with --history-report)");
     return o;
@@ -77,6 +79,17 @@ int history_report(const Options& o) {
     if (!span) fatal(o.db + ": the history holds no race");
     const int32_t first = o.from.empty() ? span->first : day_of_option("--from", o.from);
     const int32_t last = o.to.empty() ? span->last : day_of_option("--to", o.to);
+    market::ReportOptions report;
+    if (!o.split.empty()) {
+        report.split_day = day_of_option("--split", o.split);
+        report.split_date = history::iso_date(*report.split_day);
+    }
+    report.stakes = o.stakes;
+    if (o.stakes) {
+        std::string error;
+        report.settings = read_stake_settings(".", error);
+        if (!error.empty()) fatal(error);
+    }
     const fitting::HistoryRecord record = fitting::history_record(*db, t, set, first, last, o.csv);
     if (record.report.races == 0)
         fatal(o.db + ": no race to count from " + history::iso_date(first) + " to " + history::iso_date(last) +
@@ -84,7 +97,7 @@ int history_report(const Options& o) {
     if (o.csv) {
         out(fitting::history_record_csv(record));
     } else {
-        for (const std::string& line : fitting::history_record_lines(record)) out(line + "\n");
+        for (const std::string& line : fitting::history_record_lines(record, report)) out(line + "\n");
     }
     return 0;
 }

@@ -21,6 +21,7 @@
 #include "../model/form_tables.h"
 #include "../runtime/excerpt.h"
 #include "command_line.h"
+#include "date_options.h"
 #include "racecard_report.h"
 
 namespace {
@@ -28,7 +29,7 @@ namespace {
 constexpr std::size_t CARD_READ_LIMIT = 64 * 1024 * 1024;
 
 struct Options {
-    bool import = false, build = false, force = false;
+    bool import = false, build = false, force = false, day_first = false, month_first = false, replace = false;
     std::string db = "HISTORY.DB", formula, folder, backup;
     std::vector<std::string> files;
 };
@@ -44,7 +45,10 @@ Options options(int argc, char** argv) {
                        {"--db", nullptr, &o.db, "a file"},
                        {"--formula", nullptr, &o.formula, "a file"},
                        {"--to", nullptr, &o.folder, "a folder"},
-                       {"--force", &o.force}},
+                       {"--force", &o.force},
+                       {"--day-first", &o.day_first},
+                       {"--month-first", &o.month_first},
+                       {"--replace", &o.replace}},
                       [&](std::string_view arg) { o.files.emplace_back(arg); }, refuse);
     if (!o.backup.empty()) {
         if (o.import || o.build || !o.files.empty() || !o.formula.empty() || !o.folder.empty() || o.force)
@@ -55,6 +59,8 @@ Options options(int argc, char** argv) {
     if (o.import && (!o.formula.empty() || !o.folder.empty() || o.force))
         fatal(std::string(usage) + "\n(--formula, --to and --force go with --from-history)");
     if (o.build && o.files.size() != 1) fatal(std::string(usage) + "\n(one card only)");
+    if (o.day_first && o.month_first) fatal(std::string(usage) + "\n(--day-first or --month-first, not both)");
+    if (o.build && o.replace) fatal(std::string(usage) + "\n(--replace goes with --history-import)");
     return o;
 }
 
@@ -82,9 +88,16 @@ int import_history(const Options& o) {
     if (!opened.db) fatal(opened.error);
     std::vector<std::string> files;
     for (const std::string& f : o.files) files.push_back(locate(f));
-    const history::ImportSummary s = history::import_runs(*opened.db, files, t);
+    history::ImportOptions options;
+    options.date_order = given_date_order(o.day_first, o.month_first);
+    options.replace = o.replace;
+    const history::ImportSummary s = history::import_runs(*opened.db, files, t, {}, options);
     if (!s.error.empty()) fatal(s.error);
-    for (const history::RowRefusal& r : s.refusals) say_error(history::refusal_text(r));
+    for (const history::RowRefusal& r : s.refusals)
+        say_error(history::refusal_text(r) + (r.line == 0 ? both_orders_advice(r.reason) : ""));
+    for (const std::string& note : s.date_orders) say_error(date_note_with_option(note));
+    for (const history::RowRefusal& r : s.conflict_list)
+        say_error(history::refusal_text(r) + (o.replace ? "" : " (--replace takes the file's)"));
     for (const history::RowRefusal& r : s.drops) say_error(history::refusal_text(r) + " (value dropped)");
     auto by_reason = [](const std::vector<history::ReasonCount>& counts) {
         for (const history::ReasonCount& c : counts)
@@ -94,13 +107,15 @@ int import_history(const Options& o) {
     out("runs added: " + std::to_string(s.added - s.non_runners) + "\n");
     out("non-runners added: " + std::to_string(s.non_runners) + "\n");
     out("runs already held: " + std::to_string(s.held) + "\n");
+    out("runs in conflict with the history: " + std::to_string(s.conflicts) +
+        (s.conflicts == 0 ? "" : o.replace ? " (the file's values taken)" : " (the runs held kept)") + "\n");
     out("rows refused: " + std::to_string(s.refused) + "\n");
     by_reason(s.refused_by_reason);
     out("values dropped: " + std::to_string(s.dropped) + "\n");
     by_reason(s.dropped_by_reason);
     if (!s.unknown_columns.empty()) out("columns ignored: " + joined(s.unknown_columns) + "\n");
     if (!s.unknown_grades.empty()) out("grades with no class: " + joined(s.unknown_grades) + "\n");
-    return s.refused ? 1 : 0;
+    return s.refused || s.conflicts > s.replaced ? 1 : 0;
 }
 
 // A copy of the history, whole and checked, made while it may be in use.
@@ -121,15 +136,21 @@ struct CardRaces {
     std::vector<int> lines;  // the line of each race's first row
 };
 
-CardRaces card_races(const std::string& file, const std::string& text) {
+CardRaces card_races(const std::string& file, const std::string& text, std::optional<DateOrder> given) {
     const Result<CsvSheet> read = csv_read_sheet(text);
     if (!read) fatal(file + ": " + read.error);
     const CsvSheet& card = *read;
     static constexpr std::string_view needed[] = {"track", "date", "race_no", "distance", "grade", "box", "dog"};
     const std::vector<std::string> missing = csv_missing_columns(card.header, needed);
     if (!missing.empty()) fatal(file + ": no column for " + joined(missing));
+    // The card's slash dates as the results pages write them, day first,
+    // unless the card shows otherwise.
+    const Result<FileDateOrder> order =
+        file_date_order(card.table, csv_column(card.header, "date"), DateOrder::day_first, given);
+    if (!order) fatal(file + ": " + order.error + both_orders_advice(order.error));
+    if (const std::string note = date_note_with_option(*order); !note.empty()) say_error(file + ": " + note);
     CardRaces out;
-    for (const RaceRows& group : group_races(card.table, card.header)) {
+    for (const RaceRows& group : group_races(card.table, card.header, order->order)) {
         history::RaceRequest r;
         const CsvRow& first = card.table.rows[group.rows[0]];
         auto cell = [&](const CsvRow& row, std::string_view column) {
@@ -138,15 +159,13 @@ CardRaces card_races(const std::string& file, const std::string& text) {
         auto refuse = [&](const CsvRow& row, std::string_view column, const std::string& message) {
             fatal(refusal_text(CardRefusal{file, row.line, std::string(column), message}));
         };
-        for (std::string_view column : {"track", "date", "race_no"})
+        for (std::string_view column : {"track", "race_no"})
             if (std::string m = card_value_message(column, cell(first, column)); !m.empty()) refuse(first, column, m);
         r.track = cell(first, "track");
-        const CardDate date = card_date(cell(first, "date"));
-        const std::string& d = date.mm_dd_yy;
-        const int yy = std::stoi(d.substr(6, 2));
-        r.day = history::day_of(yy < 80 ? 2000 + yy : 1900 + yy, std::stoi(d.substr(0, 2)), std::stoi(d.substr(3, 2)))
-                    .value_or(0);
-        if (r.day == 0) refuse(first, "date", "a date of the history is in 1980-2079");
+        const std::optional<CalendarDate> date = read_date(cell(first, "date"), order->order);
+        r.day = date ? history::day_of(date->year, date->month, date->day).value_or(0) : 0;
+        if (r.day == 0)
+            refuse(first, "date", date_rule(order->order) + ": " + quoted_utf8_excerpt(trim(cell(first, "date"))));
         r.race_no = std::stoi(std::string(trim(cell(first, "race_no"))));
         std::string distance = std::string(trim(cell(first, "distance")));
         if (!distance.empty() && (distance.back() == 'm' || distance.back() == 'M')) distance.pop_back();
@@ -180,7 +199,7 @@ int build_from_history(const Options& o) {
                                              : read_formula_file(locate(o.formula));
     std::string text, error;
     if (!read_file_bounded(locate(o.files[0]), CARD_READ_LIMIT, text, error)) fatal(error);
-    const CardRaces card = card_races(o.files[0], text);
+    const CardRaces card = card_races(o.files[0], text, given_date_order(o.day_first, o.month_first));
     history::Opened opened = history::open_history(locate(o.db), history::OpenMode::read);
     if (!opened.db) fatal(opened.error);
     const std::size_t track_width =

@@ -51,7 +51,7 @@ void history_record_screen() {
                                "; " + std::to_string(record.no_form_dogs) + " runners had no earlier run.";
     // The record against the market on the second page, as for the folder.
     const market::MarketFits fits = market::fit_market(record.races, record.report.bin_beta);
-    record_screen(record.report, formula_file, formula.formula_stamp, remark,
+    record_screen(record.report, formula_set_name(formula_file), formula.formula_stamp, remark,
                  {market::market_lines(fits, market::market_figures(record.races, fits)),
                   market::blend_source(fits, std::string(1, '\xF1'))},
                  "the Run History");

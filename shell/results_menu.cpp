@@ -9,6 +9,7 @@
 #include "../model/records.h"
 #include "../results/result_exotics.h"
 #include "../results/history_record_screen.h"
+#include "../results/race_lines.h"
 #include "../results/result_fair.h"
 #include "../results/result_form.h"
 #include "../results/result_record.h"
@@ -65,20 +66,24 @@ Step run_results_menu() {
                 continue;
             case FAIR_ODDS:
                 if (race_in_memory_has_dogs()) {
-                    const FolderRecord record = current_folder_record();
-                    show_fair_odds(record.report, folder_market_fits(record), current_stake_settings());
+                    const RaceLines lines = race_lines();
+                    if (!lines.stopped)
+                        show_fair_odds(lines.folder_report, lines.fits, current_stake_settings(), lines.source);
                 }
                 continue;
             case RECORD: {
                 const FolderRecord record = current_folder_record();
                 const market::MarketFits fits = folder_market_fits(record);
-                record_screen(record.report, formula_file, formula.formula_stamp, record_remark(record),
+                record_screen(record.report, formula_set_name(formula_file), formula.formula_stamp, record_remark(record),
                              {market::market_lines(fits, market::market_figures(record.races, fits)),
                               market::blend_source(fits, std::string(1, '\xF1'))});
             }
                 continue;
             case EXOTIC_BETS:
-                if (race_in_memory_has_dogs()) show_exotics(folder_market_fits(current_folder_record()));
+                if (race_in_memory_has_dogs()) {
+                    const RaceLines lines = race_lines();
+                    if (!lines.stopped) show_exotics(lines.fits);
+                }
                 continue;
             case STAKE_SETTINGS:
                 edit_stake_settings();

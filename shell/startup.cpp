@@ -123,6 +123,6 @@ void program_reset() {
     form_reset_all();
     menu = MenuState{};
     display = Display{};
-    yn_answer.clear();
+    keyboard = Keyboard{};
     forget_swept_folders();
 }

@@ -312,7 +312,7 @@ TEST(RacecardMarket, TheReportAgainstTheMarketSplitAndStakes) {
     write_file("stakes.cfg", "bank: 100\nstake: 2\n");
     const CardRun bad = racecard("--report --stored --stakes m");
     EXPECT_EQ(bad.status, 1);
-    EXPECT_EQ(bad.err, "racecard: stakes.cfg: line 2: not bank, fraction or cap\n");
+    EXPECT_EQ(bad.err, "racecard: stakes.cfg: line 2: not bank, fraction, cap or commission\n");
 }
 
 TEST(RacecardMarket, TheFairCardGainsTheBlendAndTheExotics) {

@@ -3,9 +3,11 @@
 // formula's record screen.
 #include "shell/results_menu.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numeric>
+#include <set>
 
 #include "engine/fair_odds.h"
 #include "engine/folder_record.h"
@@ -492,7 +494,7 @@ TEST_F(ResultsTest, TheRecordScreenNamesTheSetsFileAndStamp) {
         std::string file;  // remembered in formula.cfg, "" for the built-in set
         std::string row1;
     } cases[] = {
-        {"", "SHARWARE.DML of 10-05-1993 23:36:48 over the Race Files of This Folder"},
+        {"", "(built-in) of 10-05-1993 23:36:48 over the Race Files of This Folder"},
         {"EARLY.DML", "EARLY.DML of 12-25-2026 15:32:59 over the Race Files of This Folder"},
         {long_name, "a-formula-set-with-a-l of 12-25-2026 15:32:59 over the Race Files of This Folder"},
     };
@@ -628,21 +630,36 @@ TEST_F(ResultsTest, TheFairLineTakesTheFolderFitFromThirtyRaces) {
 namespace {
 
 // 40 races of the demonstration race's dogs with prices and a first three
-// drawn from a known blend (tools/market_races.h), one a day.
-void priced_folder() {
+// drawn from a known blend (tools/market_races.h), one a day.  By rank, each
+// dog takes the result and price of the drawn runner of its rank in rating
+// (the rating then tells of the winner as the drawn one does), else of the
+// runner in its place (the rating tells nothing).
+void priced_folder(bool by_rank = false, std::uint64_t seed = 77) {
     ParsedRace demo = parse_race(read_file("Y930823E.RA2"), "Y930823E.RA2");
     ASSERT_TRUE(demo.race);
-    const std::vector<RaceOutcome> drawn = market_races::generated_races({}, 40, 77, 1);
+    const std::vector<RaceOutcome> drawn = market_races::generated_races({}, 40, seed, 1);
+    const auto by_rating = [](std::vector<std::size_t> order, const auto& rating_of) {
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return rating_of(a) > rating_of(b); });
+        return order;
+    };
     for (int k = 0; k < 40; ++k) {
         RaceData r = *demo.race;
         r.has_result = true;
         char date[16];
         std::snprintf(date, sizeof date, "%02d/%02d/98", 1 + k / 28, 1 + k % 28);
         r.race_date = date;
-        for (std::size_t d = 0; d < r.dogs.size(); ++d) {
-            const RunnerOutcome& o = drawn[static_cast<std::size_t>(k)].runners[d % drawn[k].runners.size()];
-            r.dogs[d].result =
-                DogResult{static_cast<int16_t>(d < drawn[k].runners.size() ? o.finish : 0), o.price, false};
+        const std::vector<RunnerOutcome>& runners = drawn[static_cast<std::size_t>(k)].runners;
+        std::vector<std::size_t> dogs(r.dogs.size()), drawn_order(runners.size());
+        for (std::size_t d = 0; d < dogs.size(); ++d) dogs[d] = d;
+        for (std::size_t d = 0; d < drawn_order.size(); ++d) drawn_order[d] = d;
+        if (by_rank) {
+            dogs = by_rating(dogs, [&](std::size_t d) { return r.dogs[d].rating1; });
+            drawn_order = by_rating(drawn_order, [&](std::size_t d) { return runners[d].rating; });
+        }
+        for (std::size_t j = 0; j < dogs.size(); ++j) {
+            const RunnerOutcome& o = runners[drawn_order[j % runners.size()]];
+            r.dogs[dogs[j]].result = DogResult{static_cast<int16_t>(j < runners.size() ? o.finish : 0), o.price, false};
         }
         std::string error;
         ASSERT_TRUE(write_file_atomic("P" + std::to_string(k) + ".RA2", race_file_text(r), error)) << error;
@@ -695,7 +712,9 @@ TEST_F(ResultsTest, AFullFieldKeepsTheFairLineWindowWhole) {
 }
 
 TEST_F(ResultsTest, ThePricedRaceShowsTheBlendAndTheStakes) {
-    priced_folder();
+    // Races where the rating tells of the winner: the blend beats the board
+    // (its likelihood ratio is above 3.84) and may be staked on.
+    priced_folder(true, 78);
     struct Case {
         const char* what;
         std::vector<double> prices;  // in file order
@@ -774,6 +793,7 @@ TEST(FairOddsLine, NoMinusSignOnAnEdgeThatRoundsToZero) {
     alone[0].rating1 = -32767;
     alone[0].result.price = 9999;
     market::MarketFits fits;
+    fits.counted_races = min_fit_races;  // a fitted line, which may be staked on
     const MarketFairLines wide = market_fair_lines(alone, fits, {10000000, 1, 1});
     EXPECT_LE(wide.lines[0].size(), 78u) << wide.lines[0];
     EXPECT_EQ(wide.bets, 1);
@@ -807,6 +827,49 @@ TEST_F(ResultsTest, ForecastsAndTricastsOfTheRaceInMemory) {
                 << row_text(22);
             EXPECT_TRUE(on_screen("Rating only, beta 0.02 per point: 0 priced races here, 30 needed for a blend."))
                 << row_text(2);
+        })
+        .type(" ")
+        .check([] { EXPECT_TRUE(results_menu_up()); })
+        .type("7");
+    run();
+    EXPECT_TRUE(feed.items.empty());
+}
+
+// A race of ten dogs (boxes 1 and 2 twice): the bets name the dogs of a
+// repeated box by their initials, the label columns widen and the places'
+// names give up the columns the labels take.
+TEST_F(ResultsTest, ForecastsOfMoreDogsThanBoxesNameEachRunnerOnce) {
+    write_file("MYRACE.RA2", demo_race_of_ten());
+    feed.type("152")
+        .check([] { EXPECT_TRUE(on_screen("MYRACE.RA2")); })
+        .key(ENTER)
+        .type(" ")
+        .key(ESC)
+        .type("64")
+        .check([] {
+            EXPECT_TRUE(on_screen("Forecasts and Tricasts for Sunset Downs 08/23/93 No. 5")) << row_text(1);
+            ASSERT_EQ(race.dog_count, 10);
+            RaceData field;
+            field.dogs.assign(dog_table + 1, dog_table + 11);
+            const RaceExotics x = race_exotics(field, market::MarketFits{});
+            const std::vector<std::string> bets = exotic_lines(x);
+            const std::string title = exotics_title(x);
+            ASSERT_EQ(bets.size(), 10u);
+            EXPECT_EQ(bets[0].substr(0, 8), "1VR-1VL ");
+            EXPECT_EQ(bets[0].substr(21, 10), "1VR-1VL-8 ");
+            EXPECT_EQ(title, "Fcast       %   Fair Tricast       %   Fair");
+            const int left = 81 - static_cast<int>(title.size()) - 2;  // 3 columns left of the standard
+            EXPECT_EQ(left, 36);
+            std::set<std::string> labels;
+            for (int i = 1; i <= 10; ++i) {
+                EXPECT_EQ(text_at(5 + i, left + 1, static_cast<int>(bets[i - 1].size())), bets[i - 1]);
+                labels.insert(bets[i - 1].substr(0, bets[i - 1].find(' ')));
+            }
+            EXPECT_EQ(labels.size(), 10u);
+            const std::vector<std::string> places = place_lines(x, 12);
+            for (int i = 1; i <= 10; ++i)
+                EXPECT_EQ(text_at(5 + i, 2, static_cast<int>(places[i - 1].size())), places[i - 1]);
+            EXPECT_EQ(text_at(6, 2, 15), " 1 1 Velvet Roc");
         })
         .type(" ")
         .check([] { EXPECT_TRUE(results_menu_up()); })
