@@ -5,7 +5,7 @@ BUILD      ?= build
 BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build build-asan deps format bench bench-card bench-record bench-history bench-market bench-fit bench-model bench-terminal pictures clean
+.PHONY: run test build build-asan deps format bench bench-card bench-record bench-history bench-market bench-fit bench-line bench-model bench-terminal pictures clean
 
 run: deps build
 	cd $(BUILD)/run && ./handicap
@@ -56,6 +56,11 @@ bench-market: build
 # set (racecard --history-report, --fit), and the points of a known set found again.
 bench-fit: build
 	$(BUILD)/tools/bench_fit
+
+# The line learnt from a generated 1,000,000-run history (its first and a
+# second opening) and the stakes replayed over it with their bootstraps.
+bench-line: build
+	$(BUILD)/tools/bench_line
 
 # The form model on a generated 1,000,000-run history where pace, ability
 # and boxes decide: racecard --model-fit beside the fitted formula set on the

@@ -125,7 +125,7 @@ bool to_cp437(std::string_view text, std::string& out) {
 }
 
 // The value a cell of column c gives, checked as the form checks it.
-TypedValue checked(std::size_t c, std::string_view cell) {
+TypedValue checked(std::size_t c, std::string_view cell, DateOrder order = DateOrder::month_first) {
     const CardColumn& column = columns[c];
     const FieldRecord& field = rules().field[c];
     std::string text;
@@ -136,10 +136,10 @@ TypedValue checked(std::size_t c, std::string_view cell) {
     }
     if (text.empty() && column.absent) text = column.absent;
     if (column.dog && column.dog->class_code) text = card_class_text(text);
-    if (field.type == "D" && !text.empty() && !mm_dd_yy_shape(text)) {
-        // A spreadsheet's date as the form's field holds it; no date's shape
-        // at all is left to the form to refuse.
-        const CardDate date = card_date_as_typed(text);
+    if (field.type == "D" && !text.empty() && (!mm_dd_yy_shape(text) || order != DateOrder::month_first)) {
+        // A spreadsheet's date, or the file's order, as the form's field
+        // holds it; no date's shape at all is left to the form to refuse.
+        const CardDate date = card_date_as_typed(text, order);
         if (!date.reason.empty()) return TypedValue{"", year_rule};
         if (!date.mm_dd_yy.empty()) text = date.mm_dd_yy;
     }
@@ -181,17 +181,22 @@ std::string card_value_message(std::string_view column, std::string_view text) {
     return "no such column";
 }
 
-CardRead read_card(std::string_view text, std::string_view file, const FormulaSet& set) {
+CardRead read_card(std::string_view text, std::string_view file, const FormulaSet& set,
+                   std::optional<DateOrder> date_order) {
     std::vector<CardRace> races;
-    CardRead out = read_card_races(std::string(text), file, set, [&races](CardRace&& race, std::size_t, std::size_t) {
-        races.push_back(std::move(race));
-        return true;
-    });
+    CardRead out = read_card_races(
+        std::string(text), file, set,
+        [&races](CardRace&& race, std::size_t, std::size_t) {
+            races.push_back(std::move(race));
+            return true;
+        },
+        date_order);
     out.races = std::move(races);
     return out;
 }
 
-CardRead read_card_races(std::string text, std::string_view file, const FormulaSet& set, const CardRaceSink& take) {
+CardRead read_card_races(std::string text, std::string_view file, const FormulaSet& set, const CardRaceSink& take,
+                         std::optional<DateOrder> date_order) {
     CardRead out;
     const std::string file_name(file);
     const Result<CsvSheet> read = csv_read_sheet_taking(std::move(text));
@@ -208,11 +213,15 @@ CardRead read_card_races(std::string text, std::string_view file, const FormulaS
         std::string list, unknown;
         for (const std::string& m : missing) list += (list.empty() ? "" : ", ") + m;
         // The columns the card has that are none of the format's, where a
-        // misspelt name most likely hides.
+        // misspelt name most likely hides: the first ten, and how many more.
+        constexpr std::size_t UNKNOWN_NAMED = 10;
+        std::size_t unknown_count = 0;
         for (const std::string& h : card.header.names)
             if (!h.empty() && std::none_of(std::begin(columns), std::end(columns),
-                                           [&h](const CardColumn& c) { return h == c.name; }))
+                                           [&h](const CardColumn& c) { return h == c.name; }) &&
+                ++unknown_count <= UNKNOWN_NAMED)
                 unknown += (unknown.empty() ? "" : ", ") + utf8_excerpt(h);
+        if (unknown_count > UNKNOWN_NAMED) unknown += " and " + std::to_string(unknown_count - UNKNOWN_NAMED) + " more";
         out.error = CardRefusal{file_name, 0, "",
                                 "the card has no column " + list + (unknown.empty() ? "" : "; unknown column " + unknown)};
         return out;
@@ -223,11 +232,22 @@ CardRead read_card_races(std::string text, std::string_view file, const FormulaS
         position[c] = csv_column(card.header, columns[c].name);
         if (c >= FIRST_RESULT_COLUMN && position[c] >= 0) has_result = true;
     }
+    // One order for the slash dates of the whole card, a card's usual one
+    // month first.
+    std::vector<int> date_columns;
+    for (std::size_t c = 0; c < COLUMN_COUNT; ++c)
+        if (position[c] >= 0 && rules().field[c].type == "D") date_columns.push_back(position[c]);
+    const Result<FileDateOrder> order = file_date_order(card.table, date_columns, DateOrder::month_first, date_order);
+    if (!order) {
+        out.error = CardRefusal{file_name, 0, "", order.error};
+        return out;
+    }
+    out.date_note = date_order_note(*order);
     const std::size_t used_columns = has_result ? COLUMN_COUNT : FIRST_RESULT_COLUMN;
 
     std::unordered_map<std::string, int> names;  // file name -> line of the race that has it
     std::vector<std::string_view> cells;          // the row being checked, split
-    const std::vector<RaceRows> groups = group_races(card.table, card.header);
+    const std::vector<RaceRows> groups = group_races(card.table, card.header, order->order);
     for (std::size_t group_no = 0; group_no < groups.size(); ++group_no) {
         const RaceRows& group = groups[group_no];
         std::optional<CardRefusal> refusal;
@@ -248,7 +268,7 @@ CardRead read_card_races(std::string text, std::string_view file, const FormulaS
             }
             csv_split(card.table, row, cells);
             for (std::size_t c = 0; c < used_columns; ++c) {
-                TypedValue v = checked(c, csv_cell(cells, position[c]));
+                TypedValue v = checked(c, csv_cell(cells, position[c]), order->order);
                 if (!v.message.empty()) {
                     refusal = CardRefusal{file_name, row.line, columns[c].name, v.message};
                     break;

@@ -21,6 +21,7 @@
 #include "../model/formula_set.h"
 #include "../model/race.h"
 #include "../platform/safefile.h"
+#include "../runtime/date_forms.h"
 
 // A row refused, or a card refused as a whole (line 0 when no line is at
 // fault; column empty when no one column is).
@@ -49,6 +50,7 @@ struct CardRead {
     int dogs = 0;                      // the dogs of the races taken
     int taken = 0;                     // the races taken (handed over, or in races)
     bool stopped = false;              // the taker stopped the reading
+    std::string date_note;             // the order its slash dates were read in, when each could be either
 };
 
 // The races of a card's text; `file` names the card in refusals.  A race is
@@ -56,7 +58,10 @@ struct CardRead {
 // row of the wrong width, comments unlike its race's) refuses its race, and
 // so do more than 16 dogs and a race whose file name is that of a race
 // before it in the card.
-CardRead read_card(std::string_view text, std::string_view file, const FormulaSet& set);
+// Slash dates are read in one order for the whole card: the card's own
+// (runtime/date_forms.h, usually month first) unless `date_order` is given.
+CardRead read_card(std::string_view text, std::string_view file, const FormulaSet& set,
+                   std::optional<DateOrder> date_order = std::nullopt);
 
 // The same, each race handed over as soon as it is taken (with the number of
 // its group of rows and the groups of the card, for a progress bar), so
@@ -64,7 +69,8 @@ CardRead read_card(std::string_view text, std::string_view file, const FormulaSe
 // false to stop the reading there (then `stopped`).
 using CardRaceSink = std::function<bool(CardRace&&, std::size_t group, std::size_t groups)>;
 // The text is read in its own bytes (taken, not copied).
-CardRead read_card_races(std::string text, std::string_view file, const FormulaSet& set, const CardRaceSink& take);
+CardRead read_card_races(std::string text, std::string_view file, const FormulaSet& set, const CardRaceSink& take,
+                         std::optional<DateOrder> date_order = std::nullopt);
 
 // The card's value rules one cell at a time: the message a value of a
 // column gets ("" when taken).  The column names as in the card.

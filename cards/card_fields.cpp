@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "../runtime/dates.h"
 #include "../runtime/excerpt.h"
 
 namespace {
@@ -34,72 +33,43 @@ bool digits(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-int number(std::string_view s) {
-    int v = 0;
-    for (char c : s) v = v * 10 + (c - '0');
-    return v;
-}
-
-int days_in_month(int year, int month) {
-    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : days[month - 1];
-}
-
 std::string two(int v) {
     char b[3] = {static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10), 0};
     return b;
 }
 
-// The month, day and year of a date as a card writes it: MM/DD/YY, M/D/YY,
-// MM/DD/YYYY, M/D/YYYY (a spreadsheet's forms) or YYYY-MM-DD; the values
-// are not checked.  False when the text has none of these shapes.
-struct DateParts {
-    int month = 0, day = 0, year = 0;  // year: four digits, or two when `two_digit_year`
-    bool two_digit_year = false;
-};
+}  // namespace
 
-bool date_parts(std::string_view t, DateParts& d) {
-    if (t.size() == 10 && t[4] == '-' && t[7] == '-' && digits(t.substr(0, 4)) && digits(t.substr(5, 2)) &&
-        digits(t.substr(8, 2))) {
-        d = {number(t.substr(5, 2)), number(t.substr(8, 2)), number(t.substr(0, 4)), false};
-        return true;
-    }
-    const std::size_t a = t.find('/');
-    const std::size_t b = a == std::string_view::npos ? a : t.find('/', a + 1);
-    if (b == std::string_view::npos || t.find('/', b + 1) != std::string_view::npos) return false;
-    const std::string_view m = t.substr(0, a), dd = t.substr(a + 1, b - a - 1), y = t.substr(b + 1);
-    if (!digits(m) || m.size() > 2 || !digits(dd) || dd.size() > 2 || !digits(y) || (y.size() != 2 && y.size() != 4))
-        return false;
-    d = {number(m), number(dd), number(y), y.size() == 2};
-    return true;
-}
+namespace {
 
 std::string shown(std::string_view t) {
     return "(" + utf8_excerpt(t) + ")";
 }
 
-}  // namespace
-
-CardDate card_date_as_typed(std::string_view text) {
-    const std::string_view t = trimmed(text);
-    DateParts d;
-    if (!date_parts(t, d)) return {"", ""};
-    if (!d.two_digit_year && (d.year < 1980 || d.year > 2079))
-        return {"", "the year " + std::to_string(d.year) + " is outside 1980-2079 " + shown(t)};
-    return {two(d.month) + "/" + two(d.day) + "/" + two(d.year % 100), ""};
+std::string form_text(DateOrder order) {
+    return order == DateOrder::month_first ? "not a date of the form MM/DD/YY or YYYY-MM-DD "
+                                           : "not a date of the form DD/MM/YY or YYYY-MM-DD ";
 }
 
-CardDate card_date(std::string_view text) {
+}  // namespace
+
+CardDate card_date_as_typed(std::string_view text, DateOrder order) {
+    const std::string_view t = trimmed(text);
+    const std::optional<DateParts> d = date_parts(t, order);
+    if (!d) return {"", ""};
+    const CalendarDate& c = d->date;
+    if (!d->two_digit_year && (c.year < 1980 || c.year > 2079))
+        return {"", "the year " + std::to_string(c.year) + " is outside 1980-2079 " + shown(t)};
+    return {two(c.month) + "/" + two(c.day) + "/" + two(c.year % 100), ""};
+}
+
+CardDate card_date(std::string_view text, DateOrder order) {
     const std::string_view t = trimmed(text);
     if (t.empty()) return {"", "no date"};
-    DateParts d;
-    if (!date_parts(t, d)) return {"", "not a date of the form MM/DD/YY or YYYY-MM-DD " + shown(t)};
-    const CardDate typed = card_date_as_typed(t);
+    if (!date_parts(t, order)) return {"", form_text(order) + shown(t)};
+    const CardDate typed = card_date_as_typed(t, order);
     if (!typed.reason.empty()) return typed;
-    const int year = d.two_digit_year ? windowed_year(d.year) : d.year;
-    if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > days_in_month(year, d.month))
-        return {"", "no such day in the calendar " + shown(t)};
+    if (!read_date(t, order)) return {"", "no such day in the calendar " + shown(t)};
     return typed;
 }
 
@@ -123,7 +93,7 @@ std::string_view class_letters(int code) {
     return code >= 1 && code <= 7 ? class_names[code] : std::string_view{};
 }
 
-std::vector<RaceRows> group_races(const CsvTable& table, const CsvHeader& header) {
+std::vector<RaceRows> group_races(const CsvTable& table, const CsvHeader& header, DateOrder order) {
     const std::vector<CsvRow>& rows = table.rows;
     const int track_col = csv_column(header, "track");
     const int date_col = csv_column(header, "date");
@@ -141,7 +111,7 @@ std::vector<RaceRows> group_races(const CsvTable& table, const CsvHeader& header
             key.clear();
             for (char c : trimmed(track)) key += upper(c);
             key += '\n';
-            const CardDate d = card_date(date);
+            const CardDate d = card_date(date, order);
             key += d.reason.empty() ? d.mm_dd_yy : std::string(trimmed(date));
             key += '\n';
             std::string_view no = trimmed(race_no);

@@ -7,25 +7,28 @@
 #include <vector>
 
 #include "../runtime/csv.h"
+#include "../runtime/date_forms.h"
 
-// A date of the card, MM/DD/YY, YYYY-MM-DD, or as a spreadsheet writes it
-// (M/D/YY, M/D/YYYY, MM/DD/YYYY), blanks around it dropped, as the race file
-// holds it: MM/DD/YY.  Two-digit years are read under the century window
-// (00-79 are 2000-2079, 80-99 are 1980-1999), so a four-digit year must lie
-// in 1980-2079.  Only real calendar dates pass.  A reason quotes at most the
+// A date of the card as the race file holds it, MM/DD/YY, from any form of
+// the one date rule (runtime/date_forms.h): YYYY-MM-DD, the pages' long
+// form, or slash dates in `order` (a card's usual order month first:
+// MM/DD/YY, M/D/YY, MM/DD/YYYY as a spreadsheet writes them), blanks around
+// it dropped.  Two-digit years are read under the century window (00-79
+// are 2000-2079, 80-99 are 1980-1999), so a four-digit year must lie in
+// 1980-2079.  Only real calendar dates pass.  A reason quotes at most the
 // first 40 characters of the text (control bytes as glyphs).
 struct CardDate {
     std::string mm_dd_yy;  // empty when refused
     std::string reason;    // empty when taken
 };
 
-CardDate card_date(std::string_view text);
+CardDate card_date(std::string_view text, DateOrder order = DateOrder::month_first);
 
 // The same date as it would be typed into a form's date field, MM/DD/YY,
 // its month and day not checked (the form's own rule does that); empty with
 // no reason when the text has no date's shape, and a reason only for a
 // four-digit year outside 1980-2079.
-CardDate card_date_as_typed(std::string_view text);
+CardDate card_date_as_typed(std::string_view text, DateOrder order = DateOrder::month_first);
 
 // Class codes as the dog form takes them: 1 AA, 2 A, 3 B, 4 C, 5 D, 6 E,
 // 7 M (maiden).  The code of a letter grade, any case, blanks around it
@@ -52,4 +55,5 @@ struct RaceRows {
 // first row.  Rows of a race need not be next to each other.  The same race
 // however written: the track without surrounding blanks and in any case, a
 // date in either form, the race number without blanks or leading zeros.
-std::vector<RaceRows> group_races(const CsvTable& table, const CsvHeader& header);
+std::vector<RaceRows> group_races(const CsvTable& table, const CsvHeader& header,
+                                  DateOrder order = DateOrder::month_first);

@@ -7,7 +7,8 @@
 CardSave save_card_races(std::string text, std::string_view file, const FormulaSet& set,
                          const std::string& folder,
                          const std::function<Replace(const RacePath&, const CardRace&)>& replace,
-                         const std::function<bool(std::size_t done, std::size_t all)>& progress) {
+                         const std::function<bool(std::size_t done, std::size_t all)>& progress,
+                         std::optional<DateOrder> date_order) {
     CardSave out;
     const CardFolder present = card_folder(folder);
     FileBatch batch;
@@ -33,7 +34,7 @@ CardSave save_card_races(std::string text, std::string_view file, const FormulaS
             out.first_name = r.name;
         }
         return true;
-    });
+    }, date_order);
     if (out.read.stopped) {
         batch.discard();
         out.stopped = true;
@@ -43,8 +44,8 @@ CardSave save_card_races(std::string text, std::string_view file, const FormulaS
         out.first_name.clear();
         return out;
     }
-    const std::vector<std::string> errors = batch.commit();
-    for (std::size_t i = 0; i < errors.size(); ++i) out.saved[i].error = errors[i];
+    const std::vector<Result<Done>> written = batch.commit();
+    for (std::size_t i = 0; i < written.size(); ++i) out.saved[i].error = written[i].error;
     // The first race written whole is the one to load.
     if (first && !out.saved[*first].error.empty()) {
         out.first.reset();

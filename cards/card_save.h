@@ -39,4 +39,5 @@ struct CardSave {
 CardSave save_card_races(std::string text, std::string_view file, const FormulaSet& set,
                          const std::string& folder,
                          const std::function<Replace(const RacePath&, const CardRace&)>& replace,
-                         const std::function<bool(std::size_t done, std::size_t all)>& progress);
+                         const std::function<bool(std::size_t done, std::size_t all)>& progress,
+                         std::optional<DateOrder> date_order = std::nullopt);

@@ -10,6 +10,12 @@
 #include "../runtime/excerpt.h"
 #include "../runtime/numtext.h"
 
+const char* const startup_formula_file = "SHARWARE.DML";
+const char* const built_in_set_name = "(built-in)";
+
+std::string formula_set_name(std::string_view file) {
+    return upper(std::string(file)) == startup_formula_file ? built_in_set_name : std::string(file);
+}
 
 namespace {
 
@@ -344,7 +350,7 @@ FormulaSet parse_formula(const std::vector<std::string>& lines, std::string_view
 }
 
 FormulaSet default_formula_set() {
-    return parse_formula(WRITEDEF(), "SHARWARE.DML", FormulaSet{});
+    return parse_formula(WRITEDEF(), startup_formula_file, FormulaSet{});
 }
 
 FormulaSet read_formula_file(const std::string& path) {
@@ -375,14 +381,29 @@ std::string formula_write_problem(const FormulaSet& formula_set, const std::stri
     return "";
 }
 
+std::string formula_save_name_refusal(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string name = upper(std::string(slash == std::string_view::npos ? path : path.substr(slash + 1)));
+    for (const char* own : {"SHARWARE.DML", "FORMULA.CFG"})
+        if (name == own) return std::string(own == std::string_view("FORMULA.CFG") ? "formula.cfg" : own) +
+                                " is the start-up's own file.";
+    return "";
+}
+
 bool write_formula_file(const std::string& path, const FormulaSet& formula_set, const std::string& description,
                         std::string& error) {
+    if (std::string refused = formula_save_name_refusal(path); !refused.empty()) {
+        error = path + ": not saved: " + refused;
+        return false;
+    }
     std::string problem = formula_write_problem(formula_set, description);
     if (!problem.empty()) {
         error = path + ": " + problem;
         return false;
     }
-    return write_file_atomic(path, text_file_bytes(formula_lines(formula_set, description)), error);
+    const Result<Done> written = write_file_atomic(path, text_file_bytes(formula_lines(formula_set, description)));
+    if (!written) error = written.error;
+    return written.ok();
 }
 
 FormulaRead read_formula_checked(const std::string& path) {
@@ -411,14 +432,14 @@ void READFORM(std::string_view name) {
 }
 
 void load_default_formula() {
-    formula_file = "SHARWARE.DML";
+    formula_file = startup_formula_file;
     // Only ever this spelling: the first start in a folder clears away
     // others (shell/startup), so no start lists the folder for it.
     const std::string path = path_in(".", formula_file);
     // Read back and deleted at once: written in place where nothing has the
     // name, and not worth waiting for the disk.
-    std::string error;
-    if (!write_transient_file(path, text_file_bytes(WRITEDEF()), error)) fatal(error);
+    const Result<Done> written = write_transient_file(path, text_file_bytes(WRITEDEF()));
+    if (!written) fatal(written.error);
     try {
         read_formula_path(path);
     } catch (...) {
@@ -442,13 +463,13 @@ std::string formula_stamp_text(std::time_t when) {
 }
 
 FolderFormula folder_active_formula(const std::string& folder) {
-    FolderFormula out{default_formula_set(), "SHARWARE.DML", ""};
-    std::string bytes, error;
+    FolderFormula out{default_formula_set(), startup_formula_file, ""};
     const std::string settings = path_in(folder, "formula.cfg");
-    if (!read_file_bounded(settings, FILE_READ_LIMIT, bytes, error)) return out;
-    const std::string name = trim(bytes.substr(0, bytes.find_first_of("\r\n")));
+    const Result<std::string> bytes = read_file_bounded(settings, FILE_READ_LIMIT);
+    if (!bytes) return out;
+    const std::string name = trim(bytes->substr(0, bytes->find_first_of("\r\n")));
     if (name.empty()) return out;
-    if (upper(name) == "SHARWARE.DML") {
+    if (upper(name) == startup_formula_file) {
         out.warning = settings + ": " + name + ": the start-up's own file, not a saved set; the default set is used";
         return out;
     }

@@ -14,6 +14,15 @@
 inline FormulaSet& formula = session.in_force.formula;
 inline std::string& formula_file = session.in_force.formula_file;
 
+// The start-up's own formula file: never listed, never the name of a saved set.
+extern const char* const startup_formula_file;  // "SHARWARE.DML"
+// The name a person reads for the program's own set.
+extern const char* const built_in_set_name;  // "(built-in)"
+
+// The name of a formula file as the screens show it: built_in_set_name for
+// the start-up's own file (the default set), else the file's name.
+std::string formula_set_name(std::string_view file);
+
 // The 257 lines of the built-in default formula set (without line ends).
 std::vector<std::string> WRITEDEF();
 
@@ -53,9 +62,16 @@ std::vector<std::string> formula_file_lines(const FormulaSet& formula_set, const
 // byte 129 in the description, a real that is not a finite number.
 std::string formula_write_problem(const FormulaSet& formula_set, const std::string& description);
 
+// Why a formula set may not be saved under this file name, "" when it may:
+// the start-up's own files, SHARWARE.DML (written and deleted at every
+// start) and formula.cfg (the name of the active set), in any folder and
+// any case ("SHARWARE.DML is the start-up's own file.").
+std::string formula_save_name_refusal(std::string_view path);
+
 // Save a formula set as a formula file at `path`, atomically (the old file
 // stays whole on failure).  False with the reason in `error` ("PATH: ...")
-// when the set cannot be written faithfully or the write fails.
+// when the name is the start-up's own (formula_save_name_refusal), the set
+// cannot be written faithfully or the write fails.
 bool write_formula_file(const std::string& path, const FormulaSet& formula_set, const std::string& description,
                         std::string& error);
 

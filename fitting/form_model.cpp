@@ -385,9 +385,9 @@ Result<FormModel> parse_model_file(std::string_view text) {
 }
 
 Result<FormModel> read_model_file(const std::string& path) {
-    std::string bytes, error;
-    if (!read_file_bounded(path, 1 << 20, bytes, error)) return fail(path + ": " + error);
-    Result<FormModel> m = parse_model_file(bytes);
+    const Result<std::string> bytes = read_file_bounded(path, 1 << 20);
+    if (!bytes) return fail(path + ": " + bytes.error);
+    Result<FormModel> m = parse_model_file(*bytes);
     if (!m) return fail(path + ": " + m.error);
     return m;
 }
@@ -397,8 +397,8 @@ Result<> write_model_file(const std::string& path, const FormModel& m) {
         if (!std::isfinite(m.coefficient[f]) || !std::isfinite(m.mean[f]) || !std::isfinite(m.sd[f]))
             return fail(path + ": not saved: the coefficient of " + feature_name(f) +
                         " is not a finite number (the fit diverged along it)");
-    std::string error;
-    if (!write_file_atomic(path, model_file_text(m), error)) return fail(path + ": " + error);
+    const Result<Done> written = write_file_atomic(path, model_file_text(m));
+    if (!written) return fail(path + ": " + written.error);
     return Done{};
 }
 
@@ -411,22 +411,23 @@ std::string in_folder(const std::string& folder, const std::string& name) {
 }  // namespace
 
 std::string chosen_model_file(const std::string& folder) {
-    std::string bytes, error;
-    if (!read_file_bounded(in_folder(folder, model_choice_file), 4096, bytes, error)) return "";
+    const Result<std::string> read = read_file_bounded(in_folder(folder, model_choice_file), 4096);
+    if (!read) return "";
+    std::string bytes = *read;
     while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r' || bytes.back() == ' ')) bytes.pop_back();
     return bytes.find('\n') == std::string::npos ? bytes : "";
 }
 
 Result<> choose_model_file(const std::string& folder, const std::string& file) {
-    std::string error;
-    if (!write_file_atomic(in_folder(folder, model_choice_file), file + "\r\n", error)) return fail(error);
+    const Result<Done> written = write_file_atomic(in_folder(folder, model_choice_file), file + "\r\n");
+    if (!written) return fail(written.error);
     return Done{};
 }
 
 Result<> clear_model_choice(const std::string& folder) {
     const std::string path = in_folder(folder, model_choice_file);
-    std::string bytes, error;
-    if (!read_file_bounded(path, 4096, bytes, error)) return Done{};  // none chosen
+    if (!read_file_bounded(path, 4096)) return Done{};  // none chosen
+    std::string error;
     if (!remove_file(path, error)) return fail(error);
     return Done{};
 }

@@ -1,5 +1,7 @@
 #include "history_walk.h"
 
+#include "../platform/fatal.h"
+
 #include <algorithm>
 #include <numeric>
 #include <unordered_map>
@@ -145,8 +147,9 @@ WalkSummary walk_history(history::Database& db, const history::Tables& tables, i
     Result<history::RunsSnapshot> h = history::load_runs(
         db, tables, last_day, [&](double done) { return !progress || progress(0.2 * done); });
     if (!h) {
+        // A history that cannot be read ends the command, as every read of it does.
+        if (h.error != "stopped") fatal(h.error);
         summary.stopped = true;
-        if (h.error != "stopped") summary.error = h.error;
         return summary;
     }
     return walk_history(*h, first_day, last_day, each, progress, 0.2);

@@ -48,7 +48,7 @@ void place_cursor() {
 
 // The message row is cleared at the next key; the cursor goes back to the field.
 void clear_message() {
-    error_flag = 0;
+    editor.error_flag = 0;
     set_colour(7, 0);
     show_cursor(false);
     locate(25, 1);
@@ -60,9 +60,9 @@ void clear_message() {
 // fields wrap round at both ends.
 void leave_field(bool up) {
     const int16_t k = editor.cur_field;
-    error_flag = 0;
+    editor.error_flag = 0;
     VALIDFLD(k);
-    if (error_flag) return;
+    if (editor.error_flag) return;
     editor.leave_flag = -1;
     if (up)
         editor.cur_field = k == 1 ? form.field_count : static_cast<int16_t>(k - 1);
@@ -238,8 +238,6 @@ void command_key(bool extended, uint8_t code) {
 
 void editor_reset() {
     editor = Editor{};
-    error_flag = 0;
-    message_text.clear();
 }
 
 void SHOWFLD(int16_t k) {
@@ -299,7 +297,7 @@ void EDITFLD() {
         bool restart = false;
         while (!editor.leave_flag) {
             Key key = read_key();
-            if (error_flag) clear_message();
+            if (editor.error_flag) clear_message();
             const int16_t k = editor.cur_field;
             if ((key.ch != 0 && form.exit_keys.find(static_cast<char>(key.ch)) != std::string::npos) ||
                 (key.ch == 0 && form.exit_scans.find(static_cast<char>(key.scan)) != std::string::npos)) {
@@ -325,7 +323,7 @@ void EDITFLD() {
                 continue;
             } else {
                 char c = CHKCHAR(k, static_cast<char>(key.ch));
-                if (error_flag) continue;  // rejected: nothing changes
+                if (editor.error_flag) continue;  // rejected: nothing changes
                 PUTCHAR(c);
                 SHOWFLD(k);
                 const int from = editor.cursor_pos;
@@ -333,7 +331,7 @@ void EDITFLD() {
                 editor.passed_literal = editor.cur_field == k && !editor.leave_flag &&
                                         editor.cursor_pos > from + 1;
             }
-            if (error_flag) {  // a field check failed on the way out
+            if (editor.error_flag) {  // a field check failed on the way out
                 restart = true;
                 break;
             }
@@ -386,9 +384,9 @@ void SHOWFORM(const FormDescription& hooks) {
         bool passed = true;
         for (int16_t k = 1; k <= form.field_count; ++k) {
             editor.cur_field = k;
-            error_flag = 0;
+            editor.error_flag = 0;
             VALIDFLD(k);
-            if (error_flag) {
+            if (editor.error_flag) {
                 editor.exit_flag = 0;
                 passed = false;
                 break;

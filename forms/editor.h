@@ -26,6 +26,8 @@ struct Editor {
     // literal typed next is taken as the one passed and leaves the cursor.
     int16_t passed_literal = 0;
     Key exit_key{};               // the key that ended the form (an exit key or an exit scan)
+    int16_t error_flag = 0;       // a key or a value was refused: its message is on row 25
+    std::string message_text;     // the last refusal's message
     int16_t leave_unchecked = 0;  // set by before_check: the form ends without the final check and the store
     std::string blank_line = std::string(78, ' ');
 };

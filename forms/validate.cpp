@@ -13,8 +13,6 @@
 #include "runtime/dates.h"
 #include "runtime/numtext.h"
 
-int16_t error_flag = 0;
-std::string message_text;
 
 FieldRecord form_field(int16_t k) {
     FieldRecord f;
@@ -40,8 +38,8 @@ void VALIDFLD(int16_t k) {
 }
 
 void FLDERROR(std::string_view text) {
-    error_flag = -1;
-    message_text = std::string(text);
+    editor.error_flag = -1;
+    editor.message_text = std::string(text);
     tone(500, 1);
     show_cursor(false);
     locate(25, cint((81 - static_cast<double>(text.size())) / 2.0));

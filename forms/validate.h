@@ -5,15 +5,13 @@
 #include <string_view>
 
 #include "../runtime/field_rules.h"
-
-extern int16_t error_flag;
-extern std::string message_text;
+#include "editor.h"  // editor.error_flag, editor.message_text
 
 // The rules of field k of the form in the descriptor.
 FieldRecord form_field(int16_t k);
 
 // The key, possibly case-converted; on a rejected key FLDERROR is called
-// and error_flag is set (the key is then not stored).
+// and editor.error_flag is set (the key is then not stored).
 char CHKCHAR(int16_t k, char key);
 void VALIDFLD(int16_t k);
 void FLDERROR(std::string_view text);

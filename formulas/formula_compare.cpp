@@ -59,11 +59,12 @@ std::vector<std::string> comparison_lines(const ComparedSet& a, const ComparedSe
     return out;
 }
 
-void show_compare(const ComparedSet& a, const ComparedSet& b, int files, int damaged) {
+void show_compare(const ComparedSet& a, const ComparedSet& b, int files, int damaged, const std::string& history) {
     const int16_t list_colour = display.color_mode != 0 ? 31 : 15;
     set_colour(display.prompt_bg, display.prompt_fg, 0);
     cls();
-    CENTER(2, "The Formula's Record of Two Sets on the Folder's Races");
+    CENTER(2, history.empty() ? "The Formula's Record of Two Sets on the Folder's Races"
+                              : "The Formula's Record of Two Sets over the Run History");
     std::vector<std::string> lines = comparison_lines(a, b);
     // With the market's rows the window starts a row higher to keep its size.
     const bool market = !a.market.empty() || !b.market.empty();
@@ -72,7 +73,9 @@ void show_compare(const ComparedSet& a, const ComparedSet& b, int files, int dam
     int16_t row = 1;
     for (const std::string& l : lines) PRINTW(l, row++, 2);
     ++row;
-    std::string footer = "Race files: " + std::to_string(files) + "   damaged (not read): " + std::to_string(damaged);
+    std::string footer = history.empty() ? "Race files: " + std::to_string(files) +
+                                               "   damaged (not read): " + std::to_string(damaged)
+                                         : history;
     if (market) {
         for (const std::string& l : a.market)
             if (l.rfind("priced_races: ", 0) == 0) footer += "   priced: " + l.substr(14);

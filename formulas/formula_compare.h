@@ -21,5 +21,9 @@ struct ComparedSet {
 std::vector<std::string> comparison_lines(const ComparedSet& a, const ComparedSet& b);
 
 // The comparison on one screen: the table, what the folder held (race files,
-// damaged ones), then a key.
-void show_compare(const ComparedSet& a, const ComparedSet& b, int files, int damaged);
+// damaged ones), then a key.  Over the run history, `history` is the line
+// that says what it held ("History 2021-01-01 to 2021-12-30"; at most 36
+// characters, the window's footer adds the priced races) in place of
+// the folder's.
+void show_compare(const ComparedSet& a, const ComparedSet& b, int files, int damaged,
+                  const std::string& history = "");

@@ -181,10 +181,10 @@ void refuse_hidden_out_of_range(Editing& e) {
         const std::string shown = form.field_value[k];
         form.field_value[k] = num_text(v);
         editor.cur_field = static_cast<int16_t>(k);
-        error_flag = 0;
+        editor.error_flag = 0;
         VALIDFLD(editor.cur_field);
         form.field_value[k] = shown;
-        if (error_flag) {
+        if (editor.error_flag) {
             editor.exit_flag = 0;
             show_help(e, editor.cur_field);  // back to the refused field: its help
             return;
@@ -201,7 +201,7 @@ void page_before_check(Editing& e) {
     if (editor.exit_key.ch == key::ESC) {
         show_cursor(false);
         if (!ASKYN("Save this formula set? (Y/N)", 12)) {
-            if (yn_answer == "N")
+            if (wm.yn_answer == "N")
                 editor.leave_unchecked = -1;
             else
                 editor.exit_flag = 0;
@@ -249,9 +249,7 @@ std::string proposed_name() {
 std::string ask_name(const std::string& proposal) {
     return ask_file_name(
         {NAME_WINDOW, "@SAVE THE FORMULA SET", 8, 13, 54, " Save the Formula Set in This Folder as:", ".DML"}, proposal,
-        [](const std::string& name) {
-            return name == "SHARWARE" ? std::string("SHARWARE.DML is the start-up's own file.") : std::string();
-        });
+        [](const std::string& name) { return formula_save_name_refusal(name + ".DML"); });
 }
 
 // A failure in a window of its own, its reason wrapped to the window, until a key.

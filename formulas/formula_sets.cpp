@@ -1,11 +1,16 @@
 #include "formula_sets.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "../engine/folder_record.h"
 #include "../engine/formula.h"
 #include "../engine/ranking.h"
 #include "../engine/rating.h"
+#include "../fitting/history_record.h"
+#include "../history/history.h"
+#include "../library/history_import.h"
 #include "../library/working_race.h"
 #include "../market/market_record.h"
 #include "../model/records.h"
@@ -15,17 +20,17 @@
 #include "../platform/safefile.h"
 #include "../platform/screen.h"
 #include "../platform/speaker.h"
+#include "../results/race_lines.h"
 #include "../runtime/numtext.h"
 #include "../windows/display.h"
 #include "../windows/picklist.h"
+#include "../windows/progress.h"
 #include "../windows/prompts.h"
 #include "../windows/window.h"
 #include "formula_compare.h"
 #include "formula_editor.h"
 
 const char* const formula_settings_file = "formula.cfg";
-const char* const startup_formula_file = "SHARWARE.DML";
-const char* const built_in_set_name = "(built-in)";
 
 
 namespace {
@@ -85,7 +90,7 @@ bool activate_file(const std::string& file) {
     if (!r.set) {
         show_message("FORMULA SET NOT LOADED",
                      {"The formula set " + file + " cannot be used:", without_folders(r.error),
-                      "The active formula set stays " + formula_file + "."});
+                      "The active formula set stays " + formula_set_name(formula_file) + "."});
         return false;
     }
     make_formula_active(*r.set, file);
@@ -167,7 +172,9 @@ std::string remembered_formula() {
 }
 
 bool remember_formula(const std::string& file, std::string& error) {
-    return write_file_atomic(std::string(formula_settings_file), file + "\r\n", error);
+    const Result<Done> written = write_file_atomic(std::string(formula_settings_file), file + "\r\n");
+    if (!written) error = written.error;
+    return written.ok();
 }
 
 void make_formula_active(const FormulaSet& set, const std::string& file) {
@@ -271,7 +278,7 @@ void rerate_race() {
     SORTDOGS();
     BUILDRNK();
     keep_working_race();
-    centred_notice("All " + std::to_string(race.dog_count) + " Dogs Scored Again with " + formula_file +
+    centred_notice("All " + std::to_string(race.dog_count) + " Dogs Scored Again with " + formula_set_name(formula_file) +
                    ". Hit Any Key.");
 }
 
@@ -292,16 +299,44 @@ void compare_formulas() {
                      {"The formula set " + file + " cannot be used:", without_folders(other.error)});
         return;
     }
+    auto market = [](const std::vector<RaceOutcome>& races, double beta) {
+        const market::MarketFits fits = market::fit_market(races, beta);
+        return market::market_lines(fits, market::market_figures(races, fits));
+    };
+    struct stat st;
+    if (::stat(history_file, &st) == 0) {
+        // Over the run history: each set's record as Record over the History gives it.
+        const history::TablesRead tables = history::load_tables();
+        history::Opened opened = history::open_history(history_file, history::OpenMode::read);
+        const std::string refusal = !tables.error.empty() ? tables.error : opened.db ? "" : history_refusal(opened);
+        const std::optional<history::DaySpan> span =
+            refusal.empty() ? history::history_days(*opened.db) : std::nullopt;
+        if (!refusal.empty() || !span) {
+            show_message("HISTORY NOT READ", {refusal.empty() ? "The run history HISTORY.DB holds no race." : refusal});
+            return;
+        }
+        std::vector<ComparedSet> sides;
+        for (const auto& [name, set] : {std::pair<std::string, FormulaSet>{formula_file, formula}, {file, *other.set}}) {
+            Progress progress{"Reading the History for " + formula_set_name(name)};
+            progress.total = 1000;
+            const fitting::HistoryRecord r = fitting::history_record(
+                *opened.db, tables.tables, set, span->first, span->last, false,
+                [&](double done) { return !progress_step(progress, static_cast<long>(done * 1000)); });
+            progress_clear();
+            if (r.stopped) return;
+            sides.push_back({formula_set_name(name), r.report, market(r.races, r.report.bin_beta)});
+        }
+        show_compare(sides[0], sides[1], 0, 0,
+                     "History " + history::iso_date(span->first) + " to " + history::iso_date(span->last));
+        return;
+    }
     const FolderRecord active = folder_record(".", formula, false);
     if (!active.error.empty()) {
         show_message("RACES NOT READ", {without_folders(active.error)});
         return;
     }
     const FolderRecord record = folder_record(".", *other.set, false);
-    auto market = [](const FolderRecord& r) {
-        const market::MarketFits fits = market::fit_market(r.races, folder_line_beta(r));
-        return market::market_lines(fits, market::market_figures(r.races, fits));
-    };
-    show_compare({formula_file, active.report, market(active)}, {file, record.report, market(record)}, active.files,
+    show_compare({formula_set_name(formula_file), active.report, market(active.races, folder_line_beta(active))},
+                 {formula_set_name(file), record.report, market(record.races, folder_line_beta(record))}, active.files,
                 static_cast<int>(active.damaged.size()));
 }

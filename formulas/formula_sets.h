@@ -7,14 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "../engine/formula.h"
 #include "../model/formula_set.h"
 #include "../windows/steps.h"
 
 // The settings file that remembers the active formula set: one line, the
 // file name.  cap.cfg (the monitor type) is a file of its own.
 extern const char* const formula_settings_file;  // "formula.cfg"
-// The start-up's own formula file: never listed, never the name of a saved set.
-extern const char* const startup_formula_file;  // "SHARWARE.DML"
+// The start-up's own file and the name the lists give the program's own set
+// (startup_formula_file, built_in_set_name) are engine/formula.h's.
 
 // One formula file of the folder as the pick list shows it.
 struct FormulaEntry {
@@ -25,8 +26,6 @@ struct FormulaEntry {
     bool built_in = false;     // the program's own set (file: the start-up's file name)
 };
 
-// The name the lists give the program's own set.
-extern const char* const built_in_set_name;  // "(built-in)"
 
 // The folder's *.DML files (the current folder), sorted by name, the
 // start-up's own file left out; each read to fill its entry.

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "../platform/result.h"
 #include "history.h"
 
 namespace history {
@@ -38,6 +39,16 @@ struct Database {
 // bindings cleared; a failure to prepare is thrown as FatalError with the
 // database's name.
 sqlite3_stmt* prepared(Database& db, Statement& slot, const char* sql);
+
+// The next row of a statement: true for a row, false at the end of the
+// rows; anything else (a damaged page, an I/O error) is thrown as
+// FatalError with the file named and the reason (read_fault), never taken
+// for the end of the rows.
+bool next_row(Database& db, sqlite3_stmt* s);
+
+// The database's last error as a reading fault: "NAME: damaged (...)" with
+// the advice to check it, or "NAME: cannot be read (...)".
+std::string read_fault(Database& db);
 
 // Runs SQL text that returns no rows; the SQLite message on failure, else "".
 std::string exec(Database& db, const char* sql);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "../runtime/date_forms.h"
 #include "history.h"
 #include "text.h"
 
@@ -45,68 +46,6 @@ int days_in_month(int y, int m) {
     return m == 2 && leap ? 29 : days[m - 1];
 }
 
-// A whole number of exactly `digits` digits (any count when 0) at the start.
-std::optional<int> number_at(std::string_view& s, std::size_t min_digits, std::size_t max_digits) {
-    std::size_t n = 0;
-    while (n < s.size() && s[n] >= '0' && s[n] <= '9') ++n;
-    if (n < min_digits || n > max_digits) return std::nullopt;
-    int v = 0;
-    std::from_chars(s.data(), s.data() + n, v);
-    s.remove_prefix(n);
-    return v;
-}
-
-const std::array<const char*, 12> month_names = {"january", "february", "march",     "april",   "may",      "june",
-                                                 "july",    "august",   "september", "october", "november", "december"};
-const std::array<const char*, 7> weekday_names = {"monday", "tuesday", "wednesday", "thursday",
-                                                  "friday", "saturday", "sunday"};
-
-bool is_letter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// "Saturday 15th February 2020", "15 Feb 2020", "15th February, 2020".
-std::optional<int32_t> worded_date(std::string_view s) {
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : s) {
-        if (c == ' ' || c == ',' || c == '\t') {
-            if (!word.empty()) words.push_back(lower(word));
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty()) words.push_back(lower(word));
-    std::size_t k = 0;
-    if (k < words.size() && words[k].size() >= 3 && is_letter(words[k][0])) {
-        for (const char* w : weekday_names)
-            if (std::string_view(w).substr(0, words[k].size()) == words[k] && words[k].size() >= 3) {
-                ++k;
-                break;
-            }
-    }
-    if (words.size() != k + 3) return std::nullopt;
-    std::string_view day_text = words[k];
-    auto day = number_at(day_text, 1, 2);
-    if (!day) return std::nullopt;
-    if (!day_text.empty() && day_text != "st" && day_text != "nd" && day_text != "rd" && day_text != "th")
-        return std::nullopt;
-    const std::string& month_text = words[k + 1];
-    int month = 0;
-    for (int m = 0; m < 12; ++m) {
-        std::string_view name = month_names[m];
-        if (month_text == name || (month_text.size() == 3 && name.substr(0, 3) == month_text) ||
-            (month_text == "sept" && m == 8))
-            month = m + 1;
-    }
-    if (month == 0) return std::nullopt;
-    std::string_view year_text = words[k + 2];
-    auto year = number_at(year_text, 4, 4);
-    if (!year || !year_text.empty()) return std::nullopt;
-    return day_of(*year, month, *day);
-}
-
 }  // namespace
 
 std::optional<int32_t> day_of(int year, int month, int day) {
@@ -116,29 +55,12 @@ std::optional<int32_t> day_of(int year, int month, int day) {
 }
 
 std::optional<int32_t> parse_date(std::string_view text) {
-    std::string_view s = trimmed(text);
-    std::string_view t = s;
-    if (auto y = number_at(t, 4, 4); y && !t.empty() && t[0] == '-') {
-        t.remove_prefix(1);
-        auto m = number_at(t, 1, 2);
-        if (!m || t.empty() || t[0] != '-') return std::nullopt;
-        t.remove_prefix(1);
-        auto d = number_at(t, 1, 2);
-        // A time of day may follow: 2020-02-15T19:30:00, 2020-02-15 00:00.
-        if (!d || (!t.empty() && t[0] != 'T' && t[0] != ' ')) return std::nullopt;
-        return day_of(*y, *m, *d);
-    }
-    t = s;
-    if (auto d = number_at(t, 1, 2); d && !t.empty() && t[0] == '/') {
-        t.remove_prefix(1);
-        auto m = number_at(t, 1, 2);
-        if (!m || t.empty() || t[0] != '/') return std::nullopt;
-        t.remove_prefix(1);
-        auto y = number_at(t, 4, 4);
-        if (!y || !t.empty()) return std::nullopt;
-        return day_of(*y, *m, *d);
-    }
-    return worded_date(s);
+    // A date typed alone has no file to decide its order: day first, with
+    // the year whole.
+    const auto parts = date_parts(text, DateOrder::day_first);
+    if (!parts || parts->two_digit_year) return std::nullopt;
+    const auto date = read_date(text, DateOrder::day_first);
+    return date ? day_of(date->year, date->month, date->day) : std::nullopt;
 }
 
 std::string iso_date(int32_t day) {

@@ -29,7 +29,7 @@ std::string as_cp437(std::string_view utf8) {
 int64_t id_by_key(Database& db, Statement& slot, const char* sql, std::string_view name) {
     sqlite3_stmt* s = prepared(db, slot, sql);
     bind_text(s, 1, lower(trimmed(name)));
-    return sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+    return next_row(db, s) ? sqlite3_column_int64(s, 0) : 0;
 }
 
 // The four trainers with most wins at the track from day-365 to day-1, ties
@@ -47,7 +47,7 @@ std::vector<int64_t> top_trainers(Database& db, int64_t track_id, int32_t day) {
     sqlite3_bind_int64(s, 1, track_id);
     sqlite3_bind_int(s, 2, day - 365);
     sqlite3_bind_int(s, 3, day - 1);
-    while (sqlite3_step(s) == SQLITE_ROW) top.push_back(sqlite3_column_int64(s, 0));
+    while (next_row(db, s)) top.push_back(sqlite3_column_int64(s, 0));
     db.top_trainers_of.emplace(std::pair(track_id, day), top);
     return top;
 }
@@ -63,7 +63,7 @@ std::vector<PastRun> runs_before(Database& db, int64_t dog_id, int32_t day, cons
                                " ORDER BY u.day DESC, r.race_no DESC, r.key_lower DESC");
     sqlite3_bind_int64(s, 1, dog_id);
     sqlite3_bind_int(s, 2, day);
-    while (sqlite3_step(s) == SQLITE_ROW) {
+    while (next_row(db, s)) {
         PastRun r;
         r.day = sqlite3_column_int(s, 0);
         r.track_id = sqlite3_column_int64(s, 1);

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "../model/race.h"
+#include "../platform/result.h"
+#include "../runtime/date_forms.h"
 
 namespace history {
 
@@ -109,11 +111,25 @@ struct Opened {
     bool no_runs = false;  // refused as missing or empty: runs are to be imported first
 };
 
-// Opens a history.  A file that is not an SQLite database, a database of
-// some other program, or a damaged one is refused with its name and the
-// reason and never written.  Write-ahead logging; a second program writing
-// the same history is waited for (a few seconds), then told.
+// Opens a history.  Refused with the file's name and the reason, before
+// anything in it changes: anything but a regular file (a named pipe, a
+// folder; so are the log, index and journal beside it), a file that is not
+// an SQLite database, a database of some other program or with tables that
+// are not a history's, a write-ahead log beside it that is not its own (a
+// copy restored over it), and for an import a damaged file (PRAGMA
+// integrity_check) or one that cannot be written ("read-only").  Reading needs
+// no write access and leaves no file beside the history.  Write-ahead
+// logging; a second program writing the same history is waited for (a few
+// seconds), then told.  Reading a damaged page later throws FatalError with
+// the file's name and the reason (never taken for the end of the rows).
 Opened open_history(const std::string& path, OpenMode mode);
+
+// A copy of the history at `to`, made with SQLite's online backup (an
+// import running meanwhile is waited for, its transaction whole or not in
+// the copy), checked before it is made (a damaged history is not copied),
+// written to a temporary file beside `to`, flushed and renamed over it; the
+// copy needs no log beside it.  `to` must not be the history itself.
+Result<Done> backup_history(Database& db, const std::string& to);
 
 // How long a second program's write is waited for (10 s when opened).
 void set_busy_wait(Database& db, int milliseconds);
@@ -133,6 +149,10 @@ struct RowRefusal {
     bool operator==(const RowRefusal&) const = default;
 };
 
+// The run files' column a header name stands for, by its canonical name
+// ("race" for "race_no", "box" for "trap"; any case); "" when none.
+std::string run_column(std::string_view name);
+
 // "FILE: line N: column C: REASON: "CELL"" (the line, column and cell left
 // out when 0 or empty); the cell quoted as the screens quote it: its first
 // 40 characters, control bytes shown as glyphs.
@@ -148,15 +168,19 @@ struct ReasonCount {
 
 struct ImportSummary {
     int64_t added = 0;        // runs and non-runners new to the history
-    int64_t held = 0;         // rows whose run (date, track, race, dog) the history held already
+    int64_t held = 0;         // rows whose run (date, track, race, dog) the history held already, with its values
+    int64_t conflicts = 0;    // rows of a run held with other values: kept as held, or replaced (ImportOptions::replace)
+    int64_t replaced = 0;     // of those, the runs that took the file's values
+    std::vector<RowRefusal> conflict_list;    // every conflict, in file order: the values held and the file's
     int64_t refused = 0;      // rows refused
     int64_t non_runners = 0;  // of those added: dogs kept as non-runners of their race
     std::vector<RowRefusal> refusals;         // every row or file refused, in file order
     int64_t dropped = 0;                      // bad values of optional columns left out of their runs
     std::vector<RowRefusal> drops;            // every value dropped, in file order
     std::vector<ReasonCount> refused_by_reason, dropped_by_reason;  // in the order first met
-    std::vector<std::string> unknown_columns; // columns no name is known for, once each, as written
+    std::vector<std::string> unknown_columns; // columns no name is known for, once each, as written (excerpts), an unnamed one "column N"
     std::vector<std::string> unknown_grades;  // grades the grade table has no class for, once each
+    std::vector<std::string> date_orders;     // per file whose slash dates could be either: "FILE: slash dates read ..."
     bool stopped = false;                     // the progress callback asked to stop: nothing was kept
     std::string error;                        // the database refused the import: nothing was kept
 };
@@ -165,10 +189,18 @@ struct ImportSummary {
 // false stops the import, which then keeps nothing.
 using Progress = std::function<bool(double done)>;
 
+// What the person decided for an import.
+struct ImportOptions {
+    std::optional<DateOrder> date_order;  // the order of slash dates; unset: each file decides, else day first
+    bool replace = false;                 // a run held with other values takes the file's (else it is kept)
+};
+
 // Imports the runs of CSV files in one transaction: after it (or when the
 // program is killed during it) the history holds every row taken, or none.
+// Each file's dates follow the one date rule (runtime/date_forms.h), the
+// usual order of a run file day first.
 ImportSummary import_runs(Database& db, std::span<const std::string> paths, const Tables& tables,
-                          const Progress& progress = {});
+                          const Progress& progress = {}, const ImportOptions& options = {});
 
 // The same for texts already read (name, text), for tests and the screens.
 struct RunsText {
@@ -176,7 +208,7 @@ struct RunsText {
     std::string text;
 };
 ImportSummary import_texts(Database& db, std::span<const RunsText> texts, const Tables& tables,
-                           const Progress& progress = {});
+                           const Progress& progress = {}, const ImportOptions& options = {});
 
 // ---- the races of the history ----------------------------------------------
 
@@ -216,6 +248,17 @@ std::optional<DaySpan> history_days(Database& db);
 // warning "TRACK: no run of the history at this track; nearest: NAME" (the
 // history's track nearest in spelling, when it holds any).
 std::string unknown_track(Database& db, std::string_view track);
+// The same as values: whether the history holds a run at the track, and
+// if not, its track nearest in spelling ("" when it holds none).
+struct TrackCheck {
+    bool known = false;
+    std::string nearest;
+};
+TrackCheck check_track(Database& db, std::string_view track);
+
+// The distances a race may have, in metres, wherever one is read or typed.
+constexpr int MIN_DISTANCE = 100;
+constexpr int MAX_DISTANCE = 2000;
 
 // The names of the history's dogs that start with the prefix (any case), in
 // alphabetical order (ASCII, any case), at most limit of them.

@@ -15,7 +15,7 @@ std::vector<HistoryRace> races_between(Database& db, int32_t first_day, int32_t 
     sqlite3_bind_int(s, 2, last_day);
     std::vector<HistoryRace> out;
     std::vector<int64_t> ids;
-    while (sqlite3_step(s) == SQLITE_ROW) {
+    while (next_row(db, s)) {
         HistoryRace r;
         ids.push_back(sqlite3_column_int64(s, 0));
         r.day = sqlite3_column_int(s, 1);
@@ -33,7 +33,7 @@ std::vector<HistoryRace> races_between(Database& db, int32_t first_day, int32_t 
                                    " FROM runs u JOIN dogs d ON d.id = u.dog_id WHERE u.race_id = ?1"
                                    " ORDER BY u.box IS NULL, u.box, d.name_key");
         sqlite3_bind_int64(q, 1, ids[k]);
-        while (sqlite3_step(q) == SQLITE_ROW) {
+        while (next_row(db, q)) {
             Runner r;
             r.box = sqlite3_column_int(q, 0);
             r.dog = column_text(q, 1);
@@ -51,7 +51,7 @@ std::vector<HistoryRace> races_between(Database& db, int32_t first_day, int32_t 
 std::optional<DaySpan> history_days(Database& db) {
     Statement st;
     sqlite3_stmt* s = prepared(db, st, "SELECT min(day), max(day) FROM races");
-    if (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_type(s, 0) == SQLITE_NULL) return std::nullopt;
+    if (!next_row(db, s) || sqlite3_column_type(s, 0) == SQLITE_NULL) return std::nullopt;
     return DaySpan{sqlite3_column_int(s, 0), sqlite3_column_int(s, 1)};
 }
 
@@ -68,7 +68,7 @@ std::vector<std::string> dog_names_starting(Database& db, std::string_view prefi
     bind_text(s, 2, high);
     sqlite3_bind_int(s, 3, limit);
     std::vector<std::string> names;
-    while (sqlite3_step(s) == SQLITE_ROW) names.push_back(column_text(s, 0));
+    while (next_row(db, s)) names.push_back(column_text(s, 0));
     return names;
 }
 

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <future>
+#include <cstring>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -50,12 +52,17 @@ const std::array<Column, 6> required = {DATE, TRACK, RACE, DOG, BOX, FINISH};
 
 // The column of a header name (lower case), or -1.
 int column_of(std::string_view name) {
-    for (int c = 0; c < COLUMN_COUNT; ++c) {
-        if (name == column_names[c].canonical) return c;
-        for (const char* alias : column_names[c].aliases)
-            if (alias && name == alias) return c;
-    }
-    return -1;
+    static const std::unordered_map<std::string_view, int> columns = [] {
+        std::unordered_map<std::string_view, int> m;
+        for (int c = 0; c < COLUMN_COUNT; ++c) {
+            m.emplace(column_names[c].canonical, c);
+            for (const char* alias : column_names[c].aliases)
+                if (alias) m.emplace(alias, c);
+        }
+        return m;
+    }();
+    const auto it = columns.find(name);
+    return it == columns.end() ? -1 : it->second;
 }
 
 bool read_whole(const std::string& path, std::string& text, std::string& reason) {
@@ -68,11 +75,12 @@ bool read_whole(const std::string& path, std::string& text, std::string& reason)
         reason = "not a file";
         return false;
     }
-    std::string error;
-    if (!read_file_bounded(path, NO_READ_LIMIT, text, error)) {
+    Result<std::string> read = read_file_bounded(path, NO_READ_LIMIT);
+    if (!read) {
         reason = "cannot be read";
         return false;
     }
+    text = std::move(*read);
     return true;
 }
 
@@ -89,22 +97,121 @@ struct RunRow {
     char sex = 0;
 };
 
+// ASCII letters folded, for names matched without case: a hash and an
+// equality over the text as written, so that a name is looked up without
+// a lower-cased copy of it.
+char folded(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The hash reads eight bytes at a time with the 0x20 bit set in each: A-Z
+// become a-z and every other byte some byte of its own, so that names
+// equal without case hash alike.
+struct NoCaseHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const {
+        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+        std::size_t k = 0;
+        auto mix = [&h](std::uint64_t v) {
+            h ^= (v | 0x2020202020202020ull) * 0xBF58476D1CE4E5B9ull;
+            h = (h << 27 | h >> 37) * 0x94D049BB133111EBull;
+        };
+        for (; k + 8 <= s.size(); k += 8) {
+            std::uint64_t v;
+            std::memcpy(&v, s.data() + k, 8);
+            mix(v);
+        }
+        if (k < s.size()) {
+            std::uint64_t v = 0;
+            std::memcpy(&v, s.data() + k, s.size() - k);
+            mix(v);
+        }
+        return static_cast<std::size_t>(h ^ h >> 31);
+    }
+};
+
+struct NoCaseEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const {
+        if (a.size() != b.size()) return false;
+        for (std::size_t k = 0; k < a.size(); ++k)
+            if (folded(a[k]) != folded(b[k])) return false;
+        return true;
+    }
+};
+
+// Names (as first seen) to their ids, in one open-addressing table whose
+// slots hold a name's hash and its place; the names lie one after another
+// in one text.
+struct NameIds {
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t at = 0;  // the name's place + 1; 0: empty
+    };
+    std::vector<Slot> slots = std::vector<Slot>(64);
+    std::string text;                   // the names
+    std::vector<std::uint32_t> starts;  // where each name starts in text (and one past the last)
+    std::vector<int64_t> ids;
+
+    NameIds() { starts.push_back(0); }
+
+    std::string_view name(std::uint32_t at) const {
+        return std::string_view(text).substr(starts[at], starts[at + 1] - starts[at]);
+    }
+
+    const int64_t* find(std::string_view key, std::uint64_t hash) const {
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t k = hash & mask;; k = (k + 1) & mask) {
+            const Slot& slot = slots[k];
+            if (slot.at == 0) return nullptr;
+            if (slot.hash == hash && NoCaseEqual{}(name(slot.at - 1), key)) return &ids[slot.at - 1];
+        }
+    }
+
+    void add(std::string_view key, std::uint64_t hash, int64_t id) {
+        if (2 * (ids.size() + 1) > slots.size()) {
+            std::vector<Slot> wider(2 * slots.size());
+            for (const Slot& slot : slots)
+                if (slot.at) {
+                    std::size_t k = slot.hash & (wider.size() - 1);
+                    while (wider[k].at) k = (k + 1) & (wider.size() - 1);
+                    wider[k] = slot;
+                }
+            slots.swap(wider);
+        }
+        text += key;
+        starts.push_back(static_cast<std::uint32_t>(text.size()));
+        ids.push_back(id);
+        std::size_t k = hash & (slots.size() - 1);
+        while (slots[k].at) k = (k + 1) & (slots.size() - 1);
+        slots[k] = Slot{hash, static_cast<std::uint32_t>(ids.size())};
+    }
+};
+
+// A text bound to a statement without a copy: it must outlive the step.
+void bind_kept(sqlite3_stmt* s, int k, std::string_view text) {
+    sqlite3_bind_text(s, k, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
 // The writer of one import: the statements and the ids already looked up.
 struct Writer {
     explicit Writer(Database& d) : db(d) {}
     Database& db;
     Statement find_track, add_track, find_dog, add_dog, find_trainer, add_trainer, find_race, add_race,
         add_run, add_source, find_source;
-    std::unordered_map<std::string, int64_t> tracks, dogs, trainers, races;
+    NameIds tracks, dogs, trainers;
+    std::unordered_map<std::string, int64_t> races;
 
-    int64_t id_of(Statement& find, const char* find_sql, Statement& add, const char* add_sql,
-                  std::unordered_map<std::string, int64_t>& cache, std::string_view name) {
-        std::string key = lower(name);
-        if (auto it = cache.find(key); it != cache.end()) return it->second;
+    // One look-up of the name; the database is asked only the first time.
+    int64_t id_of(Statement& find, const char* find_sql, Statement& add, const char* add_sql, NameIds& cache,
+                  std::string_view name) {
+        const std::uint64_t hash = NoCaseHash{}(name);
+        if (const int64_t* known = cache.find(name, hash)) return *known;
+        const std::string key = lower(name);
         sqlite3_stmt* s = prepared(db, find, find_sql);
         bind_text(s, 1, key);
         int64_t id = 0;
-        if (sqlite3_step(s) == SQLITE_ROW) {
+        if (row(s)) {
             id = sqlite3_column_int64(s, 0);
         } else {
             s = prepared(db, add, add_sql);
@@ -113,8 +220,15 @@ struct Writer {
             step_done(s);
             id = sqlite3_last_insert_rowid(db.handle);
         }
-        cache.emplace(std::move(key), id);
+        cache.add(name, hash, id);
         return id;
+    }
+
+    // A row of a query; its end is false; a fault ends the import.
+    bool row(sqlite3_stmt* s) {
+        const int rc = sqlite3_step(s);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db.handle));
+        return rc == SQLITE_ROW;
     }
 
     void step_done(sqlite3_stmt* s) {
@@ -139,10 +253,23 @@ struct Writer {
         step_done(s);
         s = prepared(db, find_source, "SELECT id FROM sources WHERE name = ?1");
         bind_text(s, 1, name);
-        return sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+        return row(s) ? sqlite3_column_int64(s, 0) : 0;
     }
 
+    // The race of the row before, most often this row's too.
+    int64_t last_race = 0, last_track = 0;
+    int32_t last_day = 0;
+    std::string last_key;
+
     int64_t race(const RunRow& r, int64_t track_id) {
+        if (last_race && track_id == last_track && r.day == last_day && NoCaseEqual{}(last_key, r.race))
+            return last_race;
+        const int64_t id = race_of(r, track_id);
+        last_race = id, last_track = track_id, last_day = r.day, last_key = r.race;
+        return id;
+    }
+
+    int64_t race_of(const RunRow& r, int64_t track_id) {
         const std::string key_lower = lower(trimmed(r.race));
         std::string key = std::to_string(track_id) + '|' + std::to_string(r.day) + '|' + key_lower;
         if (auto it = races.find(key); it != races.end()) return it->second;
@@ -152,7 +279,7 @@ struct Writer {
         sqlite3_bind_int(s, 2, r.day);
         bind_text(s, 3, key_lower);
         int64_t id = 0;
-        if (sqlite3_step(s) == SQLITE_ROW) {
+        if (row(s)) {
             id = sqlite3_column_int64(s, 0);
         } else {
             s = prepared(db, add_race,
@@ -180,7 +307,7 @@ struct Writer {
     // worked out when the race is written.
     struct Pending {
         RunRow row;
-        int64_t dog_id = 0;
+        int64_t dog_id = 0, track_id = 0;
         int line = 0;
         bool favourite = false;
         int sectional_rank = 0;
@@ -195,11 +322,11 @@ struct Writer {
     // Queues the run; its race is written when the next row is of another
     // race, or at the end of the file.
     void run(const RunRow& r, int line) {
-        const int64_t track_id = track(trimmed(r.track));
+        const int64_t track_id = track(r.track);
         const int64_t race_id = race(r, track_id);
         if (race_id != pending_race) flush();
         pending_race = race_id;
-        pending.push_back(Pending{r, dog(trimmed(r.dog)), line});
+        pending.push_back(Pending{r, dog(r.dog), track_id, line});
     }
 
     // The favourites and the ranks by first sectional among the runners.
@@ -237,18 +364,19 @@ struct Writer {
         sqlite3_bind_int64(s, 1, pending_race);
         sqlite3_bind_int64(s, 2, p.dog_id);
         sqlite3_bind_int(s, 3, r.day);
-        sqlite3_bind_int64(s, 4, track(trimmed(r.track)));
+        sqlite3_bind_int64(s, 4, p.track_id);
         if (r.box) sqlite3_bind_int(s, 5, r.box);
         sqlite3_bind_int(s, 6, r.finish.ran);
         if (r.finish.position) sqlite3_bind_int(s, 7, r.finish.position);
         if (r.time > 0) sqlite3_bind_double(s, 8, r.time);
         if (r.sectional > 0) sqlite3_bind_double(s, 9, r.sectional);
-        if (r.bends) bind_text(s, 10, *r.bends);
-        if (!r.comment.empty()) bind_text(s, 11, r.comment);
+        // The texts outlive the step: bound without a copy.
+        if (r.bends) bind_kept(s, 10, *r.bends);
+        if (!r.comment.empty()) bind_kept(s, 11, r.comment);
         if (r.price) sqlite3_bind_double(s, 12, r.price->odds);
         sqlite3_bind_int(s, 13, r.price && r.price->fav_mark);
         if (r.weight > 0) sqlite3_bind_double(s, 14, r.weight);
-        if (r.sex) bind_text(s, 15, std::string(1, r.sex));
+        if (r.sex) bind_kept(s, 15, r.sex == 'M' ? "M" : "F");
         if (!r.trainer.empty()) sqlite3_bind_int64(s, 16, trainer(r.trainer));
         sqlite3_bind_int64(s, 17, source_id);
         sqlite3_bind_int(s, 18, p.line);
@@ -256,11 +384,102 @@ struct Writer {
         sqlite3_bind_int(s, 20, p.favourite);
         step_done(s);
         if (sqlite3_changes(db.handle) == 0) {
-            ++held;
+            held_again(p);
         } else {
             ++added;
             if (!r.finish.ran) ++non_runners;
         }
+    }
+
+    // A row of a run the history holds: held when the values the file gives
+    // are those held, else a conflict, kept as held or (replace) taking the
+    // file's values.
+    std::string file;       // the file being read, for the conflicts
+    bool replace = false;
+    int64_t replaced = 0, conflicted = 0;
+    std::vector<RowRefusal> conflicts;
+    bool race_changed = false;  // a run of the pending race was replaced
+    Statement held_run, replace_run;
+    void held_again(const Pending& p) {
+        const RunRow& r = p.row;
+        sqlite3_stmt* s = prepared(db, held_run,
+                                   "SELECT id, box, ran, finish, time, sectional, bends, comment, price, fav_mark,"
+                                   " weight_kg, sex, trainer_id FROM runs WHERE race_id = ?1 AND dog_id = ?2");
+        sqlite3_bind_int64(s, 1, pending_race);
+        sqlite3_bind_int64(s, 2, p.dog_id);
+        if (sqlite3_step(s) != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db.handle));
+        std::string differs;
+        auto text_of = [s](int c) -> std::string {
+            if (sqlite3_column_type(s, c) == SQLITE_NULL) return "none";
+            const unsigned char* t = sqlite3_column_text(s, c);
+            return t ? reinterpret_cast<const char*>(t) : "";
+        };
+        auto note = [&differs](const char* column, const std::string& held, const std::string& here) {
+            differs += std::string(differs.empty() ? "" : ", ") + column + " " + held + " (this file " + here + ")";
+        };
+        auto number = [](double v) {
+            char b[32];
+            std::snprintf(b, sizeof b, "%g", v);
+            return std::string(b);
+        };
+        auto held_number = [&](int c) { return sqlite3_column_type(s, c) == SQLITE_NULL ? -1.0 : sqlite3_column_double(s, c); };
+        const int64_t run_id = sqlite3_column_int64(s, 0);
+        if (r.box && held_number(1) != r.box) note("box", text_of(1), std::to_string(r.box));
+        const bool held_ran = sqlite3_column_int(s, 2) != 0;
+        const int held_finish = sqlite3_column_type(s, 3) == SQLITE_NULL ? 0 : sqlite3_column_int(s, 3);
+        if (held_ran != r.finish.ran || held_finish != r.finish.position) {
+            auto finish_text = [](bool ran, int position) {
+                return !ran ? std::string("did not run") : position ? std::to_string(position) : std::string("no finish");
+            };
+            note("finish", finish_text(held_ran, held_finish), finish_text(r.finish.ran, r.finish.position));
+        }
+        if (r.time > 0 && held_number(4) != r.time) note("time", text_of(4), number(r.time));
+        if (r.sectional > 0 && held_number(5) != r.sectional) note("sectional", text_of(5), number(r.sectional));
+        if (r.bends && text_of(6) != *r.bends) note("bends", text_of(6), *r.bends);
+        if (!r.comment.empty() && text_of(7) != r.comment) note("comment", text_of(7), std::string(r.comment));
+        if (r.price && (held_number(8) != r.price->odds || (sqlite3_column_int(s, 9) != 0) != r.price->fav_mark))
+            note("price", text_of(8) + (sqlite3_column_int(s, 9) ? "F" : ""),
+                 number(r.price->odds) + (r.price->fav_mark ? "F" : ""));
+        if (r.weight > 0 && held_number(10) != r.weight) note("weight", text_of(10), number(r.weight));
+        if (r.sex && text_of(11) != std::string(1, r.sex)) note("sex", text_of(11), std::string(1, r.sex));
+        const int64_t trainer_id = r.trainer.empty() ? 0 : trainer(r.trainer);
+        if (trainer_id && (sqlite3_column_type(s, 12) == SQLITE_NULL || sqlite3_column_int64(s, 12) != trainer_id))
+            note("trainer", sqlite3_column_type(s, 12) == SQLITE_NULL ? "none" : "another", std::string(r.trainer));
+        sqlite3_reset(s);
+        if (differs.empty()) {
+            ++held;
+            return;
+        }
+        ++conflicted;
+        conflicts.push_back({file, p.line, "",
+                             std::string(replace ? "the history held this run with " : "the history holds this run with ") +
+                                 differs + (replace ? ": the file's values taken" : ": the run held is kept"),
+                             ""});
+        if (!replace) return;
+        s = prepared(db, replace_run,
+                     "UPDATE runs SET box = coalesce(?2, box), ran = ?3, finish = ?4, time = coalesce(?5, time),"
+                     " sectional = coalesce(?6, sectional), bends = coalesce(?7, bends), comment = coalesce(?8, comment),"
+                     " price = coalesce(?9, price), fav_mark = CASE WHEN ?9 IS NULL THEN fav_mark ELSE ?10 END,"
+                     " weight_kg = coalesce(?11, weight_kg), sex = coalesce(?12, sex),"
+                     " trainer_id = coalesce(?13, trainer_id), source_id = ?14, source_line = ?15 WHERE id = ?1");
+        sqlite3_bind_int64(s, 1, run_id);
+        if (r.box) sqlite3_bind_int(s, 2, r.box);
+        sqlite3_bind_int(s, 3, r.finish.ran);
+        if (r.finish.position) sqlite3_bind_int(s, 4, r.finish.position);
+        if (r.time > 0) sqlite3_bind_double(s, 5, r.time);
+        if (r.sectional > 0) sqlite3_bind_double(s, 6, r.sectional);
+        if (r.bends) bind_text(s, 7, *r.bends);
+        if (!r.comment.empty()) bind_text(s, 8, r.comment);
+        if (r.price) sqlite3_bind_double(s, 9, r.price->odds);
+        sqlite3_bind_int(s, 10, r.price && r.price->fav_mark);
+        if (r.weight > 0) sqlite3_bind_double(s, 11, r.weight);
+        if (r.sex) bind_text(s, 12, std::string(1, r.sex));
+        if (trainer_id) sqlite3_bind_int64(s, 13, trainer_id);
+        sqlite3_bind_int64(s, 14, source_id);
+        sqlite3_bind_int(s, 15, p.line);
+        step_done(s);
+        ++replaced;
+        race_changed = true;
     }
 
     // Writes the queued runs of a race.  A race this import made and has not
@@ -283,11 +502,13 @@ struct Writer {
             });
             for (const Pending& p : runners) insert(p);
             for (std::size_t k : again) insert(pending[k]);
+            if (race_changed) refresh(pending_race);
         } else {
             const int64_t before = added;
             for (const Pending& p : pending) insert(p);
-            if (added != before) refresh(pending_race);
+            if (added != before || race_changed) refresh(pending_race);
         }
+        race_changed = false;
         written.insert(pending_race);
         pending.clear();
     }
@@ -305,7 +526,7 @@ struct Writer {
         sqlite3_stmt* s = prepared(db, race_runners,
                                    "SELECT id, ran, fav_mark, price, sectional FROM runs WHERE race_id = ?1");
         sqlite3_bind_int64(s, 1, race_id);
-        while (sqlite3_step(s) == SQLITE_ROW)
+        while (row(s))
             runners.push_back(Held{sqlite3_column_int64(s, 0), sqlite3_column_int(s, 1) != 0,
                                    sqlite3_column_int(s, 2) != 0, sqlite3_column_double(s, 3),
                                    sqlite3_column_double(s, 4)});
@@ -352,7 +573,8 @@ struct FileColumns {
 // dropped (the run goes in without it) and told to `drop`.
 template <class Drop>
 std::optional<RowRefusal> read_row(const std::vector<std::string_view>& fields, const CsvRow& row,
-                                   const FileColumns& columns, const std::string& file, RunRow& r, Drop drop) {
+                                   const FileColumns& columns, DateOrder order, const std::string& file, RunRow& r,
+                                   Drop drop) {
     auto cell = [&](Column c) { return csv_cell(fields, columns.at[c]); };
     auto fault = [&](Column c, std::string reason, std::string_view text) {
         return RowRefusal{file, row.line, columns.written[static_cast<std::size_t>(columns.at[c])], std::move(reason),
@@ -370,9 +592,10 @@ std::optional<RowRefusal> read_row(const std::vector<std::string_view>& fields, 
         }
         return v.value;
     };
-    auto date = parse_date(cell(DATE));
-    if (!date) return refuse(DATE, date_rule);
-    r.day = *date;
+    const auto date = read_date(cell(DATE), order);
+    const auto day = date ? day_of(date->year, date->month, date->day) : std::nullopt;
+    if (!day) return refuse(DATE, date_rule(order));
+    r.day = *day;
     r.track = trimmed(cell(TRACK));
     if (r.track.empty()) return refuse(TRACK, "no track", false);
     r.race = trimmed(cell(RACE));
@@ -400,12 +623,111 @@ std::optional<RowRefusal> read_row(const std::vector<std::string_view>& fields, 
     return std::nullopt;
 }
 
+// The secondary indexes of the runs and races, taken down for an import
+// that is large against the history and made again before it commits, in
+// its transaction: one sort each instead of a B-tree insert per row.  (The
+// unique keys stay: the import finds its runs and races through them.)
+struct SecondaryIndexes {
+    std::vector<std::string> made;  // the statements that make the indexes taken down
+    bool down = false, made_again = false;
+
+    // The statements of the import between two uses, which would lock the
+    // schema, are reset first.
+    static void reset_statements(Database& db) {
+        for (sqlite3_stmt* p = sqlite3_next_stmt(db.handle, nullptr); p; p = sqlite3_next_stmt(db.handle, p))
+            sqlite3_reset(p);
+    }
+
+    // Once per import: after they are made again (for a form guide, which
+    // looks runs up by dog and day) they stay.
+    void take_down(Database& db) {
+        if (down || made_again) return;
+        reset_statements(db);
+        Statement list;
+        sqlite3_stmt* s = prepared(db, list,
+                                   "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"
+                                   " AND tbl_name IN ('runs', 'races')");
+        std::vector<std::string> names;
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+            made.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+        }
+        if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db.handle));
+        for (const std::string& name : names) {
+            const std::string e = exec(db, ("DROP INDEX \"" + name + "\"").c_str());
+            if (!e.empty()) throw std::runtime_error(e);
+        }
+        down = true;
+    }
+
+    void make_again(Database& db) {
+        if (!down) return;
+        reset_statements(db);
+        for (const std::string& sql : made) {
+            const std::string e = exec(db, sql.c_str());
+            if (!e.empty()) throw std::runtime_error(e);
+        }
+        made.clear();
+        down = false;
+        made_again = true;
+    }
+};
+
+// An import is large against the history when it brings at least twice the
+// runs held (its bytes over 64 taken as its rows, an estimate on the high
+// side) and ten thousand at least.
+bool large_import(Database& db, std::size_t bytes) {
+    Statement most;
+    sqlite3_stmt* s = prepared(db, most, "SELECT coalesce(max(id), 0) FROM runs");
+    if (sqlite3_step(s) != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db.handle));
+    const int64_t held = sqlite3_column_int64(s, 0);
+    const int64_t rows = static_cast<int64_t>(bytes / 64);
+    return rows >= 10000 && rows >= 2 * held;
+}
+
+// A file read and split into its records, ready to import: a form guide's
+// text kept whole, a results file's records, or why it cannot be read.
+struct LoadedFile {
+    std::string name;
+    std::size_t size = 0;  // its bytes, for the progress bar
+    bool guide = false;
+    std::string text;                       // a form guide's text
+    std::optional<Result<CsvSheet>> sheet;  // a results file's records
+    std::string unreadable;                 // why the file could not be read
+};
+
+LoadedFile loaded(std::string name, std::string text) {
+    LoadedFile f;
+    f.name = std::move(name);
+    f.size = text.size();
+    f.guide = is_guide(text);
+    if (f.guide) f.text = std::move(text);
+    else f.sheet = csv_read_sheet_taking(std::move(text));
+    return f;
+}
+
+LoadedFile loaded_from(const std::string& path) {
+    std::string text, reason;
+    if (!read_whole(path, text, reason)) {
+        LoadedFile f;
+        f.name = path;
+        f.unreadable = reason;
+        return f;
+    }
+    return loaded(path, std::move(text));
+}
+
 struct Importer {
-    Importer(Database& db, const Tables& t) : writer(db), tables(t) {}
+    Importer(Database& db, const Tables& t, const ImportOptions& o) : writer(db), tables(t), options(o) {
+        writer.replace = o.replace;
+    }
     Writer writer;
     const Tables& tables;
+    const ImportOptions& options;
     ImportSummary summary;
     std::unordered_set<std::string> unknown_columns_seen, unknown_grades_seen;
+    std::vector<std::string> unknown_keys;  // the names (lower case) of summary.unknown_columns, in step
 
     void refuse(RowRefusal r) {
         ++summary.refused;
@@ -426,17 +748,25 @@ struct Importer {
         ++counts[it->second].count;
     }
 
+    SecondaryIndexes indexes;
+    bool large = false;
+
     // One file's text; false when the progress callback asks to stop.
-    bool file(const std::string& name, std::string_view text, const Progress& progress, std::size_t done_before,
-              std::size_t total) {
-        if (is_guide(text)) {
+    bool file(LoadedFile& f, const Progress& progress, std::size_t done_before, std::size_t total) {
+        const std::string& name = f.name;
+        if (!f.unreadable.empty()) {
+            refuse({name, 0, "", f.unreadable, ""});
+            return true;
+        }
+        if (f.guide) {
             writer.flush();
-            const GuideCounts g = import_guide(writer.db, name, text, tables, summary);
+            indexes.make_again(writer.db);  // a guide's rows look runs up by dog and day
+            const GuideCounts g = import_guide(writer.db, name, f.text, tables, summary);
             writer.added += g.added;
             writer.held += g.held;
             return true;
         }
-        Result<CsvSheet> read = csv_read_sheet(text);
+        const Result<CsvSheet>& read = *f.sheet;
         if (!read) {
             const CsvFault fault = csv_fault(read.error);
             refuse({name, fault.line, "", fault.reason, ""});
@@ -446,11 +776,24 @@ struct Importer {
         FileColumns columns;
         columns.at.fill(-1);
         columns.written = card.header.written;
+        // A header's names are distinct: the unknown ones are checked against
+        // those of the files before only (the set made when a second file
+        // has some).
+        const bool earlier_unknown = !unknown_keys.empty();
+        if (earlier_unknown && unknown_columns_seen.empty())
+            unknown_columns_seen.insert(unknown_keys.begin(), unknown_keys.end());
         for (std::size_t k = 0; k < card.header.names.size(); ++k) {
             const int c = column_of(card.header.names[k]);
             if (c < 0) {
-                if (unknown_columns_seen.insert(card.header.names[k]).second)
-                    summary.unknown_columns.push_back(columns.written[k]);
+                // An unnamed column is named by its number; a name is quoted
+                // as the screens quote it.
+                const bool unnamed = card.header.names[k].empty();
+                if (unnamed) columns.written[k] = "column " + std::to_string(k + 1);
+                std::string key = unnamed ? columns.written[k] : card.header.names[k];
+                if (!earlier_unknown || unknown_columns_seen.insert(key).second) {
+                    summary.unknown_columns.push_back(unnamed ? columns.written[k] : utf8_excerpt(columns.written[k]));
+                    unknown_keys.push_back(std::move(key));
+                }
             } else if (columns.at[c] < 0) {
                 columns.at[c] = static_cast<int>(k);
             } else {
@@ -466,7 +809,17 @@ struct Importer {
             refuse({name, 0, "", "no column for " + missing, ""});
             return true;
         }
+        const Result<FileDateOrder> order =
+            file_date_order(card.table, columns.at[DATE], DateOrder::day_first, options.date_order);
+        if (!order) {
+            refuse({name, 0, columns.written[static_cast<std::size_t>(columns.at[DATE])], order.error, ""});
+            return true;
+        }
+        if (const std::string note = date_order_note(*order); !note.empty())
+            summary.date_orders.push_back(name + ": " + note);
         writer.source_id = writer.source(name);
+        writer.file = name;
+        if (large) indexes.take_down(writer.db);
         std::size_t k = 0;
         std::vector<std::string_view> fields;  // the row being read, split
         for (const CsvRow& row : card.table.rows) {
@@ -481,13 +834,13 @@ struct Importer {
             }
             RunRow r;
             csv_split(card.table, row, fields);
-            if (auto refusal = read_row(fields, row, columns, name, r, [this](RowRefusal d) { drop(std::move(d)); })) {
+            if (auto refusal = read_row(fields, row, columns, order->order, name, r, [this](RowRefusal d) { drop(std::move(d)); })) {
                 refuse(std::move(*refusal));
                 continue;
             }
             if (!r.grade.empty() && grade_class(tables, r.grade) == 0 &&
                 unknown_grades_seen.insert(lower(r.grade)).second)
-                summary.unknown_grades.push_back(std::string(r.grade));
+                summary.unknown_grades.push_back(utf8_excerpt(r.grade));
             writer.run(r, row.line);
         }
         // The rows' texts live as long as the file's.
@@ -497,8 +850,8 @@ struct Importer {
 };
 
 ImportSummary import_all(Database& db, std::span<const RunsText> texts, std::span<const std::string> paths,
-                         const Tables& tables, const Progress& progress) {
-    Importer imp(db, tables);
+                         const Tables& tables, const Progress& progress, const ImportOptions& options) {
+    Importer imp(db, tables, options);
     if (!db.writable) {
         imp.summary.error = db.name + ": opened for reading only";
         return imp.summary;
@@ -520,23 +873,26 @@ ImportSummary import_all(Database& db, std::span<const RunsText> texts, std::spa
     }
     bool go_on = true;
     try {
+        imp.large = large_import(db, total);
         std::size_t done = 0;
         for (const RunsText& t : texts) {
-            if (!(go_on = imp.file(t.name, t.text, progress, done, total))) break;
-            done += t.text.size();
+            LoadedFile f = loaded(t.name, t.text);
+            if (!(go_on = imp.file(f, progress, done, total))) break;
+            done += f.size;
         }
-        for (const std::string& p : paths) {
-            if (!go_on) break;
-            std::string text, reason;
-            if (!read_whole(p, text, reason)) {
-                imp.refuse({p, 0, "", reason, ""});
-                continue;
-            }
-            go_on = imp.file(p, text, progress, done, total);
-            done += text.size();
+        // Each file is read and split into its records while the one before
+        // it goes into the database.
+        std::future<LoadedFile> next;
+        if (go_on && !paths.empty()) next = std::async(std::launch::async, loaded_from, paths[0]);
+        for (std::size_t k = 0; go_on && k < paths.size(); ++k) {
+            LoadedFile f = next.get();
+            if (k + 1 < paths.size()) next = std::async(std::launch::async, loaded_from, paths[k + 1]);
+            go_on = imp.file(f, progress, done, total);
+            done += f.size;
         }
         if (go_on) {
             imp.writer.number_races();
+            imp.indexes.make_again(db);
             e = exec(db, "COMMIT");
             if (!e.empty()) throw std::runtime_error(e);
         }
@@ -554,12 +910,20 @@ ImportSummary import_all(Database& db, std::span<const RunsText> texts, std::spa
     }
     imp.summary.added = imp.writer.added;
     imp.summary.held = imp.writer.held;
+    imp.summary.conflicts = imp.writer.conflicted;
+    imp.summary.replaced = imp.writer.replaced;
+    imp.summary.conflict_list = std::move(imp.writer.conflicts);
     imp.summary.non_runners = imp.writer.non_runners;
     if (progress) progress(1.0);
     return imp.summary;
 }
 
 }  // namespace
+
+std::string run_column(std::string_view name) {
+    const int c = column_of(lower(trimmed(name)));
+    return c < 0 ? std::string() : column_names[static_cast<std::size_t>(c)].canonical;
+}
 
 std::string refusal_text(const RowRefusal& r) {
     std::string s = r.file;
@@ -571,13 +935,13 @@ std::string refusal_text(const RowRefusal& r) {
 }
 
 ImportSummary import_runs(Database& db, std::span<const std::string> paths, const Tables& tables,
-                          const Progress& progress) {
-    return import_all(db, {}, paths, tables, progress);
+                          const Progress& progress, const ImportOptions& options) {
+    return import_all(db, {}, paths, tables, progress, options);
 }
 
 ImportSummary import_texts(Database& db, std::span<const RunsText> texts, const Tables& tables,
-                           const Progress& progress) {
-    return import_all(db, texts, {}, tables, progress);
+                           const Progress& progress, const ImportOptions& options) {
+    return import_all(db, texts, {}, tables, progress, options);
 }
 
 }  // namespace history

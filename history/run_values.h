@@ -13,7 +13,6 @@ namespace history {
 inline constexpr double min_odds = 1.01, max_odds = 10000;
 
 // What each column accepts, as the refusals say it.
-inline constexpr const char* date_rule = "a date is 2020-02-15, 15/02/2020 or Saturday 15th February 2020";
 inline constexpr const char* finish_rule =
     "a finishing position is 1 to 16 (1, 1st), F, DNF, Dis, DQ (ran) or NR, W, Res (did not run)";
 inline constexpr const char* price_rule =

@@ -29,15 +29,11 @@ struct SequentialReads {
     static int64_t pragma(Database& db, const char* sql) {
         Statement st;
         sqlite3_stmt* s = prepared(db, st, sql);
-        return sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+        return next_row(db, s) ? sqlite3_column_int64(s, 0) : 0;
     }
     SequentialReads(const SequentialReads&) = delete;
     SequentialReads& operator=(const SequentialReads&) = delete;
 };
-
-Failure read_failed(Database& db) {
-    return fail(db.name + ": cannot be read (" + sqlite3_errmsg(db.handle) + ")");
-}
 
 // Puts a[k] = a[perm[k]] for every k, for both arrays at once, in place;
 // perm is used up.
@@ -69,19 +65,17 @@ Result<RunsSnapshot> load_runs(Database& db, const Tables& tables, int32_t last_
     {
         Statement st;
         sqlite3_stmt* s = prepared(db, st, "SELECT id, name, name_key FROM tracks");
-        while (sqlite3_step(s) == SQLITE_ROW) {
+        while (next_row(db, s)) {
             out.track_name[sqlite3_column_int64(s, 0)] = column_text(s, 1);
             out.track_key[sqlite3_column_int64(s, 0)] = column_text(s, 2);
         }
         Statement tr;
         s = prepared(db, tr, "SELECT id, name FROM trainers");
-        while (sqlite3_step(s) == SQLITE_ROW) out.trainer_name[sqlite3_column_int64(s, 0)] = column_text(s, 1);
+        while (next_row(db, s)) out.trainer_name[sqlite3_column_int64(s, 0)] = column_text(s, 1);
         Statement dg;
         s = prepared(db, dg, "SELECT id, name, name_key FROM dogs");
-        int rc = 0;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+        while (next_row(db, s))
             out.dogs[sqlite3_column_int64(s, 0)] = {column_text(s, 1), column_text(s, 2)};
-        if (rc != SQLITE_DONE) return read_failed(db);
     }
 
     // The races up to the last day, and their order for a dog's runs.
@@ -93,8 +87,7 @@ Result<RunsSnapshot> load_runs(Database& db, const Tables& tables, int32_t last_
                                    " FROM races WHERE day <= ?1");
         sqlite3_bind_int(s, 1, last_day);
         std::unordered_map<std::string, int> class_of_grade;
-        int rc = 0;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        while (next_row(db, s)) {
             SnapshotRace r;
             r.id = sqlite3_column_int64(s, 0);
             r.day = sqlite3_column_int(s, 1);
@@ -111,7 +104,6 @@ Result<RunsSnapshot> load_runs(Database& db, const Tables& tables, int32_t last_
             race_at[r.id] = static_cast<uint32_t>(out.races.size());
             out.races.push_back(std::move(r));
         }
-        if (rc != SQLITE_DONE) return read_failed(db);
         std::vector<uint32_t> by(out.races.size());
         std::iota(by.begin(), by.end(), 0);
         std::sort(by.begin(), by.end(), [&](uint32_t a, uint32_t b) {
@@ -133,8 +125,7 @@ Result<RunsSnapshot> load_runs(Database& db, const Tables& tables, int32_t last_
                                    " FROM runs WHERE day <= ?1 AND ran = 1");
         sqlite3_bind_int(s, 1, last_day);
         int64_t rows = 0;
-        int rc = 0;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        while (next_row(db, s)) {
             if (++rows % 65536 == 0 && stop(0)) return fail("stopped");
             const auto at = race_at.find(sqlite3_column_int64(s, 0));
             if (at == race_at.end()) continue;
@@ -163,7 +154,6 @@ Result<RunsSnapshot> load_runs(Database& db, const Tables& tables, int32_t last_
             out.runs.push_back(r);
             out.starts.push_back(start);
         }
-        if (rc != SQLITE_DONE) return read_failed(db);
     }
     for (SnapshotRace& r : out.races)
         if (r.chance_sum < 0) r.chance_sum = 0;

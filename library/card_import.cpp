@@ -83,9 +83,9 @@ bool replace_race_in_memory() {
 // What the file about to be replaced holds: "TRACK DATE No.N", and
 // " (result recorded)" when its results block records a finish.
 std::string held_race(const RacePath& path) {
-    std::string bytes, error;
-    if (!read_file_bounded(path.path, FILE_READ_LIMIT, bytes, error)) return "";
-    const RaceListEntry e = race_list_entry(bytes, path.path);
+    const Result<std::string> bytes = read_file_bounded(path.path, FILE_READ_LIMIT);
+    if (!bytes) return "";
+    const RaceListEntry e = race_list_entry(*bytes, path.path);
     if (!e.error.empty()) return "";
     return race_list_description(e) + (e.result ? " (result recorded)" : "");
 }
@@ -170,11 +170,12 @@ Step import_race_card() {
     const std::string card_name = chosen_card(cards);
     if (card_name.empty()) return Step::RaceLibrary;
 
-    std::string text, error;
-    if (!read_file_bounded(card_name, CARD_READ_LIMIT, text, error)) {
-        fault_notice(error);
+    Result<std::string> read = read_file_bounded(card_name, CARD_READ_LIMIT);
+    if (!read) {
+        fault_notice(read.error);
         return Step::RaceLibrary;
     }
+    std::string text = std::move(*read);
 
     // The card as its messages name it: a name of any length cut to its start and end.
     const std::string shown_name = fitted_text(card_name, 60);
@@ -223,6 +224,10 @@ Step import_race_card() {
                                       plural(static_cast<std::size_t>(dogs), "Dog", "Dogs") + " Imported from " +
                                       shown_name + "."};
     if (!saved.kept.empty()) lines.push_back(plural(saved.kept.size(), "Race File", "Race Files") + " Kept.");
+    if (card.date_note.find("month first") != std::string::npos)
+        lines.push_back("Slash Dates Read Month First (MM/DD/YY): Each Could Be Either.");
+    else if (!card.date_note.empty())
+        lines.push_back("Slash Dates Read Day First (DD/MM/YY): Each Could Be Either.");
     if (!card.refused.empty()) {
         const CardRefusal& r = card.refused.front();
         lines.push_back(plural(card.refused.size(), "Race", "Races") + " Refused. The First:");

@@ -110,8 +110,15 @@ bool blend_in_use(const BlendFit& fit) {
 }
 
 PowerFit fit_market_power(const std::vector<RaceOutcome>& races) {
-    const ChoiceSets sets = priced_sets(races, false);
-    const LogitFit f = fit_logit(sets, {1, 0});
+    return fit_power_sets(priced_sets(races, false), 1);
+}
+
+void add_power_race(ChoiceSets& sets, const RaceOutcome& race) {
+    if (priced_race(race)) add_race(sets, race, false);
+}
+
+PowerFit fit_power_sets(const ChoiceSets& sets, double g_from) {
+    const LogitFit f = fit_logit(sets, {g_from, 0});
     PowerFit out;
     out.status = f.status;
     out.races = static_cast<int>(sets.sets());

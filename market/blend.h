@@ -67,6 +67,11 @@ struct PowerFit {
 // The market-only line's g, fitted from g = 1.
 PowerFit fit_market_power(const std::vector<RaceOutcome>& races);
 
+// The market-only fit over races gathered one at a time, as for the blend:
+// sets with 1 covariate (ln q), fitted from g_from.
+void add_power_race(ChoiceSets& sets, const RaceOutcome& race);
+PowerFit fit_power_sets(const ChoiceSets& sets, double g_from);
+
 // Sum over the priced races of ln p(winner) on each line, and of the
 // chance line's ln(1 / runners).
 double blend_log_likelihood(const std::vector<RaceOutcome>& races, double beta, double gamma);

@@ -32,9 +32,15 @@ std::vector<double> kelly_shares(const std::vector<double>& p, const std::vector
     return shares;
 }
 
+double net_price(double price, double commission) {
+    return price > 1 ? 1 + (price - 1) * (1 - commission) : price;
+}
+
 std::vector<double> kelly_stakes(const std::vector<double>& p, const std::vector<double>& prices,
                                  const StakeSettings& settings) {
-    std::vector<double> stakes = kelly_shares(p, prices);
+    std::vector<double> net = prices;
+    for (double& o : net) o = net_price(o, settings.commission);
+    std::vector<double> stakes = kelly_shares(p, net);
     for (double& s : stakes) s = settings.bank * std::min(settings.cap, settings.fraction * s);
     return stakes;
 }

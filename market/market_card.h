@@ -7,6 +7,7 @@
 
 #include "../engine/card.h"
 #include "../market/harville.h"
+#include "../market/kelly.h"
 #include "../market/market_record.h"
 
 // The header of the blended columns, appended after fair_header.
@@ -22,6 +23,27 @@ bool card_has_blend(const RaceView& race, const market::MarketFits& fits);
 // Without a blend the lines are exactly card_lines(race, {true, rating_beta}).
 std::vector<std::string> market_card_lines(const RaceView& race, const market::MarketFits& fits);
 
+// A race's stakes on its line in force, as the Fair Odds Line shows them:
+// none on a race with a dog not scratched without a price, none on a line
+// that cannot be staked on (market::no_bet_reason), else the Kelly stakes
+// of the settings (with their commission).
+struct RaceStakes {
+    bool blend = false;
+    std::vector<double> line;    // the line in force
+    std::string no_bet;          // why nothing is staked ("" when the stakes are the Kelly rule's)
+    std::vector<double> stakes;  // in money, per dog in the race's order
+    int bets = 0;
+    double staked = 0;
+};
+RaceStakes race_stakes(const RaceOutcome& race, const market::MarketFits& fits, const market::StakeSettings& settings);
+
+// The lines of `racecard --fair --stakes` after the card: a blank line, the
+// settings, then each ranked dog's box, name and stake ("-" for none), or
+// "No bet: REASON." when nothing may be staked; the reason "no dog has
+// value at these prices" when no stake comes out.
+std::vector<std::string> stake_lines(const RaceView& race, const market::MarketFits& fits,
+                                     const market::StakeSettings& settings);
+
 // A race's places and exotic bets.  Indexes are places in `ranked`.
 struct RaceExotics {
     std::vector<DogRecord> ranked;  // the race's dogs in ranked order
@@ -33,8 +55,19 @@ struct RaceExotics {
 };
 RaceExotics race_exotics(const RaceView& race, const market::MarketFits& fits, int count = 10);
 
-// "1-8" or "1-8-3": the boxes of an exotic bet in order.
+// Each ranked runner's name in a bet (entry i for place i + 1 of `ranked`):
+// its box; where other dogs of the race have the same box (more than eight
+// dogs), the box and the initials of its name ("8RR", "8IH") when they
+// tell the dogs of that box apart, else as many first letters of the name
+// as do ("8SwiftR", "8SwiftI"); dogs whose names have the same letters, the
+// box and the place in the ranked list ("8#3").
+std::vector<std::string> runner_labels(const std::vector<DogRecord>& ranked);
+
+// "1-8" or "1-8-3": the runners of an exotic bet in order, by runner_labels.
 std::string exotic_label(const RaceExotics& exotics, const market::Exotic& bet);
+
+// The widest of a list's labels, at least `least` columns.
+int exotic_label_width(const RaceExotics& exotics, const std::vector<market::Exotic>& bets, int least);
 
 // Where the win line and the places come from, one line each.
 std::string win_line_source(const market::MarketFits& fits, bool blend, const std::string& plus_minus = "+-");

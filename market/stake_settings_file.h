@@ -1,5 +1,6 @@
-// The stake settings of the working folder: stakes.cfg, lines "bank: 100",
-// "fraction: 0.25", "cap: 0.05" (market/stakes_replay.h), written atomically.
+// The stake settings of a folder: stakes.cfg, lines "bank: 100",
+// "fraction: 0.25", "cap: 0.05", "commission: 0.05" (market/stakes_replay.h),
+// written atomically.
 #pragma once
 #include <string>
 
@@ -9,7 +10,7 @@ inline constexpr const char* stake_settings_file = "stakes.cfg";
 
 // The settings of the file; the defaults when there is no file.  A file
 // that cannot be read or is refused gives the defaults and the reason in
-// error ("stakes.cfg: line 2: not bank, fraction or cap").
+// error ("stakes.cfg: line 2: not bank, fraction, cap or commission").
 market::StakeSettings read_stake_settings(const std::string& folder, std::string& error);
 
 // The settings into the file; false with the reason when it cannot be written.

@@ -3,7 +3,7 @@
 #include "backend.h"
 #include "printer.h"
 
-int16_t last_key = 0;
+Keyboard keyboard;
 
 void WAITKEY() {
     read_key();
@@ -52,7 +52,7 @@ int16_t GETKEY() {
         code = static_cast<int16_t>(k.ch - 32);
     else
         code = k.ch;
-    last_key = code;
+    keyboard.last_key = code;
     return code;
 }
 

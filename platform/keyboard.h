@@ -27,9 +27,14 @@ void show_screen();       // the screen to the terminal now, for long work that 
 void flush_keys();        // discard every waiting key (an F12 among them still prints)
 void WAITKEY();           // wait for any key, both programs' prompts
 
+// What the keyboard keeps between reads: the pick list's last key code.
+struct Keyboard {
+    int16_t last_key = 0;
+};
+extern Keyboard keyboard;
+
 // The pick list's key read: characters 1-255 with a-z folded to A-Z,
-// extended keys as minus the scan code.  Kept in last_key.
-extern int16_t last_key;
+// extended keys as minus the scan code.  Kept in keyboard.last_key.
 int16_t GETKEY();
 
 // The current DOS drive: 1 = A:, 3 = C: (always C: here).

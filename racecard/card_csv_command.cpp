@@ -22,6 +22,7 @@
 #include "../runtime/cp437.h"
 #include "../runtime/numtext.h"
 #include "command_line.h"
+#include "date_options.h"
 #include "racecard_report.h"
 
 namespace {
@@ -30,7 +31,8 @@ namespace {
 constexpr std::size_t CARD_READ_LIMIT = 64 * 1024 * 1024;
 
 struct Options {
-    bool import = false, csv = false, report = false, stored = false, force = false;
+    bool import = false, csv = false, report = false, stored = false, force = false, day_first = false,
+         month_first = false;
     std::string formula, folder = ".", file;
 };
 
@@ -45,7 +47,9 @@ Options options(int argc, char** argv) {
                        {"--formula", nullptr, &o.formula, "a file"},
                        {"--to", nullptr, &o.folder, "a folder"},
                        {"--force", &o.force},
-                       {"--stored", &o.stored}},
+                       {"--stored", &o.stored},
+                       {"--day-first", &o.day_first},
+                       {"--month-first", &o.month_first}},
                       [&](std::string_view arg) {
                           if (!o.file.empty()) refuse("one file only");
                           o.file = std::string(arg);
@@ -55,6 +59,9 @@ Options options(int argc, char** argv) {
     if (o.csv && (o.force || o.folder != ".")) fatal(std::string(usage) + "\n(--to and --force go with --import)");
     if (o.import && o.stored) fatal(std::string(usage) + "\n(--stored goes with --csv)");
     if (o.report && !o.csv) fatal(usage);
+    if (o.day_first && o.month_first) fatal(std::string(usage) + "\n(--day-first or --month-first, not both)");
+    if ((o.day_first || o.month_first) && !o.import)
+        fatal(std::string(usage) + "\n(--day-first and --month-first go with --import)");
     return o;
 }
 
@@ -70,13 +77,16 @@ FormulaSet formula_set(const Options& o) {
 int import_card(const Options& o) {
     const FormulaSet set = formula_set(o);
     const std::string path = locate_file(o.file);
-    std::string text, error;
-    if (!read_file_bounded(path, CARD_READ_LIMIT, text, error)) fatal(error);
+    Result<std::string> read = read_file_bounded(path, CARD_READ_LIMIT);
+    if (!read) fatal(read.error);
+    std::string text = std::move(*read);
     const CardSave saved = save_card_races(
         std::move(text), o.file, set, o.folder,
-        [&o](const RacePath&, const CardRace&) { return o.force ? Replace::Yes : Replace::No; }, nullptr);
+        [&o](const RacePath&, const CardRace&) { return o.force ? Replace::Yes : Replace::No; }, nullptr,
+        given_date_order(o.day_first, o.month_first));
     const CardRead& card = saved.read;
-    if (card.error) fatal(refusal_text(*card.error));
+    if (card.error) fatal(refusal_text(*card.error) + both_orders_advice(card.error->message));
+    if (!card.date_note.empty()) say_error(o.file + ": " + date_note_with_option(card.date_note));
     int status = card.refused.empty() && saved.kept.empty() ? 0 : 1;
     for (const CardRefusal& r : card.refused) say_error(refusal_text(r) + " (race not imported)");
     for (const std::string& target : saved.kept)

@@ -56,6 +56,11 @@ std::string locate_file(const std::string& arg, std::string_view extension) {
     return is_file(with_extension) ? with_extension : found;
 }
 
+std::string history_path(const std::string& arg) {
+    const std::string found = locate_file(arg);
+    return arg.find('/') == std::string::npos && found.compare(0, 2, "./") == 0 ? found.substr(2) : found;
+}
+
 void say_error(const std::string& line) {
     std::fprintf(stderr, "racecard: %s\n", line.c_str());
 }
@@ -69,19 +74,35 @@ struct OptionHelp {
 const OptionHelp option_help[] = {
     {"--formula FILE.DML", "score with this formula set (default: the active set of the folder worked on)"},
     {"--stored", "keep the ratings stored in the race files instead of scoring them again"},
-    {"--fair", "each dog's chance and fair price on the folder's line (and the blend's)"},
+    {"--fair", "each dog's chance and fair price on the folder's line (and the blend's), or on the run history's"},
     {"--exotics", "the race's places, forecasts and tricasts"},
-    {"--split YYYY-MM-DD", "--report, --model-report: fit before the day, report from it on; --fit, --model-fit: the first test day"},
-    {"--stakes", "--report, --model-report: the Kelly stakes of stakes.cfg replayed in date order"},
+    {"--split YYYY-MM-DD",
+     "--report, --history-report, --model-report: fit before the day, report from it on; --fit, --model-fit: the "
+     "first test day"},
+    {"--stakes",
+     "--report, --history-report, --model-report: the Kelly stakes of stakes.cfg replayed in date order, beside the "
+     "market's own line; --fair: each dog's stake, or No bet and why"},
     {"--csv", "the card as CSV; with --report or --history-report, one row per counted race"},
-    {"--to FOLDER", "--import, --from-history: where the races are saved (default: here)"},
+    {"--to FOLDER", "--import, --from-history, --from-guide: where the races are saved (default: here)"},
+    {"--distance M", "--from-guide: the race's distance in metres (100-2000)"},
+    {"--grade G", "--from-guide: the race's grade"},
+    {"--track T", "--from-guide: the race's track (default: from the guide's file name)"},
+    {"--date YYYY-MM-DD", "--from-guide: the race's day (default: from the guide's file name)"},
+    {"--race N", "--from-guide: the race's number (default: from the guide's file name)"},
     {"--to YYYY-MM-DD", "--history-report, --model-report: the last day reported"},
     {"--to NAME.DML", "--fit: save the fitted set as NAME.DML"},
     {"--from YYYY-MM-DD", "--history-report, --model-report: the first day reported"},
     {"--force", "replace race files that exist already; --fit, --model-fit --to: save a fit that did not converge"},
     {"--model FORM.CSV", "--model-report: rate every race by this form model (default: refitted monthly)"},
     {"--to FORM.CSV", "--model-fit: save the form model"},
-    {"--db FILE", "the run history (default: HISTORY.DB of the current folder)"},
+    {"--day-first", "--import, --history-import, --from-history: read the file's slash dates day first"},
+    {"--month-first", "--import, --history-import, --from-history: read the file's slash dates month first"},
+    {"--replace", "--history-import: a run held with other values takes the file's (else the held run is kept)"},
+    {"--svg FILE.svg",
+     "--report, --history-report: the calibration and the replay's bank beside the baseline's, as one picture"},
+    {"--db FILE",
+     "the run history (default: HISTORY.DB of the current folder); with --fair or --exotics the lines are fitted "
+     "on its races before the race's day"},
     {"--help, -h", "this text"},
 };
 
@@ -94,20 +115,29 @@ const std::vector<CommandHelp>& racecard_commands() {
         {"--report",
          {"racecard --report [--formula FILE.DML] [--stored] [--split YYYY-MM-DD] [--stakes] FOLDER"},
          "the formula's record over the race files of a folder, against the market"},
-        {"--import", {"racecard --import CARD.CSV [--formula FILE.DML] [--to FOLDER] [--force]"},
+        {"--import",
+         {"racecard --import CARD.CSV [--formula FILE.DML] [--to FOLDER] [--force] [--day-first|--month-first]"},
          "the races of a card saved as race files"},
         {"--csv",
          {"racecard --csv [--formula FILE.DML] [--stored] RACEFILE",
           "racecard --report --csv [--formula FILE.DML] [--stored] FOLDER"},
          "the ranked card as CSV, or one row per counted race of a folder"},
-        {"--history-import", {"racecard --history-import RUNS.CSV... [--db FILE]"},
-         "runs imported into the run history"},
+        {"--history-import",
+         {"racecard --history-import RUNS.CSV|GUIDE.CSV|FOLDER... [--db FILE] [--day-first|--month-first] [--replace]"},
+         "runs and form guides imported into the run history (a folder: its *.csv files)"},
+        {"--history-backup", {"racecard --history-backup COPY.DB [--db FILE]"},
+         "a safe copy of the run history, taken while it may be in use"},
         {"--from-history",
-         {"racecard --from-history [--db FILE] [--formula FILE.DML] [--to FOLDER] [--force] CARD.CSV"},
+         {"racecard --from-history [--db FILE] [--formula FILE.DML] [--to FOLDER] [--force] "
+          "[--day-first|--month-first] CARD.CSV"},
          "the races of a card built from the run history"},
+        {"--from-guide",
+         {"racecard --from-guide GUIDE.CSV... [--db FILE] --distance M --grade G [--track T] [--date YYYY-MM-DD]",
+          "        [--race N] [--formula FILE.DML] [--to FOLDER] [--force]"},
+         "each form guide's runs imported and its race built from the run history"},
         {"--history-report",
          {"racecard --history-report [--db FILE] [--formula FILE.DML] [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
-          "[--csv]"},
+          "[--split YYYY-MM-DD] [--stakes] [--svg FILE.svg] [--csv]"},
          "the formula's record over the races of the run history"},
         {"--fit", {"racecard --fit [--db FILE] [--formula START.DML] [--split YYYY-MM-DD] [--to NAME.DML [--force]]"},
          "a formula set fitted to the run history"},

@@ -31,6 +31,11 @@ void read_command_line(int argc, char** argv, std::initializer_list<OptionRow> r
 // and does not end in it already (a race file named without .RA2).
 std::string locate_file(const std::string& arg, std::string_view extension = {});
 
+// The run history named by --db (or any file of a history command), found
+// by the folder's any-case rule as locate_file finds it; a bare name stays
+// bare, for the messages.
+std::string history_path(const std::string& arg);
+
 // One line on standard error: "racecard: LINE".
 void say_error(const std::string& line);
 

@@ -9,6 +9,7 @@
 #include "../engine/formula.h"
 #include "../fitting/history_record.h"
 #include "../fitting/set_fit.h"
+#include "../market/stake_settings_file.h"
 #include "../platform/dosfile.h"
 #include "../platform/fatal.h"
 #include "../runtime/numtext.h"
@@ -18,8 +19,8 @@
 namespace {
 
 struct Options {
-    bool report = false, fit = false, csv = false, force = false;
-    std::string db = "HISTORY.DB", formula, from, to, split;
+    bool report = false, fit = false, csv = false, force = false, stakes = false;
+    std::string db = "HISTORY.DB", formula, from, to, split, svg;
 };
 
 Options options(int argc, char** argv) {
@@ -31,6 +32,8 @@ Options options(int argc, char** argv) {
                        {"--fit", &o.fit},
                        {"--csv", &o.csv},
                        {"--force", &o.force},
+                       {"--stakes", &o.stakes},
+                       {"--svg", nullptr, &o.svg, "a file"},
                        {"--db", nullptr, &o.db, "a file"},
                        {"--formula", nullptr, &o.formula, "a file"},
                        {"--from", nullptr, &o.from, "a date"},
@@ -38,8 +41,10 @@ Options options(int argc, char** argv) {
                        {"--split", nullptr, &o.split, "a date"}},
                       [&](std::string_view arg) { refuse("unknown option " + std::string(arg)); }, refuse);
     if (o.report == o.fit) fatal(usage);
-    if (o.report && !o.split.empty()) fatal(std::string(usage) + "\n(--split goes with --fit)");
     if (o.force && (o.report || o.to.empty())) fatal(std::string(usage) + "\n(--force goes with --fit --to)");
+    if (o.fit && (o.stakes || !o.svg.empty()))
+        fatal(std::string(usage) + (o.stakes ? "\n(--stakes" : "\n(--svg") + " goes with --history-report)");
+    if (o.csv && !o.svg.empty()) fatal(std::string(usage) + "\n(--svg goes with the report, not --csv)");
     if (o.fit && (o.csv || !o.from.empty()))
         fatal(std::string(usage) + "\n(--from and --csv go with --history-report)");
     return o;
@@ -64,7 +69,7 @@ FormulaSet formula_set(const Options& o) {
 }
 
 history::DatabasePtr opened(const Options& o) {
-    history::Opened h = history::open_history(o.db, history::OpenMode::read);
+    history::Opened h = history::open_history(history_path(o.db), history::OpenMode::read);
     if (!h.db) fatal(h.error);
     return std::move(h.db);
 }
@@ -77,6 +82,17 @@ int history_report(const Options& o) {
     if (!span) fatal(o.db + ": the history holds no race");
     const int32_t first = o.from.empty() ? span->first : day_of_option("--from", o.from);
     const int32_t last = o.to.empty() ? span->last : day_of_option("--to", o.to);
+    market::ReportOptions report;
+    if (!o.split.empty()) {
+        report.split_day = day_of_option("--split", o.split);
+        report.split_date = history::iso_date(*report.split_day);
+    }
+    report.stakes = o.stakes;
+    if (o.stakes || !o.svg.empty()) {
+        std::string error;
+        report.settings = read_stake_settings(".", error);
+        if (!error.empty()) fatal(error);
+    }
     const fitting::HistoryRecord record = fitting::history_record(*db, t, set, first, last, o.csv);
     if (record.report.races == 0)
         fatal(o.db + ": no race to count from " + history::iso_date(first) + " to " + history::iso_date(last) +
@@ -84,7 +100,9 @@ int history_report(const Options& o) {
     if (o.csv) {
         out(fitting::history_record_csv(record));
     } else {
-        for (const std::string& line : fitting::history_record_lines(record)) out(line + "\n");
+        const market::ReportWithPictures lines = fitting::history_record_report(record, report, !o.svg.empty());
+        if (!o.svg.empty()) write_pictures(o.svg, "The record over the run history " + o.db, lines);
+        for (const std::string& line : lines.lines) out(line + "\n");
     }
     return 0;
 }
@@ -98,6 +116,7 @@ std::string fitted_file_name(const std::string& path) {
     bool ok = dot != std::string::npos && base.substr(dot) == ".DML" && !name.empty() && name.size() <= 8;
     for (char c : name) ok = ok && std::isalnum(static_cast<unsigned char>(c));
     if (!ok) fatal("--to " + path + ": a formula set is saved as NAME.DML, NAME 1-8 letters or digits");
+    if (const std::string own = formula_save_name_refusal(base); !own.empty()) fatal("--to " + path + ": " + own);
     return name + ".DML";
 }
 

@@ -1,12 +1,13 @@
 // racecard: scores a race file with the handicapping engine and prints its
 // ranked card, the lines of the rankings screen, to standard output.
 //
-//   racecard [--formula FILE.DML] [--stored] [--fair] RACEFILE
-//   racecard --exotics [--formula FILE.DML] [--stored] RACEFILE
+//   racecard [--formula FILE.DML] [--stored] [--fair [--stakes]] [--db FILE] RACEFILE
+//   racecard --exotics [--formula FILE.DML] [--stored] [--db FILE] RACEFILE
 //   racecard --report [--formula FILE.DML] [--stored] [--split YYYY-MM-DD] [--stakes] FOLDER
 //
 // and the race card commands of card_csv_command.h (--import, --csv) and the
-// run history's of history_command.h (--history-import, --from-history) and
+// run history's of history_command.h (--history-import, --from-history,
+// --history-backup) and
 // fit_command.h (--history-report, --fit).
 //
 // Every dog is scored again with the folder's active formula set (the one
@@ -14,11 +15,15 @@
 // formula file given; --stored keeps the ratings stored in the race file.  --fair
 // adds each dog's probability and fair price on the fair-odds line of the
 // race file's folder (and the blended line's columns when the folder allows
-// a blend); --exotics prints the race's places, forecasts and tricasts;
+// a blend), or of the run history's races before the race's day when
+// HISTORY.DB is in the working folder or --db names one (a first line
+// names the source); --stakes adds each dog's stake or "No bet" and why;
+// --exotics prints the race's places, forecasts and tricasts;
 // --report prints the formula's record over the race files of a folder
 // (racecard/racecard_report.h), --split fitted before a day and reported
 // from it on, --stakes with the stakes replayed (the settings of stakes.cfg
-// in the current folder).  Errors go to standard error
+// of FOLDER, or of the current folder when FOLDER has none; so for
+// formula.cfg).  Errors go to standard error
 // as one line, with exit status 1.  No terminal is used and no file is
 // written (but by --import).
 #include <sys/stat.h>
@@ -54,7 +59,8 @@ void write_line(const std::string& cp437) {
 
 int card(int argc, char** argv) {
     std::string formula_arg, race_arg;
-    bool stored = false, fair = false, report = false, exotics = false;
+    bool stored = false, fair = false, report = false, exotics = false, db_given = false, svg_given = false;
+    std::string db_arg, svg_arg;
     market::ReportOptions report_options;
     // The usage of the command the line names: the card's, the report's, or
     // both on one line when it names neither.
@@ -71,6 +77,8 @@ int card(int argc, char** argv) {
                        {"--exotics", &exotics},
                        {"--stakes", &report_options.stakes},
                        {"--split", &split, &split_date, "a date YYYY-MM-DD"},
+                       {"--db", &db_given, &db_arg, "a file"},
+                       {"--svg", &svg_given, &svg_arg, "a file"},
                        {"--formula", nullptr, &formula_arg, "a file"}},
                       [&](std::string_view arg) {
                           if (!race_arg.empty()) refuse(report ? "one folder only" : "one race file only");
@@ -86,26 +94,37 @@ int card(int argc, char** argv) {
     if (race_arg.empty()) fatal(usage);
     if (report && (fair || exotics)) fatal(std::string(usage) + (fair ? " (--fair" : " (--exotics") + std::string(" is for a race file)"));
     if (fair && exotics) fatal(std::string(usage) + " (--fair or --exotics, not both)");
-    if (!report && (report_options.split_day || report_options.stakes))
-        fatal(std::string(usage) + (report_options.stakes ? " (--stakes" : " (--split") + std::string(" is for --report)"));
+    if (!report && report_options.split_day) fatal(std::string(usage) + " (--split is for --report)");
+    if (!report && !fair && report_options.stakes) fatal(std::string(usage) + " (--stakes is for --report or --fair)");
+    if (!report && svg_given) fatal(std::string(usage) + " (--svg is for --report)");
+    if (report && db_given) fatal(std::string(usage) + " (--db is for a race file; --history-report reports the history)");
 
     const FormulaSet formula_set = formula_arg.empty()
-                                       ? active_formula_of(report ? race_arg : folder_of_file(locate_file(race_arg, ".RA2")))
+                                       ? active_formula_of(report ? settings_folder(race_arg, "formula.cfg")
+                                                                  : folder_of_file(locate_file(race_arg, ".RA2")))
                                        : formula_file_set(locate_file(formula_arg));
+    const auto stake_settings = [](const std::string& folder) {
+        std::string error;
+        const market::StakeSettings s = read_stake_settings(settings_folder(folder, stake_settings_file), error);
+        if (!error.empty()) fatal(error);
+        return s;
+    };
     if (report) {
-        if (report_options.stakes) {
-            std::string error;
-            report_options.settings = read_stake_settings(".", error);
-            if (!error.empty()) fatal(error);
-        }
-        return print_record_report(race_arg, formula_set, stored, report_options);
+        if (report_options.stakes || svg_given) report_options.settings = stake_settings(race_arg);
+        return print_record_report(race_arg, formula_set, stored, report_options, svg_arg);
     }
     const std::string race_path = locate_file(race_arg, ".RA2");
     const RaceData card_race = scored_race(read_race_file(race_path), formula_set, stored);
     std::vector<std::string> lines;
     if (fair || exotics) {
-        const market::MarketFits fits = card_market_fits(race_path, formula_set, stored);
-        lines = fair ? market_card_lines(card_race, fits) : exotics_lines(card_race, fits);
+        const CardFits card = card_fits(race_path, card_race, formula_set, stored, db_given ? db_arg : "");
+        if (!card.source.empty()) write_line(card.source);
+        lines = fair ? market_card_lines(card_race, card.fits) : exotics_lines(card_race, card.fits);
+        if (fair && report_options.stakes) {
+            const std::vector<std::string> stakes =
+                stake_lines(card_race, card.fits, stake_settings(folder_of_file(race_path)));
+            lines.insert(lines.end(), stakes.begin(), stakes.end());
+        }
     } else {
         lines = card_lines(card_race);
     }

@@ -1,10 +1,16 @@
 #include "racecard_report.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "../engine/folder_record.h"
 #include "../engine/formula.h"
 #include "../engine/rating.h"
+#include "../fitting/history_line.h"
+#include "../model/days.h"
+#include "../platform/dosfile.h"
+#include "../platform/safefile.h"
 #include "../runtime/numtext.h"
 #include "../platform/fatal.h"
 
@@ -18,15 +24,21 @@ void put_line(std::FILE* to, const std::string& line) {
 }  // namespace
 
 int print_record_report(const std::string& folder, const FormulaSet& set, bool stored,
-                        const market::ReportOptions& options) {
+                        const market::ReportOptions& options, const std::string& svg) {
     const FolderRecord record = folder_record(folder, set, stored);
     if (!record.error.empty()) fatal(record.error);
     for (const std::string& damaged : record.damaged) put_line(stderr, damaged);
-    for (const std::string& line :
-         market::report_lines(record.races, static_cast<int>(record.damaged.size()), options))
-        put_line(stdout, line);
+    const market::ReportWithPictures report =
+        market::report_with_pictures(record.races, static_cast<int>(record.damaged.size()), options, !svg.empty());
+    if (!svg.empty()) write_pictures(svg, "The record of the race files of " + folder, report);
+    for (const std::string& line : report.lines) put_line(stdout, line);
     end_output();
     return 0;
+}
+
+void write_pictures(const std::string& path, const std::string& title, const market::ReportWithPictures& report) {
+    const Result<Done> written = write_file_atomic(path, market::pictures_svg(title, report.calibration, report.replay));
+    if (!written) fatal(written.error);
 }
 
 namespace {
@@ -47,6 +59,25 @@ double card_fair_beta(const std::string& race_path, const FormulaSet& set, bool 
 market::MarketFits card_market_fits(const std::string& race_path, const FormulaSet& set, bool stored) {
     const FolderRecord record = folder_record(folder_of(race_path), set, stored);
     return market::fit_market(record.races, folder_line_beta(record));
+}
+
+CardFits card_fits(const std::string& race_path, const RaceView& race, const FormulaSet& set, bool stored,
+                   const std::string& db) {
+    const std::string path = db.empty() ? resolve_in(".", "HISTORY.DB") : db;
+    struct stat st;
+    if (db.empty() && ::stat(path.c_str(), &st) != 0) return {card_market_fits(race_path, set, stored), ""};
+    const history::TablesRead tables = history::load_tables();
+    if (!tables.error.empty()) fatal(tables.error);
+    std::string error;
+    const fitting::HistoryLine line =
+        fitting::cached_history_line(path, tables.tables, set, DAYNUM(key_mmddyy(race.race_date)), error);
+    if (!error.empty()) fatal(error);
+    return {line.fits, "Lines " + fitting::history_line_source(line) + "."};
+}
+
+std::string settings_folder(const std::string& folder, const std::string& name) {
+    struct stat st;
+    return ::stat(resolve_in(folder, name).c_str(), &st) == 0 && S_ISREG(st.st_mode) ? folder : ".";
 }
 
 FormulaSet active_formula_of(const std::string& folder) {

@@ -8,14 +8,20 @@
 
 #include "../market/market_report.h"
 #include "../model/formula_set.h"
+#include "../model/race.h"
 
 // Prints the record lines of the folder's race files on standard output,
 // one per line, and each damaged file ("FILE: line N: REASON") on standard
 // error; returns 0.  A folder that cannot be read is fatal with its reason.
 // The lines are market::report_lines: the record against the market, the
 // split and the stakes as the options ask.
+// With an svg path the two pictures (market/pictures.h) are written there,
+// atomically, titled with the set and the folder; a failed write is fatal.
 int print_record_report(const std::string& folder, const FormulaSet& set, bool stored,
-                        const market::ReportOptions& options = {});
+                        const market::ReportOptions& options = {}, const std::string& svg = "");
+
+// The pictures' SVG written atomically at path; fatal with the reason.
+void write_pictures(const std::string& path, const std::string& title, const market::ReportWithPictures& report);
 
 // The lines of the race file at path, fitted over its folder's races with a
 // result (ratings as the card has them: re-scored with set, or as stored):
@@ -23,6 +29,23 @@ int print_record_report(const std::string& folder, const FormulaSet& set, bool s
 // default_beta, and the blend and places of market::fit_market.  Damaged
 // files of the folder are passed over.
 market::MarketFits card_market_fits(const std::string& race_path, const FormulaSet& set, bool stored);
+// The lines of a race file's card: those of the run history's races before
+// the race's day (fitting/history_line.h) when `db` names a history or
+// HISTORY.DB is in the working folder, with `source` naming them in one line
+// ("Lines fitted on 1,816 races of the run history to 01/07/25."); else
+// card_market_fits and no source.  A history that cannot be read is fatal
+// with its reason.
+struct CardFits {
+    market::MarketFits fits;
+    std::string source;
+};
+CardFits card_fits(const std::string& race_path, const RaceView& race, const FormulaSet& set, bool stored,
+                   const std::string& db);
+
+// The folder a settings file is read from: `folder` when it holds the file
+// `name`, else the current folder.
+std::string settings_folder(const std::string& folder, const std::string& name);
+
 // The rating-only line's beta of card_market_fits alone.
 double card_fair_beta(const std::string& race_path, const FormulaSet& set, bool stored);
 

@@ -125,11 +125,15 @@ Step update_dog() {
 static Step dog_entry(bool update_mode) {
     for (;;) {
         SHOWFORM(dog_form);
-        if (!date_entered(work_dog.last_raced)) {
+        // A dog built from the run history with no earlier run has no last
+        // race to enter.
+        if (!date_entered(work_dog.last_raced) && !work_dog.no_form) {
             tone(1200, 5);
             MSGLINE(25, display.screen_bg, display.screen_fg,
                     "You haven't entered date of last race. Do it now? (Y/N) ");
-            if (GETYN()) {
+            const bool now = GETYN();
+            MSGLINE(25, 7, 0, std::string(79, ' '));
+            if (now) {
                 editor.form_reset = 0;
                 continue;
             }

@@ -7,11 +7,16 @@
 #include "../library/library.h"
 #include "../market/market_record.h"
 #include "../market/market_report.h"
+#include "../market/pictures.h"
+#include "../market/stake_settings_file.h"
+#include "../market/stakes_replay.h"
+#include "../platform/fatal.h"
 #include "../platform/keyboard.h"
 #include "../platform/speaker.h"
 #include "../windows/progress.h"
 #include "../windows/prompts.h"
 #include "result_record.h"
+#include "stake_settings.h"
 
 namespace {
 
@@ -28,13 +33,20 @@ void history_record_screen() {
     if (!tables.error.empty()) return refuse(tables.error);
     history::Opened opened = history::open_history("HISTORY.DB", history::OpenMode::read);
     if (!opened.db) return refuse(history_refusal(opened));
-    const std::optional<history::DaySpan> span = history::history_days(*opened.db);
-    if (!span) return refuse("The run history HISTORY.DB holds no race.");
+    std::optional<history::DaySpan> span;
     Progress progress{"Reading the History"};
     progress.total = 1000;
-    const fitting::HistoryRecord record =
-        fitting::history_record(*opened.db, tables.tables, formula, span->first, span->last, false,
-                                [&](double done) { return !progress_step(progress, static_cast<long>(done * 1000)); });
+    fitting::HistoryRecord record;
+    try {
+        span = history::history_days(*opened.db);
+        if (!span) return refuse("The run history HISTORY.DB holds no race.");
+        record = fitting::history_record(*opened.db, tables.tables, formula, span->first, span->last, false,
+                                         [&](double done) { return !progress_step(progress, static_cast<long>(done * 1000)); });
+    } catch (const FatalError& e) {
+        // A damaged page met midway: the record is not shown from what was read.
+        if (progress.drawn >= 0) progress_clear();
+        return refuse(e.what());
+    }
     progress_clear();
     if (record.stopped) return;
     if (record.report.races == 0)
@@ -43,8 +55,15 @@ void history_record_screen() {
                                "; " + std::to_string(record.no_form_dogs) + " runners had no earlier run.";
     // The record against the market on the second page, as for the folder.
     const market::MarketFits fits = market::fit_market(record.races, record.report.bin_beta);
-    record_screen(record.report, formula_file, formula.formula_stamp, remark,
-                 {market::market_lines(fits, market::market_figures(record.races, fits)),
-                  market::blend_source(fits, std::string(1, '\xF1'))},
-                 "the Run History");
+    const auto replay = [&record] {
+        std::string error;
+        const market::StakeSettings settings = read_stake_settings(".", error);
+        if (!error.empty()) stake_settings_fault_notice(error, "The defaults are used");
+        return market::replay_stakes(record.races, settings);
+    };
+    record_screen(record.report, formula_set_name(formula_file), formula.formula_stamp, remark,
+                  {market::market_lines(fits, market::market_figures(record.races, fits)),
+                   market::blend_source(fits, std::string(1, '\xF1')), true, market::calibration(record.races, fits),
+                   replay},
+                  "the Run History");
 }

@@ -9,11 +9,14 @@
 #include "../market/market_card.h"
 
 extern const char* const places_header;   // the left window's title bar
-extern const char* const exotics_header;  // the right window's
+// The right window's title: "Fcast     %   Fair Tricast      %   Fair", its
+// label columns widened as the lines' where a label needs letters of a name.
+std::string exotics_title(const RaceExotics& exotics);
 
 // The left window's lines, one per ranked dog: box, name, win, top-two and
-// top-three chance in %; a scratched dog shows SCRATCHED.
-std::vector<std::string> place_lines(const RaceExotics& exotics);
+// top-three chance in %; a scratched dog shows SCRATCHED.  The name takes
+// 15 columns, fewer where the bets' labels need them.
+std::vector<std::string> place_lines(const RaceExotics& exotics, int name_width = 15);
 
 // The right window's lines: forecast, chance in %, fair price, then the
 // tricast of the same rank, chance and fair price.

@@ -17,9 +17,9 @@
 #include "../windows/prompts.h"
 #include "../windows/window.h"
 
-const char* const fair_screen_header = "Box Dog Name                 Rating  Chance    Fair   Price      Edge";
+const char* const fair_screen_header = "Bx Dog Name                  Rating  Chance    Fair   Price      Edge";
 const char* const market_screen_header =
-    "Bx Dog Name    Rating Win %   Fair Mkt %  Blend  BFair   Price  Edge %   Stake";
+    "Bx Dog Name       Rtg Win %   Fair Mkt %  Blend  BFair   Price  Edge %   Stake";
 
 namespace {
 
@@ -39,13 +39,20 @@ std::string beta_figure(double beta) {
 
 }  // namespace
 
+std::string shown_name(const DogRecord& dog) {
+    std::string name = rtrim(dog.dog_name);
+    const std::string box = std::to_string(dog.box) + " ";
+    if (name.size() > box.size() && name.compare(0, box.size(), box) == 0) name = ltrim(name.substr(box.size()));
+    return name;
+}
+
 std::vector<std::string> fair_lines(std::span<const DogRecord> ranked, double beta) {
     const std::vector<double> p = dog_probabilities(ranked, beta);
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < ranked.size(); ++i) {
         const DogRecord& d = ranked[i];
         char head[48];
-        std::snprintf(head, sizeof head, "%2d  %-22.22s %6d", d.box, d.dog_name.c_str(),
+        std::snprintf(head, sizeof head, "%2d %-23.23s %6d", d.box, shown_name(d).c_str(),
                       static_cast<int>(std::lround(d.rating1)));
         std::string line = head;
         const std::string price = d.result.price > 0 ? format("%7.2f", d.result.price) : std::string(7, ' ');
@@ -93,18 +100,16 @@ MarketFairLines market_fair_lines(std::span<const DogRecord> ranked, const marke
     const RaceOutcome outcome = race_outcome(field);
     const std::vector<double> rating = fair_probabilities(outcome, fits.rating_beta);
     const std::vector<double> board = market::implied_chances(outcome);
-    out.blend = market::blend_in_use(fits.blend) && !board.empty();
-    const std::vector<double> blend =
-        out.blend ? market::blend_probabilities(outcome, fits.blend.beta, fits.blend.gamma) : std::vector<double>{};
-    const std::vector<double>& line = out.blend ? blend : rating;
-    std::vector<double> prices;
-    for (const DogRecord& d : ranked) prices.push_back(d.result.scratched ? 0 : d.result.price);
-    const std::vector<double> stakes = market::kelly_stakes(line, prices, settings);
+    const RaceStakes line = race_stakes(outcome, fits, settings);
+    out.blend = line.blend;
+    out.no_bet = line.no_bet;
+    const std::vector<double>& stakes = line.stakes;
     for (std::size_t i = 0; i < ranked.size(); ++i) {
         const DogRecord& d = ranked[i];
+        const int shown_rating = static_cast<int>(std::lround(d.rating1));
         char head[48];
-        std::snprintf(head, sizeof head, "%2d %-11.11s %6d", d.box, d.dog_name.c_str(),
-                      static_cast<int>(std::lround(d.rating1)));
+        std::snprintf(head, sizeof head, "%2d %-14.14s %3s", d.box, shown_name(d).c_str(),
+                      shown_rating >= -99 && shown_rating <= 999 ? std::to_string(shown_rating).c_str() : "###");
         std::string text = head;
         if (d.result.scratched) {
             text += "  SCRATCHED";
@@ -113,9 +118,9 @@ MarketFairLines market_fair_lines(std::span<const DogRecord> ranked, const marke
         }
         text += format(" %5.1f", 100 * rating[i]) + " " + fair_price_text(rating[i], 6);
         text += board.empty() ? std::string("     -") : format(" %5.1f", 100 * board[i]);
-        text += out.blend ? format(" %6.1f", 100 * blend[i]) + " " + fair_price_text(blend[i], 6) : "      -      -";
+        text += out.blend ? format(" %6.1f", 100 * line.line[i]) + " " + fair_price_text(line.line[i], 6) : "      -      -";
         text += d.result.price > 0 ? format(" %7.2f", std::min(d.result.price, 9999.99)) : std::string(8, ' ');
-        const std::optional<double> edge = overlay_edge(d.result.price, line[i]);
+        const std::optional<double> edge = overlay_edge(d.result.price, line.line[i]);
         text += edge ? " " + signed_percent(*edge, 6) + (is_overlay(edge) ? "*" : " ") : std::string(8, ' ');
         if (stakes[i] > 0) {
             text += stake_text(stakes[i]);
@@ -128,10 +133,12 @@ MarketFairLines market_fair_lines(std::span<const DogRecord> ranked, const marke
 }
 
 std::string stakes_text(const MarketFairLines& lines, const market::StakeSettings& s) {
+    if (!lines.no_bet.empty()) return "No bet: " + lines.no_bet + ".";
     if (lines.bets == 0) return "No bet: no dog has value at these prices.";
     return "Stakes: " + std::to_string(lines.bets) + (lines.bets == 1 ? " bet, " : " bets, ") +
            format("%.2f", lines.staked) + " of a bank of " + format("%.2f", s.bank) + " (Kelly x " +
-           market::significant_figure(s.fraction, 4) + ", cap " + market::significant_figure(100 * s.cap, 4) + "%).";
+           market::significant_figure(s.fraction, 4) + ", cap " + market::significant_figure(100 * s.cap, 4) + "%" +
+           (s.commission > 0 ? ", commission " + market::significant_figure(100 * s.commission, 4) + "%" : "") + ").";
 }
 
 std::string beta_text(const RecordReport& report) {
@@ -141,50 +148,60 @@ std::string beta_text(const RecordReport& report) {
     if (report.races >= min_fit_races && report.fit.status == FitStatus::converged)
         return head + ", fitted over the " + races + " here.";
     if (report.races >= min_fit_races) {
-        const char* why = report.fit.status == FitStatus::diverging ? "diverges"
-                          : report.fit.status == FitStatus::flat    ? "is flat"
-                                                                    : "fails";
+        const char* why = report.fit.status == FitStatus::diverging         ? "diverges"
+                          : report.fit.status == FitStatus::flat            ? "is flat"
+                          : report.fit.status == FitStatus::stalled         ? "stalls"
+                          : report.fit.status == FitStatus::iteration_limit ? "won't settle"
+                                                                            : "fails";
         return head + ": the default (the fit of " + std::to_string(report.races) + " races " + why + ").";
     }
     return head + ": the default (" + races + " here, " + std::to_string(min_fit_races) + " needed).";
 }
 
 void show_fair_odds(const RecordReport& folder_report, const market::MarketFits& fits,
-              const market::StakeSettings& settings) {
+                    const market::StakeSettings& settings, const std::string& source) {
     // The dog table, ranked; the fair-odds line sees the dogs alone.
     const std::span<const DogRecord> ranked = race_in_memory().dogs;
     RaceView field;
     field.dogs = ranked;
     const bool priced = market::fully_priced(race_outcome(field));
     const int16_t list_colour = display.color_mode != 0 ? 31 : 15;
+    // With the history's lines, row 2 names where they come from and what
+    // the folder's would have said goes under the window.
+    const std::string history_line = source.empty() ? "" : "Lines " + source + ".";
     set_colour(display.prompt_bg, display.prompt_fg, 0);
     cls();
     CENTER(1,
            "Fair Odds for " + rtrim(race.track_name) + " " + rtrim(race.race_date) + " No." + num_text(race.race_no));
     if (!priced) {
-        const std::vector<std::string> lines = fair_lines(ranked, line_beta(folder_report.races, folder_report.fit));
-        CENTER(2, beta_text(folder_report));
+        const std::vector<std::string> lines = fair_lines(ranked, fits.rating_beta);
+        CENTER(2, source.empty() ? beta_text(folder_report)
+                                 : "Beta " + beta_figure(fits.rating_beta) + " per rating point, " + source + ".");
         OPENWIND(2, fair_screen_header, 3, 1, 80, static_cast<int16_t>(race.dog_count + 4), list_colour, 101);
         for (std::size_t i = 0; i < lines.size(); ++i) PRINTW(lines[i], static_cast<int16_t>(i + 1), 1);
         set_colour(display.prompt_bg, display.prompt_fg, 0);
         CENTER(23, "Fair price = 1 / chance.  Edge = price x chance - 1; above 0 an OVERLAY.");
     } else {
         const MarketFairLines lines = market_fair_lines(ranked, fits, settings);
-        CENTER(2, lines.blend ? market::blend_source(fits, std::string(1, PLUS_MINUS)) : beta_text(folder_report));
+        CENTER(2, !history_line.empty() ? history_line
+                  : lines.blend         ? market::blend_source(fits, std::string(1, PLUS_MINUS))
+                                        : beta_text(folder_report));
         OPENWIND(2, market_screen_header, 3, 1, 80, static_cast<int16_t>(race.dog_count + 4), list_colour, 101);
         for (std::size_t i = 0; i < lines.lines.size(); ++i)
             PRINTW(lines.lines[i].substr(0, 78), static_cast<int16_t>(i + 1), 1);
-        // Under the window, down to row 23: why there is no blend, the
-        // stakes, the legend.  A field of 15 or 16 dogs leaves less room:
-        // the reason goes to row 25, then the legend, which goes last.
+        // Under the window, down to row 23: why there is no blend (or the
+        // history's blend), the stakes, the legend.  A field of 15 or 16
+        // dogs leaves less room: the first goes to row 25, then the legend,
+        // which goes last.
         std::vector<std::string> below;
-        if (!lines.blend) below.push_back(market::blend_source(fits));
+        const bool first_line = !lines.blend || !history_line.empty();
+        if (first_line) below.push_back(market::blend_source(fits, std::string(1, PLUS_MINUS)));
         below.push_back(stakes_text(lines, settings));
         below.push_back(lines.blend ? "Fair = 1 / chance.  Edge = price x blend - 1; * above 0: an OVERLAY."
                                     : "Fair = 1 / chance.  Edge = price x win - 1; * above 0: an OVERLAY.");
         const std::size_t room = static_cast<std::size_t>(std::max(0, 23 - (race.dog_count + 6)));
         std::string row_25;
-        if (below.size() > room && !lines.blend) {
+        if (below.size() > room && first_line) {
             row_25 = below.front();
             below.erase(below.begin());
         }
@@ -195,7 +212,7 @@ void show_fair_odds(const RecordReport& folder_report, const market::MarketFits&
         if (below.size() > room) below.resize(room);
         set_colour(display.prompt_bg, display.prompt_fg, 0);
         int16_t row = static_cast<int16_t>(24 - below.size());
-        for (const std::string& line : below) CENTER(row++, line);
+        for (const std::string& line : below) CENTER(row++, line.substr(0, 80));
         if (!row_25.empty()) MSGLINE(25, 15, 0, row_25.substr(0, 79));
     }
     CENTER(24, "Hit Any Key for the Results Menu.");

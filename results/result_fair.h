@@ -22,6 +22,10 @@ std::vector<std::string> fair_lines(std::span<const DogRecord> ranked, double be
 // rating point: the default (12 counted races in this folder, 30 needed)."
 std::string beta_text(const RecordReport& report);
 
+// The dog's name as the fair-odds screens show it, without the box that
+// many names begin with ("1 Velvet Rocket" of box 1 is "Velvet Rocket").
+std::string shown_name(const DogRecord& dog);
+
 // A percentage as "%+N.1f" without a minus sign on a value that rounds to 0.
 std::string signed_percent(double share, int width);
 
@@ -32,6 +36,7 @@ extern const char* const market_screen_header;
 struct MarketFairLines {
     std::vector<std::string> lines;  // one per ranked dog, under market_screen_header
     bool blend = false;              // the edges, overlays and stakes are on the blend
+    std::string no_bet;              // why the line is not staked on (market::no_bet_reason), or ""
     int bets = 0;
     double staked = 0;
 };
@@ -40,17 +45,21 @@ struct MarketFairLines {
 // board's chance, the blended chance and fair price ("-" without a blend),
 // the price, the edge (price x chance - 1 on the blend when in use, else on
 // the rating-only line) with "*" above 0 (an overlay), and the stake of the
-// Kelly rule (blank for none).  A scratched dog shows SCRATCHED.
+// Kelly rule (blank for none, and for every dog when the line cannot be
+// staked on: no_bet says why).  A scratched dog shows SCRATCHED.  The name
+// is shown_name's.
 MarketFairLines market_fair_lines(std::span<const DogRecord> ranked, const market::MarketFits& fits,
                                   const market::StakeSettings& settings);
 
-// What row 22 says of the stakes: "No bet: no dog has value at these
-// prices." or "Stakes: 2 bets, 7.50 of a bank of 100.00 (Kelly x 0.25,
+// What row 22 says of the stakes: "No bet: the line is not fitted: 0
+// races, 30 needed.", "No bet: no dog has value at these prices." or "Stakes: 2 bets, 7.50 of a bank of 100.00 (Kelly x 0.25,
 // cap 5%)."
 std::string stakes_text(const MarketFairLines& lines, const market::StakeSettings& settings);
 
 // The screen over the race in memory (with dogs); a key goes back.  A race
 // with a price for every dog not scratched gets the market layout, any other
-// the rating-only one.
+// the rating-only one.  The lines are fits (their rating-only beta and blend);
+// `source` names them when they are the run history's (results/race_lines.h),
+// else folder_report tells of the folder's beta.
 void show_fair_odds(const RecordReport& folder_report, const market::MarketFits& fits,
-              const market::StakeSettings& settings);
+                    const market::StakeSettings& settings, const std::string& source = "");

@@ -17,12 +17,13 @@
 namespace {
 
 constexpr int16_t STAKE_FORM_NO = 6;
-constexpr int16_t BANK = 1, FRACTION = 2, CAP = 3;
+constexpr int16_t BANK = 1, FRACTION = 2, CAP = 3, COMMISSION = 4;
 
 const char* const stake_records[] = {
     R"(52,7,11,"N","########.##",1,10000000,0,7,)",
     R"(52,9,5,"N","#.###",0.001,1,0,7,)",
     R"(52,11,5,"N","#.###",0.001,1,0,7,)",
+    R"(52,13,5,"N","#.###",0,0.2,0,7,)",
 };
 
 std::string figure(double v, int decimals) {
@@ -40,10 +41,12 @@ void stake_load(const market::StakeSettings& s) {
     form.field_value[BANK] = figure(s.bank, 2);
     form.field_value[FRACTION] = figure(s.fraction, 3);
     form.field_value[CAP] = figure(s.cap, 3);
+    form.field_value[COMMISSION] = figure(s.commission, 3);
 }
 
 market::StakeSettings typed() {
-    return {num_value(form.field_value[BANK]), num_value(form.field_value[FRACTION]), num_value(form.field_value[CAP])};
+    return {num_value(form.field_value[BANK]), num_value(form.field_value[FRACTION]), num_value(form.field_value[CAP]),
+            num_value(form.field_value[COMMISSION])};
 }
 
 void stake_background() {
@@ -57,6 +60,10 @@ void stake_background() {
     print_text("Kelly fraction (above 0, at most 1)");
     locate(11, 10);
     print_text("Cap of each stake (share of the bank)");
+    locate(13, 10);
+    print_text("Commission (share of net winnings)");
+    CENTER(19, "The commission is what the exchange takes of a market's net winnings;");
+    CENTER(20, "the stakes are worked out on the prices less it.  0 (none) is the default.");
     CENTER(21, "A quarter of the Kelly stakes (0.250) with a cap of 0.050 is the default.");
     CENTER(22, "They are kept in stakes.cfg in this folder.");
     CENTER(23, "Use ENTER and the Cursor Keys to Move.  Hit ESC When Done.");
@@ -69,7 +76,8 @@ void stake_check() {
     const market::StakeSettings s = typed();
     editor.cur_field = !(s.bank >= 1 && s.bank <= 10000000)   ? BANK
                        : !(s.fraction > 0 && s.fraction <= 1) ? FRACTION
-                                                              : CAP;
+                       : !(s.cap > 0 && s.cap <= 1)           ? CAP
+                                                              : COMMISSION;
     FLDERROR(" " + fault + " Please re-enter. ");
     editor.exit_flag = 0;
 }
@@ -98,7 +106,8 @@ void edit_stake_settings() {
     forget_loaded_form();
     show_cursor(false);
     const bool changed =
-        editing.bank != before.bank || editing.fraction != before.fraction || editing.cap != before.cap;
+        editing.bank != before.bank || editing.fraction != before.fraction || editing.cap != before.cap ||
+        editing.commission != before.commission;
     if (!changed || !ASKYN("Save the stake settings to stakes.cfg? (Y/N)", 14)) return;
     if (!write_stake_settings(".", editing, error)) {
         NOTICE(short_notice_text("Not Saved: " + error + ". Hit Any Key.", 70), 14, 5);

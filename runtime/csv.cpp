@@ -7,6 +7,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "excerpt.h"
+
 #include <unordered_map>
 
 namespace {
@@ -262,21 +264,30 @@ Result<CsvHeader> csv_header(const CsvTable& table, const CsvRow& row) {
     CsvHeader out;
     out.names.reserve(fields.size());
     out.written.reserve(fields.size());
-    std::unordered_map<std::string_view, std::size_t> seen;  // name -> its first position
-    seen.reserve(fields.size());
     for (std::size_t k = 0; k < fields.size(); ++k) {
         out.written.emplace_back(trimmed(fields[k]));
         std::string name = out.written.back();
         for (char& c : name) c = lower(c);
         out.names.push_back(std::move(name));
     }
+    // A name given twice, found through a table of positions by hash (one
+    // allocation, however many columns), open addressing.
+    std::size_t size = 16;
+    while (size < 2 * out.names.size()) size *= 2;
+    std::vector<std::uint32_t> slots(size, UINT32_MAX);  // a position, or empty
+    const std::hash<std::string_view> hash;
     for (std::size_t k = 0; k < out.names.size(); ++k) {
         const std::string& name = out.names[k];
         if (name.empty()) continue;
-        auto [at, fresh] = seen.try_emplace(name, k);
-        if (!fresh)
-            return fail("the column " + name + " is named twice (columns " + std::to_string(at->second + 1) +
-                        " and " + std::to_string(k + 1) + ")");
+        for (std::size_t at = hash(name) & (size - 1);; at = (at + 1) & (size - 1)) {
+            if (slots[at] == UINT32_MAX) {
+                slots[at] = static_cast<std::uint32_t>(k);
+                break;
+            }
+            if (out.names[slots[at]] == name)
+                return fail("the column " + utf8_excerpt(name) + " is named twice (columns " +
+                            std::to_string(slots[at] + 1) + " and " + std::to_string(k + 1) + ")");
+        }
     }
     return out;
 }

@@ -15,7 +15,7 @@ Step run_formula_menu() {
                  "FORMULA SETS");
         SHOWSTAT();
         // Inside the menu box: a long file name is cut.
-        CENTER(14, "Active Set: " + formula_file.substr(0, 28));
+        CENTER(14, "Active Set: " + formula_set_name(formula_file).substr(0, 28));
         RUNMENU();
         switch (menu.menu_choice) {
             case 1:

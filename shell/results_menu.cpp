@@ -5,11 +5,14 @@
 #include "../engine/formula.h"
 #include "../market/market_record.h"
 #include "../market/market_report.h"
+#include "../market/pictures.h"
+#include "../market/stakes_replay.h"
 #include "../market/stake_settings_file.h"
 #include "../model/records.h"
 #include "../results/result_exotics.h"
 #include "../results/form_model_screen.h"
 #include "../results/history_record_screen.h"
+#include "../results/race_lines.h"
 #include "../results/result_fair.h"
 #include "../results/result_form.h"
 #include "../results/result_record.h"
@@ -86,20 +89,27 @@ Step run_results_menu() {
                 continue;
             case FAIR_ODDS:
                 if (race_in_memory_has_dogs()) {
-                    const FolderRecord record = current_folder_record();
-                    show_fair_odds(record.report, folder_market_fits(record), current_stake_settings());
+                    const RaceLines lines = race_lines();
+                    if (!lines.stopped)
+                        show_fair_odds(lines.folder_report, lines.fits, current_stake_settings(), lines.source);
                 }
                 continue;
             case RECORD: {
                 const FolderRecord record = current_folder_record();
                 const market::MarketFits fits = folder_market_fits(record);
-                record_screen(record.report, formula_file, formula.formula_stamp, record_remark(record),
-                             {market::market_lines(fits, market::market_figures(record.races, fits)),
-                              market::blend_source(fits, std::string(1, '\xF1'))});
+                record_screen(record.report, formula_set_name(formula_file), formula.formula_stamp,
+                              record_remark(record),
+                              {market::market_lines(fits, market::market_figures(record.races, fits)),
+                               market::blend_source(fits, std::string(1, '\xF1')), true,
+                               market::calibration(record.races, fits),
+                               [&record] { return market::replay_stakes(record.races, current_stake_settings()); }});
             }
                 continue;
             case EXOTIC_BETS:
-                if (race_in_memory_has_dogs()) show_exotics(folder_market_fits(current_folder_record()));
+                if (race_in_memory_has_dogs()) {
+                    const RaceLines lines = race_lines();
+                    if (!lines.stopped) show_exotics(lines.fits);
+                }
                 continue;
             case STAKE_SETTINGS:
                 edit_stake_settings();

@@ -9,8 +9,6 @@
 #include "picklist.h"
 #include "window.h"
 
-std::string yn_answer;
-
 namespace {
 
 // Floor of (80 - length) / 2, also for texts wider than the screen.
@@ -52,11 +50,11 @@ bool GETYN() {
     for (;;) {
         Key k = read_key();
         if (k.ch == 'Y' || k.ch == 'y') {
-            yn_answer = "Y";
+            wm.yn_answer = "Y";
             return true;
         }
         if (k.ch == 'N' || k.ch == 'n') {
-            yn_answer = "N";
+            wm.yn_answer = "N";
             return false;
         }
     }
@@ -79,8 +77,8 @@ bool ASKYN(std::string_view prompt, int16_t& row) {
     int16_t colour = static_cast<int16_t>(16 * display.prompt_bg + display.prompt_fg);
     std::string answer;
     GETANS(shown, "YyNn", answer, row, col, colour, style);
-    yn_answer = answer;
-    return yn_answer == "Y";
+    wm.yn_answer = answer;
+    return wm.yn_answer == "Y";
 }
 
 bool ASKYN(std::string_view prompt, int16_t&& row) {

@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "../platform/keyboard.h"  // WAITKEY
-
-extern std::string yn_answer;  // "Y", "N" or the ESC character
+#include "window.h"                // wm.yn_answer
 
 void CENTER(int16_t row, std::string_view text);
 void MSGLINE(int16_t row, int16_t fg, int16_t bg, std::string_view text);
@@ -26,7 +25,7 @@ std::vector<std::string> wrapped_lines(std::string_view text, std::size_t width)
 // paths in it, a word (a name) of more than 60 characters cut to its start
 // and end, the whole cut to at most width characters ("..." at the cut).
 std::string short_notice_text(const std::string& message, std::size_t width);
-// Y/N questions: true when the answer is Y; yn_answer keeps the answer
+// Y/N questions: true when the answer is Y; wm.yn_answer keeps the answer
 // ("Y", "N", or the ESC character after a question in a window).
 bool GETYN();
 bool ASKYN(std::string_view prompt, int16_t& row);

@@ -11,9 +11,6 @@ WindowManager wm;
 
 namespace {
 
-// The window named by the latest window error, for the error line.
-int16_t err_window = 0;
-
 // Cell of the video memory at a 1-based row and column, laid out row by row
 // with the BIOS column count; nullptr outside the 25-row page.
 Cell* video_cell(int row, int col) {
@@ -25,7 +22,7 @@ Cell* video_cell(int row, int col) {
 }
 
 [[noreturn]] void window_error(int16_t window, int16_t message) {
-    err_window = window;
+    wm.err_window = window;
     WINDERR(70, message);
 }
 
@@ -394,7 +391,7 @@ void WINDERR(int16_t code, int16_t sub) {
             n = 20 + sub;
             break;
         default:
-            prefix = wm.caller_context == 4 ? std::string("GETANS:") : "WINDOW #" + num_text(err_window) + ":";
+            prefix = wm.caller_context == 4 ? std::string("GETANS:") : "WINDOW #" + num_text(wm.err_window) + ":";
             n = sub;
             break;
     }

@@ -27,6 +27,8 @@ struct WindowManager {
     int16_t caller_context = 0;
     int16_t check_override = 0;
     int16_t highlight_attr = 0;
+    int16_t err_window = 0;  // the window named by the latest window error, for the error line
+    std::string yn_answer;   // the last Y/N question's answer: "Y", "N" or the ESC character
 };
 
 extern WindowManager wm;

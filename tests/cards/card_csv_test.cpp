@@ -82,15 +82,15 @@ std::string form_message(const FormField& f, const std::string& value) {
     READFLDS();
     editor.cur_field = f.field;
     editor.cursor_pos = 1;
-    error_flag = 0;
-    message_text.clear();
+    editor.error_flag = 0;
+    editor.message_text.clear();
     if (form.type_code[f.field] == "M" || form.type_code[f.field] == "Y") {
         CHKCHAR(f.field, value[0]);
     } else {
         form.field_value[f.field] = value;
         VALIDFLD(f.field);
     }
-    return error_flag ? message_text : std::string();
+    return editor.error_flag ? editor.message_text : std::string();
 }
 
 // The card's columns: the race's, the dog's in the order of its table, the
@@ -298,6 +298,43 @@ TEST_F(RaceFlow, ACardOfSeveralRacesTakesTheGoodOnesAndNamesTheRefusedRow) {
     // The first race is ranked: highest first rating first.
     const RaceData& first = read.races[0].race;
     for (std::size_t k = 1; k < first.dogs.size(); ++k) EXPECT_GE(first.dogs[k - 1].rating1, first.dogs[k].rating1);
+}
+
+// A card's slash dates are read in one order, the card's: month first as
+// the program writes its cards, day first when a first number over 12 shows
+// it (the last-raced dates count too), with the order named when every one
+// could be either; both orders refuse the card.
+TEST_F(RaceFlow, ACardsSlashDatesFollowTheCardsOrder) {
+    auto row = [](const std::string& date, const std::string& name, const std::string& last) {
+        std::string r = dog_row("Sunset," + date + ",5", name);
+        r.replace(r.find("10/20/93"), 8, last);
+        return r;
+    };
+    CardRead read = read_card(std::string(HEADER) + row("01/07/25", "ALPHA", "02/06/25"), "C.CSV", formula);
+    ASSERT_FALSE(read.error) << refusal_text(*read.error);
+    ASSERT_EQ(read.races.size(), 1u);
+    EXPECT_EQ(read.races[0].race.race_date, "01/07/25");  // 7 January
+    EXPECT_EQ(read.date_note, "slash dates read month first: each could be either");
+
+    read = read_card(std::string(HEADER) + row("01/07/25", "ALPHA", "20/06/25"), "C.CSV", formula);
+    ASSERT_FALSE(read.error) << refusal_text(*read.error);
+    ASSERT_EQ(read.races.size(), 1u);
+    EXPECT_EQ(read.races[0].race.race_date, "07/01/25");  // 1 July: the last-raced date shows day first
+    EXPECT_EQ(read.races[0].race.dogs[0].last_raced, "06/20/25");
+    EXPECT_EQ(read.date_note, "");
+
+    read = read_card(std::string(HEADER) + row("01/07/25", "ALPHA", "02/06/25"), "C.CSV", formula,
+                     DateOrder::day_first);
+    ASSERT_EQ(read.races.size(), 1u);
+    EXPECT_EQ(read.races[0].race.race_date, "07/01/25");
+    EXPECT_EQ(read.races[0].name, "S250701E.RA2");
+
+    read = read_card(std::string(HEADER) + row("13/07/25", "ALPHA", "02/06/25") + row("07/14/25", "BRAVO", "02/06/25"),
+                     "C.CSV", formula);
+    ASSERT_TRUE(read.error);
+    EXPECT_EQ(refusal_text(*read.error),
+              "C.CSV: the slash dates are written in both orders: day first on line 2 (\"13/07/25\"), month first on "
+              "line 3 (\"07/14/25\")");
 }
 
 TEST_F(RaceFlow, ARaceIsRefusedWholeForAnyFaultOfItsRows) {
@@ -520,3 +557,23 @@ TEST_F(RaceFlow, AnExportedCardImportsAsTheSameRaceFile) {
 }
 
 }  // namespace
+
+// A card of a million columns is read in one pass: taken with its unknown
+// columns ignored, or refused for a missing column with the first ten of
+// its unknown ones named and the rest counted.
+TEST_F(RaceFlow, AMillionColumnsAreReadOrRefusedInOnePass) {
+    constexpr int extra = 1000000;
+    std::string header = HEADER, row = dog_row("Sunset,08/23/93,5", "ALPHA");
+    header.pop_back(), row.pop_back();
+    header.reserve(header.size() + 9 * extra), row.reserve(row.size() + extra);
+    for (int k = 0; k < extra; ++k) header += ",c" + std::to_string(k), row += ",";
+    CardRead read = read_card(header + "\n" + row + "\n", "C.CSV", formula);
+    ASSERT_FALSE(read.error) << refusal_text(*read.error);
+    EXPECT_EQ(read.races.size(), 1u);
+    header.replace(header.find(",weight,"), 8, ",wieght,");
+    read = read_card(header + "\n" + row + "\n", "C.CSV", formula);
+    ASSERT_TRUE(read.error);
+    EXPECT_EQ(refusal_text(*read.error),
+              "C.CSV: the card has no column weight; unknown column wieght, c0, c1, c2, c3, c4, c5, c6, c7, c8 and "
+              "999991 more");
+}

@@ -42,7 +42,7 @@ TEST(CardDate, TakesBothFormsUnderTheCenturyWindowAndOnlyRealDays) {
         // A cell of any length, or with bytes that move the terminal, is
         // quoted as an excerpt with those bytes as glyphs.
         {"\r\n\x1b[2J", "", "not a date of the form MM/DD/YY or YYYY-MM-DD (\xE2\x99\xAA\xE2\x97\x99\xE2\x86\x90[2J)"},
-        {"1993-8-23", "", "not a date of the form MM/DD/YY or YYYY-MM-DD (1993-8-23)"},
+        {"1993-8-23", "08/23/93", ""},  // the one date rule of every CSV file takes it
         {"08-23-93", "", "not a date of the form MM/DD/YY or YYYY-MM-DD (08-23-93)"},
         {"", "", "no date"},
         {"  ", "", "no date"},

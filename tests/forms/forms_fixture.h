@@ -112,7 +112,7 @@ struct FormsTest : ::testing::Test {
         s.field = editor.cur_field;
         s.cursor_pos = editor.cursor_pos;
         s.screen_col = editor.screen_col;
-        s.error = error_flag;
+        s.error = editor.error_flag;
         s.row = console.row;
         s.col = console.col;
         s.visible = console.cursor_visible;

@@ -53,11 +53,11 @@ class LeaveUnchecked : public ::testing::Test {
 TEST_F(LeaveUnchecked, TheHookEndsTheFormWithoutCheckOrStore) {
     ASSERT_TRUE(show(abandoning, Keys().type("99").key(ESC)));
     EXPECT_EQ(numbers[1], " 1");
-    EXPECT_EQ(error_flag, 0);
+    EXPECT_EQ(editor.error_flag, 0);
     // Another exit key goes through the check as before.
     SetUp();
     EXPECT_FALSE(show(abandoning, Keys().type("99").ext(scan::PGDN)));
-    EXPECT_EQ(message_text, " The maximum value allowed in this field is  50");
+    EXPECT_EQ(editor.message_text, " The maximum value allowed in this field is  50");
     // The flag does not outlive its form.
     SetUp();
     ASSERT_TRUE(show(abandoning, Keys().key(ESC)));

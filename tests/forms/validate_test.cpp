@@ -9,10 +9,10 @@ namespace {
 // The field check of one value; the message shown, "" when it passes.
 std::string check(int16_t k, const std::string& value) {
     form.field_value[k] = value;
-    error_flag = 0;
-    message_text.clear();
+    editor.error_flag = 0;
+    editor.message_text.clear();
     VALIDFLD(k);
-    return error_flag ? message_text : std::string();
+    return editor.error_flag ? editor.message_text : std::string();
 }
 
 TEST_F(FormsTest, NumberFieldChecks) {
@@ -115,15 +115,15 @@ void expect_chars(const std::vector<CharCase>& cases) {
         form.field_value[c.field] = c.value;
         editor.cur_field = static_cast<int16_t>(c.field);
         editor.cursor_pos = static_cast<int16_t>(c.cursor);
-        error_flag = 0;
-        message_text.clear();
+        editor.error_flag = 0;
+        editor.message_text.clear();
         char got = CHKCHAR(static_cast<int16_t>(c.field), c.key);
         if (c.stored) {
-            EXPECT_EQ(error_flag, 0);
+            EXPECT_EQ(editor.error_flag, 0);
             EXPECT_EQ(got, c.stored);
         } else {
-            EXPECT_EQ(error_flag, -1);
-            EXPECT_EQ(message_text, c.message);
+            EXPECT_EQ(editor.error_flag, -1);
+            EXPECT_EQ(editor.message_text, c.message);
         }
     }
 }
@@ -211,8 +211,8 @@ TEST_F(FormsTest, FlderrorShowsCentredMessage) {
     script.typeahead = true;  // the three keys were typed before the message
     script_type("123");
     FLDERROR(NUMERIC_MESSAGE);
-    EXPECT_EQ(error_flag, -1);
-    EXPECT_EQ(message_text, NUMERIC_MESSAGE);
+    EXPECT_EQ(editor.error_flag, -1);
+    EXPECT_EQ(editor.message_text, NUMERIC_MESSAGE);
     ASSERT_EQ(speaker.log.size(), 1u);
     EXPECT_EQ(speaker.log[0], (Tone{500, 1}));
     EXPECT_EQ(row_text(25), message_row(NUMERIC_MESSAGE));

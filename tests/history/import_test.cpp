@@ -464,3 +464,129 @@ TEST_F(HistoryTest, DogNamesForAPickList) {
     EXPECT_TRUE(dog_names_starting(*db, "x", 10).empty());
     EXPECT_EQ(history_days(*db)->first, day("2020-02-15"));
 }
+
+// A run file's slash dates are read in the order the file shows (a second
+// number over 12: month first), else day first as the results pages write
+// them, with the order named; a file of both orders is refused naming a line
+// of each, unless the order is given.
+TEST_F(HistoryTest, SlashDatesFollowTheFilesOrder) {
+    const std::string header = "date,track,race,dog,box,finish\n";
+    ImportSummary s = import(header + "07/01/2025,Hove,1,Alpha,1,1\n07/13/2025,Hove,1,Bravo,1,1\n", "us.csv");
+    EXPECT_EQ(s.refused, 0);
+    EXPECT_TRUE(s.date_orders.empty());
+    EXPECT_EQ(query("SELECT count(*) FROM races WHERE day = " + std::to_string(day("2025-07-01"))), "1");
+    EXPECT_EQ(query("SELECT count(*) FROM races WHERE day = " + std::to_string(day("2025-07-13"))), "1");
+
+    s = import(header + "01/07/2025,Hove,2,Alpha,1,1\n", "either.csv");
+    EXPECT_EQ(s.date_orders, std::vector<std::string>{"either.csv: slash dates read day first: each could be either"});
+    EXPECT_EQ(query("SELECT count(*) FROM races WHERE day = " + std::to_string(day("2025-07-01"))), "2");
+
+    s = import(header + "13/07/2025,Hove,3,Alpha,1,1\n01/07/2025,Hove,3,Bravo,1,1\n07/13/2025,Hove,3,Charlie,1,1\n",
+               "mixed.csv");
+    ASSERT_EQ(s.refusals.size(), 1u);
+    EXPECT_EQ(refusal_text(s.refusals[0]),
+              "mixed.csv: column date: the slash dates are written in both orders: day first on line 2 "
+              "(\"13/07/2025\"), month first on line 4 (\"07/13/2025\")");
+    EXPECT_EQ(s.added, 0);
+
+    // Given month first, the day-first row is a bad date of its own line.
+    ImportOptions month_first;
+    month_first.date_order = DateOrder::month_first;
+    const RunsText t{"mixed.csv", header + "13/07/2025,Hove,3,Alpha,1,1\n01/07/2025,Hove,3,Bravo,1,1\n"};
+    s = import_texts(*db, std::span(&t, 1), tables, {}, month_first);
+    ASSERT_EQ(s.refusals.size(), 1u);
+    EXPECT_EQ(refusal_text(s.refusals[0]),
+              "mixed.csv: line 2: column date: a date is 2020-02-15, 02/15/2020 or Saturday 15th February 2020: "
+              "\"13/07/2025\"");
+    EXPECT_EQ(query("SELECT count(*) FROM races WHERE day = " + std::to_string(day("2025-01-07"))), "1");
+    EXPECT_TRUE(s.date_orders.empty());
+}
+
+// A run held with other values: a corrected results file (finishes swapped)
+// is counted and listed as conflicts, the runs held kept; with replace the
+// file's values are taken and the race's facts worked out again.
+TEST_F(HistoryTest, AConflictingRunIsKeptOrReplaced) {
+    const std::string first = "date,track,race,dog,box,finish,price\n"
+                              "2021-01-01,Aston,1,Rex,1,1,2.5\n"
+                              "2021-01-01,Aston,1,Max,2,2,3.0\n";
+    const std::string corrected = "date,track,race,dog,box,finish\n"
+                                  "2021-01-01,Aston,1,Rex,1,2\n"
+                                  "2021-01-01,Aston,1,Max,2,1\n";
+    ASSERT_EQ(import(first).added, 2);
+    ImportSummary s = import(corrected, "fixed.csv");
+    EXPECT_EQ(s.added, 0);
+    EXPECT_EQ(s.held, 0);
+    EXPECT_EQ(s.conflicts, 2);
+    EXPECT_EQ(s.replaced, 0);
+    ASSERT_EQ(s.conflict_list.size(), 2u);
+    EXPECT_EQ(refusal_text(s.conflict_list[0]),
+              "fixed.csv: line 2: the history holds this run with finish 1 (this file 2): the run held is kept");
+    EXPECT_EQ(query("SELECT finish FROM runs JOIN dogs ON dogs.id = dog_id WHERE dogs.name = 'Rex'"), "1");
+
+    ImportOptions replace;
+    replace.replace = true;
+    const RunsText t{"fixed.csv", corrected};
+    s = import_texts(*db, std::span(&t, 1), tables, {}, replace);
+    EXPECT_EQ(s.conflicts, 2);
+    EXPECT_EQ(s.replaced, 2);
+    EXPECT_EQ(query("SELECT finish FROM runs JOIN dogs ON dogs.id = dog_id WHERE dogs.name = 'Rex'"), "2");
+    EXPECT_EQ(query("SELECT price FROM runs JOIN dogs ON dogs.id = dog_id WHERE dogs.name = 'Rex'"), "2.5")
+        << "a value the file does not give is kept";
+    EXPECT_EQ(query("SELECT favourite FROM runs JOIN dogs ON dogs.id = dog_id WHERE dogs.name = 'Rex'"), "1");
+    // Now the file agrees with the history.
+    s = import(corrected, "fixed.csv");
+    EXPECT_EQ(s.held, 2);
+    EXPECT_EQ(s.conflicts, 0);
+}
+
+// The header is the first record that is not blank, read as CSV (a quoted
+// name may span lines): a refusal names its column even then, and an
+// unnamed column is named by its number.
+TEST_F(HistoryTest, TheHeaderIsTheFirstRecordWhereverItStands) {
+    const ImportSummary s = import("\n\r\n\"da\nte note\",date,track,race,dog,box,finish,\n"
+                                   "x,2021-01-01,Aston,1,Rex,1,first,\n",
+                                   "RUNS19.CSV");
+    ASSERT_EQ(s.refusals.size(), 1u);
+    EXPECT_EQ(s.refusals[0].line, 5);
+    EXPECT_EQ(s.refusals[0].column, "finish");
+    EXPECT_EQ(s.unknown_columns, (std::vector<std::string>{"da\xE2\x97\x99te note", "column 8"}));
+}
+
+// A header of a million columns is read in one pass: the run is taken and
+// every unknown column named once.
+TEST_F(HistoryTest, AMillionColumnsAreReadInOnePass) {
+    constexpr int extra = 1000000;
+    std::string header = "date,track,race,dog,box,finish", row = "2021-01-01,Aston,1,Rex,1,1";
+    header.reserve(9 * extra), row.reserve(2 * extra);
+    for (int k = 0; k < extra; ++k) header += ",c" + std::to_string(k), row += ",";
+    const ImportSummary s = import(header + "\n" + row + "\n");
+    EXPECT_EQ(s.added, 1);
+    EXPECT_EQ(s.refused, 0);
+    ASSERT_EQ(s.unknown_columns.size(), static_cast<std::size_t>(extra));
+    EXPECT_EQ(s.unknown_columns.back(), "c999999");
+}
+
+// An import large against the history takes the secondary indexes down and
+// makes them again in its transaction: after it they stand as before, and a
+// stopped one leaves the history with them.
+TEST_F(HistoryTest, ALargeImportLeavesTheIndexesAsTheyWere) {
+    const std::string indexes_sql =
+        "SELECT group_concat(name || ':' || sql, ' | ') FROM (SELECT name, sql FROM sqlite_master"
+        " WHERE type = 'index' AND sql IS NOT NULL ORDER BY name)";
+    const std::string before = query(indexes_sql);
+    ASSERT_NE(before.find("runs_dog_day"), std::string::npos);
+    std::string text = "date,track,race,dog,box,finish\n";
+    for (int k = 0; k < 24000; ++k)
+        text += "2021-01-" + std::to_string(k / 8000 + 1) + ",Aston," + std::to_string(k / 8 % 1000 + 1) + ",Dog " +
+                std::to_string(k) + "," + std::to_string(k % 8 + 1) + "," + std::to_string(k % 8 + 1) + "\n";
+    ASSERT_GE(text.size() / 64, 10000u) << "large against an empty history";
+    const RunsText t{"big.csv", text};
+    const ImportSummary stopped = import_texts(*db, std::span(&t, 1), tables, [](double done) { return done < 0.5; });
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(query(indexes_sql), before);
+    EXPECT_EQ(query("SELECT count(*) FROM runs"), "0");
+    const ImportSummary s = import(text, "big.csv");
+    EXPECT_EQ(s.added, 24000);
+    EXPECT_EQ(query(indexes_sql), before);
+    EXPECT_EQ(query("SELECT count(*) FROM runs INDEXED BY runs_dog_day WHERE dog_id > 0"), "24000");
+}

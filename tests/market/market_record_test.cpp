@@ -33,7 +33,8 @@ TEST(MarketRecord, TheKeysInTheirOrder) {
     EXPECT_EQ(keys_of(full),
               (std::vector<std::string>{"priced_races", "unpriced_races", "market_log_likelihood", "market_pseudo_r2",
                                         "blend_beta", "blend_beta_se", "blend_gamma", "blend_gamma_se",
-                                        "blend_log_likelihood", "blend_pseudo_r2", "lr_formula_vs_market", "brier",
+                                        "blend_log_likelihood", "blend_pseudo_r2", "lr_formula_vs_market",
+                                        "lr_formula_vs_market_se", "brier",
                                         "place_races", "place_dead_heats", "harville_source", "harville_l2",
                                         "harville_l2_se", "harville_l3", "harville_l3_se", "place_log_likelihood",
                                         "place_log_likelihood_plain"}));
@@ -110,12 +111,15 @@ TEST(StakesReplay, NoRaceSeesItsOwnResultOrALaterOne) {
     // The races of the first day are bet on the default line of nothing
     // earlier: their stakes do not move when every later result changes.
     std::vector<RaceOutcome> first_day(races.begin(), races.begin() + 40);
-    const market::ReplayFigures alone = market::replay_stakes(first_day, settings);
+    // (Every line is staked on here: under the rule of 30 counted races the
+    // first day has no stake at all.)
+    const market::ReplayFigures alone = market::replay_stakes(first_day, settings, 0, market::every_line);
+    ASSERT_GT(alone.bets, 0);
     std::vector<RaceOutcome> shuffled = races;
     for (std::size_t k = 40; k < shuffled.size(); ++k)
         for (RunnerOutcome& r : shuffled[k].runners) r.finish = r.finish == 1 ? 3 : r.finish == 3 ? 1 : r.finish;
     shuffled.resize(40);
-    EXPECT_DOUBLE_EQ(market::replay_stakes(shuffled, settings).staked, alone.staked);
+    EXPECT_DOUBLE_EQ(market::replay_stakes(shuffled, settings, 0, market::every_line).staked, alone.staked);
 
     // The file order within a day does not let a race see the others of
     // its day: reversing the days' races gives the same stakes per race.
@@ -125,12 +129,16 @@ TEST(StakesReplay, NoRaceSeesItsOwnResultOrALaterOne) {
 }
 
 TEST(StakesReplay, TheFiguresOfTheBank) {
-    // Two races on two days, even chances at long prices: each is bet.
+    // Two races on two days, even chances at long prices: each is bet (on
+    // every line: the rule of counted races is tested on its own).
+    const auto replay_stakes = [](const std::vector<RaceOutcome>& races, const market::StakeSettings& s) {
+        return market::replay_stakes(races, s, 0, market::every_line);
+    };
     RaceOutcome a{{{80, 1, 3.0, false}, {80, 2, 3.0, false}}, 100};
     RaceOutcome b{{{80, 2, 3.0, false}, {80, 1, 3.0, false}}, 101};
     // Both dogs are overlays at 3.0 on a line of .5 each: the book is under
     // one, so each gets its chance, .5 of the bank, capped at .1.
-    const market::ReplayFigures f = market::replay_stakes({a, b}, {100, 1, 0.1});
+    const market::ReplayFigures f = replay_stakes({a, b}, {100, 1, 0.1});
     EXPECT_EQ(f.races, 2);
     EXPECT_EQ(f.bets, 4);
     // Race 1: 10 + 10 staked, 30 back: bank 110.  Race 2: 11 + 11, 33 back: 121.
@@ -140,12 +148,12 @@ TEST(StakesReplay, TheFiguresOfTheBank) {
     EXPECT_EQ(f.max_drawdown, 0);
     // A dead heat for first pays half the price to each winner.
     RaceOutcome heat{{{80, 1, 3.0, false}, {80, 1, 3.0, false}}, 100};
-    const market::ReplayFigures h = market::replay_stakes({heat}, {100, 1, 0.1});
+    const market::ReplayFigures h = replay_stakes({heat}, {100, 1, 0.1});
     EXPECT_NEAR(h.returned, 30, 1e-9);
     // A lost race: dogs 1 and 2 (a third each at 4.0) get the cap of .1 each
     // and dog 3 wins; from the high of 110 the bank falls to 88.
     RaceOutcome lost{{{80, 2, 4.0, false}, {80, 3, 4.0, false}, {80, 1, 1.5, false}}, 102};
-    const market::ReplayFigures l = market::replay_stakes({a, lost}, {100, 1, 0.1});
+    const market::ReplayFigures l = replay_stakes({a, lost}, {100, 1, 0.1});
     EXPECT_NEAR(l.max_drawdown, 0.2, 1e-12);
     EXPECT_NEAR(l.final_bank, 0.88, 1e-12);
     const std::map<std::string, std::string> v = values_of(market::replay_lines({100, 1, 0.1}, f));
@@ -165,7 +173,7 @@ TEST(StakeSettings, TheFileAndItsFaults) {
         {"", true, {100, 0.25, 0.05}, ""},
         {"bank: 250\nfraction: 0.5\ncap: 0.1\n", true, {250, 0.5, 0.1}, ""},
         {"cap: 0.02\r\n\nbank:1000\n", true, {1000, 0.25, 0.02}, ""},
-        {"bank: 100\nstake: 3\n", false, {}, "line 2: not bank, fraction or cap"},
+        {"bank: 100\nstake: 3\n", false, {}, "line 2: not bank, fraction, cap or commission"},
         {"fraction: half\n", false, {}, "line 1: fraction is not a number"},
         {"fraction: 0\n", false, {}, "The Kelly fraction is above 0 and at most 1."},
         {"bank: 0.5\n", false, {}, "The bank is from 1 to 10000000."},

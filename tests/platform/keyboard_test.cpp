@@ -28,7 +28,7 @@ TEST(Keyboard, GetkeyCodes) {
     for (const auto& c : cases) {
         int16_t code = GETKEY();
         EXPECT_EQ(code, c.code) << "key (" << int(c.key.ch) << "," << int(c.key.scan) << ")";
-        EXPECT_EQ(last_key, c.code);
+        EXPECT_EQ(keyboard.last_key, c.code);
     }
     EXPECT_THROW(GETKEY(), ScriptEnd);
 }

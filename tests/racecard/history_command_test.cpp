@@ -37,7 +37,8 @@ TEST(HistoryCommand, ImportSummaryEveryRefusedRowAndAgainNothingAdded) {
     CardRun r = racecard("--history-import runs.csv bad.csv");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out,
-              "runs added: 3\nnon-runners added: 1\nruns already held: 0\nrows refused: 12\n"
+              "runs added: 3\nnon-runners added: 1\nruns already held: 0\nruns in conflict with the history: 0\n"
+              "rows refused: 12\n"
               "  box: a box is 1 to 16: 12\nvalues dropped: 0\n"
               "columns ignored: Going\ngrades with no class: Z9\n");
     for (int k = 0; k < 12; ++k)
@@ -47,7 +48,7 @@ TEST(HistoryCommand, ImportSummaryEveryRefusedRowAndAgainNothingAdded) {
     r = racecard("--history-import RUNS.CSV");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.substr(0, r.out.find("rows refused")),
-              "runs added: 0\nnon-runners added: 0\nruns already held: 4\n");
+              "runs added: 0\nnon-runners added: 0\nruns already held: 4\nruns in conflict with the history: 0\n");
     // A file of the history elsewhere.
     std::filesystem::create_directory("elsewhere");
     r = racecard("--history-import runs.csv --db elsewhere/H.DB");
@@ -70,7 +71,8 @@ TEST(HistoryCommand, DroppedValuesAreListedAndCountedAndExitZero) {
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string price = "a price is decimal odds from 1.01 to 10000 (2.75), a fraction within them (7/4) or Evs";
     EXPECT_EQ(r.out,
-              "runs added: 3\nnon-runners added: 0\nruns already held: 0\nrows refused: 0\nvalues dropped: 3\n"
+              "runs added: 3\nnon-runners added: 0\nruns already held: 0\nruns in conflict with the history: 0\n"
+              "rows refused: 0\nvalues dropped: 3\n"
               "  price: " + price + ": 2\n  weight: a weight is 10 to 60 kg (31.5, 31.5kg): 1\n");
     EXPECT_NE(r.err.find("racecard: drops.csv: line 2: column price: " + price + ": \"30971.60\" (value dropped)\n"),
               std::string::npos)
@@ -81,6 +83,59 @@ TEST(HistoryCommand, DroppedValuesAreListedAndCountedAndExitZero) {
                          std::string(35, 'y') + "...\""),
               std::string::npos)
         << r.err;
+}
+
+// A card of races to build reads its slash dates day first, as the results
+// pages write them, unless the card shows otherwise or an option decides;
+// the order taken is named.
+TEST(HistoryCommand, ACardOfRacesToBuildReadsSlashDatesDayFirst) {
+    ScratchFolder scratch;
+    setup_folder();
+    ASSERT_EQ(racecard("--history-import runs.csv").status, 0);
+    write_file("card.csv", "track,date,race_no,distance,grade,box,dog\nRomford,01/07/2025,1,400,A3,1,Swift Jet\n");
+    CardRun r = racecard("--from-history card.csv");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Dog Rankings for Romford 07/01/25 No. 1");
+    EXPECT_EQ(r.err, "racecard: card.csv: slash dates read day first: each could be either (--month-first reads them "
+                     "month first)\n");
+    r = racecard("--from-history card.csv --month-first");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Dog Rankings for Romford 01/07/25 No. 1");
+    EXPECT_EQ(r.err, "");
+    write_file("card.csv", "track,date,race_no,distance,grade,box,dog\nRomford,01/07/2025,1,400,A3,1,Swift Jet\n"
+                           "Romford,07/13/2025,1,400,A3,2,Swan Lake\nRomford,13/07/2025,2,400,A3,1,Swan Lake\n");
+    r = racecard("--from-history card.csv");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "racecard: card.csv: the slash dates are written in both orders: day first on line 4 "
+                     "(\"13/07/2025\"), month first on line 3 (\"07/13/2025\") (--day-first or --month-first reads "
+                     "them in one order)\n");
+    r = racecard("--history-import runs.csv --day-first --month-first");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("(--day-first or --month-first, not both)"), std::string::npos) << r.err;
+}
+
+// A row of a run held with other values is a conflict: named with both
+// values, the held run kept and exit 1; --replace takes the file's values.
+TEST(HistoryCommand, AConflictingRunIsNamedAndKeptUnlessReplaced) {
+    ScratchFolder scratch;
+    setup_folder();
+    write_file("a.csv", "date,track,race,dog,box,finish,time\n2021-01-01,Aston,1,Rex,1,1,29.50\n");
+    write_file("b.csv", "date,track,race,dog,box,finish,time\n2021-01-01,Aston,1,Rex,5,1,30.90\n");
+    ASSERT_EQ(racecard("--history-import a.csv").status, 0);
+    CardRun r = racecard("--history-import b.csv");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("runs added: 0\nnon-runners added: 0\nruns already held: 0\n"
+                         "runs in conflict with the history: 1 (the runs held kept)\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.err, "racecard: b.csv: line 2: the history holds this run with box 1 (this file 5), time 29.5 "
+                     "(this file 30.9): the run held is kept (--replace takes the file's)\n");
+    r = racecard("--history-import b.csv --replace");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("runs in conflict with the history: 1 (the file's values taken)\n"), std::string::npos);
+    r = racecard("--history-import b.csv");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("runs already held: 1\nruns in conflict with the history: 0\n"), std::string::npos) << r.out;
 }
 
 TEST(HistoryCommand, RefusalsOfTheCommand) {
@@ -133,7 +188,7 @@ TEST(HistoryCommand, ACardBecomesRankedRacesTheSameAsTheirRaceFiles) {
                "ROMFORD,2020-03-01,4,400m,A3,1,swift jet\n"
                "ROMFORD,2020-03-01,4,400m,A3,2,Swan Lake\n"
                "ROMFORD,2020-03-01,4,400m,A3,3,Newcomer\n"
-               "Hove,03/02/20,1,400,A5,6,Swift Jet\n");
+               "Hove,02/03/20,1,400,A5,6,Swift Jet\n");  // day first, as the results pages write it
     std::filesystem::create_directory("out");
     const CardRun r = racecard("--from-history card.csv --to out");
     ASSERT_EQ(r.status, 0) << r.err;

@@ -10,8 +10,15 @@
 #include <string>
 #include <vector>
 
+#include <map>
+
+#include "engine/card.h"
 #include "engine/formula.h"
+#include "fitting/history_line.h"
 #include "history/history.h"
+#include "market/harville.h"
+#include "market/market_card.h"
+#include "runtime/cp437.h"
 #include "platform/dosfile.h"
 #include "platform/folder.h"
 #include "racefile/racefile.h"
@@ -183,4 +190,121 @@ TEST_F(HistoryCommands, WithoutFormulaTheFoldersActiveSetIsUsed) {
     write_file("formula.cfg", "OTHER.DML\r\n");
     EXPECT_EQ(racecard("--history-report").out, named.out);
     EXPECT_EQ(racecard("--fit").out, fitted.out);
+}
+
+// The fit's report opens with its verdict and says how the fit ended;
+// --force (which writes a fit that did not converge) goes with --to only.
+TEST_F(HistoryCommands, TheFitsVerdictAndForce) {
+    const CardRun refused = racecard("--fit --force");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("(--force goes with --fit --to)"), std::string::npos) << refused.err;
+    const CardRun r = racecard("--fit --to FORCED.DML --force");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_GT(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("verdict: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "fit_status: converged");
+    EXPECT_TRUE(file_exists("FORCED.DML"));
+}
+
+// With the run history in the folder, a race's line is learnt from the
+// history's races before its day: the same fits as --history-report with
+// that day as its split, named in one line on top of the card.
+TEST_F(HistoryCommands, TheLineOfARaceIsTheHistorysBeforeItsDay) {
+    history::TablesRead t = history::load_tables();
+    history::Opened h = history::open_history("HISTORY.DB", history::OpenMode::read);
+    ASSERT_TRUE(h.db) << h.error;
+    const history::DaySpan span = *history::history_days(*h.db);
+    const std::vector<history::HistoryRace> races = history::races_between(*h.db, span.first, span.last, t.tables);
+    // A race of the history's second half with a graded class.
+    const history::HistoryRace* race = nullptr;
+    for (const history::HistoryRace& r : races)
+        if (r.day >= span.first + (span.last - span.first) * 2 / 3 && r.race_class > 0) {
+            race = &r;
+            break;
+        }
+    ASSERT_NE(race, nullptr);
+    const std::string day = history::iso_date(race->day);
+
+    const CardRun split = racecard("--history-report --split " + day);
+    ASSERT_EQ(split.status, 0) << split.err;
+    std::map<std::string, std::string> report;
+    for (const std::string& l : lines_of(split.out))
+        if (l.find(": ") != std::string::npos) report[l.substr(0, l.find(':'))] = l.substr(l.find(": ") + 2);
+    const fitting::HistoryLine line = fitting::history_line(*h.db, t.tables, default_formula_set(), race->day);
+    ASSERT_GE(line.races, min_fit_races);
+    EXPECT_LT(line.last_day, race->day);
+    EXPECT_EQ(significant_figure(line.fits.rating_beta, 6), report.at("beta"));
+    EXPECT_EQ(significant_figure(line.fits.blend.beta, 6), report.at("blend_beta"));
+    EXPECT_EQ(significant_figure(line.fits.blend.gamma, 6), report.at("blend_gamma"));
+    EXPECT_EQ(significant_figure(market::discounts_in_use(line.fits.harville).l2, 4), report.at("harville_l2"));
+
+    // The race as a race file with the history's prices: the card's lines
+    // are those of the history's line, the source named first.
+    std::string card = "track,date,race_no,distance,grade,box,dog\n";
+    for (const history::Runner& r : race->runners)
+        if (r.ran)
+            card += race->track + "," + day + "," + std::to_string(race->race_no) + "," +
+                    std::to_string(race->distance) + "," + race->grade + "," + std::to_string(r.box) + "," + r.dog + "\n";
+    write_file("card.csv", card);
+    ::mkdir("built", 0755);
+    ASSERT_EQ(racecard("--from-history --to built card.csv").status, 0);
+    std::string path;
+    for (const std::string& name : folder_file_names("built")) path = "built/" + name;
+    ASSERT_FALSE(path.empty());
+    RaceData file = *parse_race(read_file(path), path).race;
+    file.has_result = true;
+    for (DogRecord& d : file.dogs)
+        for (const history::Runner& r : race->runners)
+            if (r.ran && r.box == d.box) d.result = DogResult{0, r.price};
+    write_file(path, race_file_text(file));
+    const CardRun fair = racecard("--fair --stakes " + path);
+    ASSERT_EQ(fair.status, 0) << fair.err;
+    std::vector<std::string> got = lines_of(fair.out);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got[0], "Lines " + fitting::history_line_source(line) + ".");
+    EXPECT_EQ(got[0].rfind("Lines fitted on ", 0), 0u) << got[0];
+    const RaceData scored = scored_race(read_race_file(path), default_formula_set(), false);
+    std::vector<std::string> want = market_card_lines(scored, line.fits);
+    const std::vector<std::string> stakes = stake_lines(scored, line.fits, {});
+    want.insert(want.end(), stakes.begin(), stakes.end());
+    for (std::string& l : want) l = cp437_to_utf8(l);
+    EXPECT_EQ(std::vector<std::string>(got.begin() + 1, got.end()), want);
+
+    // Named by --db from elsewhere: the same lines.
+    ::mkdir("away", 0755);
+    ASSERT_EQ(::rename("HISTORY.DB", "away/RUNS.DB"), 0);
+    const CardRun named = racecard("--fair --stakes --db away/RUNS.DB " + path);
+    EXPECT_EQ(named.out, fair.out) << named.err;
+    // Without a history: the folder's line, no source line.
+    const CardRun folder = racecard("--fair " + path);
+    ASSERT_EQ(folder.status, 0) << folder.err;
+    EXPECT_EQ(lines_of(folder.out)[0].rfind("Lines ", 0), std::string::npos);
+    const CardRun missing = racecard("--fair --db NONE.DB " + path);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err.rfind("racecard: NONE.DB", 0), 0u) << missing.err;
+}
+
+// --split, --stakes and --svg with --history-report: the keys of --report
+// over the history's races, fitted before the day; the pictures written.
+TEST_F(HistoryCommands, TheHistoryReportSplitsStakesAndDraws) {
+    write_file("stakes.cfg", "bank: 1000\ncommission: 0.05\n");
+    const CardRun r = racecard("--history-report --split 2021-01-20 --stakes --svg h.svg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = lines_of(r.out);
+    EXPECT_EQ(lines[0].rfind("split: 2021-01-20 (coefficients fitted on the ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(" races of the history before it; figures over the "), std::string::npos) << lines[0];
+    std::map<std::string, std::string> v;
+    for (const std::string& l : lines)
+        if (l.find(": ") != std::string::npos) v[l.substr(0, l.find(':'))] = l.substr(l.find(": ") + 2);
+    for (const char* key : {"stakes_bank", "stakes_commission", "stakes_races", "stakes_held_races",
+                            "baseline_bets", "baseline_final_bank", "baseline_max_drawdown", "stakes_log_growth",
+                            "lr_formula_vs_market_se", "no_form_dogs"})
+        EXPECT_TRUE(v.count(key)) << key;
+    EXPECT_EQ(v["stakes_bank"], "1000");
+    EXPECT_EQ(v["stakes_commission"], "0.05");
+    EXPECT_EQ(read_file("h.svg").rfind("<?xml", 0), 0u);
+    const CardRun csv = racecard("--history-report --csv --svg h.svg");
+    EXPECT_EQ(csv.status, 1);
+    EXPECT_NE(csv.err.find("(--svg goes with the report, not --csv)"), std::string::npos) << csv.err;
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,44 @@ TEST(Racecard, ADogOfWeightZeroKeepsTheColumns) {
     EXPECT_EQ(zero, 1);
 }
 
+// A race of ten dogs (boxes 1 and 2 twice): every forecast and tricast
+// names its runners uniquely, the dogs of a repeated box by their initials.
+TEST(Racecard, ExoticsOfMoreDogsThanBoxesNameEachRunnerOnce) {
+    ScratchFolder here;
+    write_file("TEN.RA2", demo_race_of_ten());
+    CardRun r = racecard("--exotics TEN.RA2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = lines_of(r.out);
+    std::vector<std::string> bets;
+    std::size_t section = 0;
+    for (const std::string& l : lines) {
+        if (l.rfind("FORECAST", 0) == 0 || l.rfind("TRICAST", 0) == 0) {
+            ++section;
+            continue;
+        }
+        if (section == 0 || l.empty()) continue;
+        const std::string label = l.substr(0, l.find(' '));
+        const std::size_t dashes = static_cast<std::size_t>(std::count(label.begin(), label.end(), '-'));
+        EXPECT_EQ(dashes, section) << l;
+        // No runner twice in a bet: its labels differ pairwise.
+        std::vector<std::string> runners;
+        for (std::size_t at = 0;;) {
+            const std::size_t dash = label.find('-', at);
+            runners.push_back(label.substr(at, dash - at));
+            if (dash == std::string::npos) break;
+            at = dash + 1;
+        }
+        std::sort(runners.begin(), runners.end());
+        EXPECT_EQ(std::adjacent_find(runners.begin(), runners.end()), runners.end()) << l;
+        for (const std::string& runner : runners)
+            EXPECT_TRUE(runner != "1" && runner != "2") << l;  // a repeated box is never alone
+        bets.push_back(label);
+    }
+    ASSERT_EQ(bets.size(), 20u);
+    EXPECT_EQ(bets[0], "1VR-1VL");  // the two copies of the favourite
+    EXPECT_EQ(std::set<std::string>(bets.begin(), bets.end()).size(), bets.size());
+}
+
 TEST(Racecard, WritesUtf8) {
     ScratchFolder here;
     write_text_lines("CAFE.RA2", {"Caf\x82 Downs", "01/02/03", "7", "", "0"});
@@ -185,7 +225,14 @@ TEST(Racecard, HelpListsEveryCommandWithItsOptions) {
             EXPECT_NE(help.find("\n  " + std::string(c.key) + " "), std::string::npos) << c.key;
         }
     }
-    EXPECT_EQ(racecard_commands().size(), 10u);
+    // The commands a person may look for are all there.
+    for (const char* key : {"--report", "--import", "--csv", "--history-import", "--history-backup", "--from-history",
+                            "--from-guide", "--history-report", "--fit",
+                            "--model-fit", "--model-report"}) {
+        bool listed = false;
+        for (const CommandHelp& c : racecard_commands()) listed = listed || c.key == key;
+        EXPECT_TRUE(listed) << key;
+    }
 }
 
 // A fault of the command line prints the usage of the command the line names
@@ -207,7 +254,8 @@ TEST(Racecard, AFaultPrintsTheUsageOfItsCommandOnly) {
         {"--csv A.RA2 B.RA2", "--csv", "\n(one file only)"},
         {"--history-import R.CSV --bogus", "--history-import", "\n(unknown option --bogus)"},
         {"--from-history A.CSV B.CSV", "--from-history", "\n(one card only)"},
-        {"--history-report --split 2024-01-01", "--history-report", "\n(--split goes with --fit)"},
+        {"--history-report --stakes --bogus", "--history-report", "\n(unknown option --bogus)"},
+        {"--fit --stakes", "--fit", "\n(--stakes goes with --history-report)"},
         {"--fit extra", "--fit", "\n(unknown option extra)"},
     };
     for (const auto& c : cases) {

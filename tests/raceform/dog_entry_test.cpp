@@ -201,6 +201,22 @@ TEST_F(DogEntry, LastRaceNotEnteredAsksWithATone) {
     }
 }
 
+// Answered N, the last-race question leaves row 25 before the next question.
+TEST_F(DogEntry, TheLastRaceQuestionIsClearedWhenAnswered) {
+    script_type("3 DATE DOG");
+    for (int i = 0; i < 8; ++i) script_ext(scan::UP);
+    script_type("      ");
+    script_key(ESC);
+    script_type("N");
+    script_type("YYYN");
+    EXPECT_EQ(run_steps(Step::NewDog), Step::Quit);
+    const int ask = wait_showing("You haven't entered date of last race. Do it now? (Y/N) ");
+    ASSERT_GE(ask, 0);
+    const int finished = wait_showing("Are You Finished Handicapping This Dog? (Y/N)");
+    ASSERT_GT(finished, ask);
+    EXPECT_EQ(waits[finished].text(25, 1, 79), std::string(79, ' '));
+}
+
 TEST_F(DogEntry, SixteenthDogEndsTheEntryAndASeventeenthIsRefused) {
     for (int i = 1; i <= 15; ++i) put_dog(i, "DOG " + std::to_string(i), 100.0f - i);
     race.dog_count = 15;

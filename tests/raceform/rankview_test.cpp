@@ -350,3 +350,29 @@ TEST_F(RankView, AnUntouchedValueOutsideTheFormsRangeMayBeKept) {
     EXPECT_GE(wait_showing("The minimum value allowed in this field is  28"), 0);
     EXPECT_EQ(dog_table[1].times[1], 16.2f);
 }
+
+// A dog built from the run history with no earlier run has no last race to
+// ask for: after "Keep It Unchanged? Y" the next keys answer the next
+// questions (none goes into a field), and the answered question leaves row 25.
+TEST_F(RankView, ADogWithNoEarlierRunIsNotAskedForItsLastRace) {
+    put_worked_facts(1, "PHANTOM DOG", 10, 1);
+    dog_table[1].times[1] = 16.2f;
+    dog_table[1].last_raced = "  /  /  ";
+    dog_table[1].no_form = true;
+    ready(1);
+    script_key(ENTER);  // PHANTOM DOG
+    script_key(ENTER);  // "View/Update Entry"
+    script_key(ESC);    // untouched
+    script_type("Y");   // kept as it is
+    script_type("YYk"); // finished, correct, the key after the ratings
+    script_key(ESC);
+    EXPECT_EQ(run_steps(Step::RankView), Step::HandicapMenu);
+    EXPECT_TRUE(script.keys.empty());
+    EXPECT_EQ(wait_showing("You haven't entered date of last race."), -1);
+    const int finished = wait_showing("Are You Finished Handicapping This Dog? (Y/N)");
+    ASSERT_GE(finished, 0);
+    EXPECT_EQ(waits[finished].text(25, 1, 79), std::string(79, ' '));
+    EXPECT_EQ(rtrim(dog_table[1].dog_name), "PHANTOM DOG");
+    EXPECT_EQ(dog_table[1].times[1], 16.2f);
+}
+

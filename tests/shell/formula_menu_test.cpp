@@ -93,7 +93,7 @@ bool formula_menu_up() {
 TEST_F(FormulaMenuTest, TheMenuNamesTheActiveSetAndGoesBack) {
     to_menu().check([] {
         EXPECT_TRUE(formula_menu_up());
-        EXPECT_TRUE(on_screen("Active Set: SHARWARE.DML"));
+        EXPECT_TRUE(on_screen("Active Set: (built-in)"));
         EXPECT_EQ(text_at(17, 31, 18), "Current Race: None");
     });
     feed.type("6").check([] { EXPECT_TRUE(handicap_menu_up()); });
@@ -151,7 +151,7 @@ TEST_F(FormulaMenuTest, AnEmptyFolderListsTheBuiltInSetAlone) {
     feed.key(ENTER).check([] { EXPECT_TRUE(on_screen("The Built-in Set is the Active Formula Set. Hit Any Key.")); });
     feed.type(" ").check([] {
         EXPECT_TRUE(formula_menu_up());
-        EXPECT_TRUE(on_screen("Active Set: SHARWARE.DML"));
+        EXPECT_TRUE(on_screen("Active Set: (built-in)"));
     });
     run();
     EXPECT_TRUE(feed.items.empty());
@@ -169,7 +169,7 @@ TEST_F(FormulaMenuTest, TheBuiltInSetCanBeChosenAgain) {
     });
     feed.type(" ").check([] {
         EXPECT_TRUE(formula_menu_up());
-        EXPECT_TRUE(on_screen("Active Set: SHARWARE.DML"));
+        EXPECT_TRUE(on_screen("Active Set: (built-in)"));
         EXPECT_TRUE(formula == default_formula_set());
         EXPECT_FALSE(file_exists("formula.cfg"));
     });
@@ -254,7 +254,7 @@ TEST_F(FormulaMenuTest, ASavedSetLeftInactiveOrAnEditorNotSavingChangesNothing) 
         feed = Feed{};
         to_menu().type(c.keys).check([] {
             EXPECT_TRUE(formula_menu_up());
-            EXPECT_TRUE(on_screen("Active Set: SHARWARE.DML"));
+            EXPECT_TRUE(on_screen("Active Set: (built-in)"));
             EXPECT_TRUE(formula == default_formula_set());
             EXPECT_FALSE(file_exists("formula.cfg"));
         });
@@ -380,7 +380,7 @@ TEST_F(FormulaMenuTest, CompareShowsBothRecordsSideBySide) {
         EXPECT_EQ(a.report.races, 4);
         EXPECT_EQ(a.report.top_pick_wins, 1);
         EXPECT_EQ(b.report.top_pick_wins, 3);
-        expected = comparison_lines({"SHARWARE.DML", a.report, {}}, {"BOX8.DML", b.report, {}});
+        expected = comparison_lines({"(built-in)", a.report, {}}, {"BOX8.DML", b.report, {}});
         for (const std::string& l : expected) EXPECT_TRUE(on_screen(l)) << l;
         EXPECT_TRUE(on_screen("Race files: 6   damaged (not read): 1   priced: 4"));
         // The record against the market of each set: all four races are priced.
@@ -389,7 +389,7 @@ TEST_F(FormulaMenuTest, CompareShowsBothRecordsSideBySide) {
             return market::market_lines(fits, market::market_figures(r.races, fits));
         };
         for (const std::string& l :
-             comparison_lines({"SHARWARE.DML", a.report, market(a)}, {"BOX8.DML", b.report, market(b)}))
+             comparison_lines({"(built-in)", a.report, market(a)}, {"BOX8.DML", b.report, market(b)}))
             EXPECT_TRUE(on_screen(l)) << l;
         EXPECT_TRUE(on_screen("LR vs market"));
         EXPECT_TRUE(formula == default_formula_set());  // the active set stays
@@ -412,8 +412,8 @@ TEST_F(FormulaMenuTest, CompareTakesTheBuiltInSetAndRefusesASetWithItself) {
     } cases[] = {
         {"", 0, "SAME SET", "The built-in set is the active set."},
         {"EARLY.DML", 1, "SAME SET", "EARLY.DML is the active set."},
-        {"EARLY.DML", 0, "EARLY.DML       SHARWARE.DML", "Compare Two Sets"},
-        {"", 1, "SHARWARE.DML          EARLY.DML", "Compare Two Sets"},
+        {"EARLY.DML", 0, "EARLY.DML         (built-in)", "Compare Two Sets"},
+        {"", 1, "(built-in)          EARLY.DML", "Compare Two Sets"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.remembered) + " " + std::to_string(c.downs));

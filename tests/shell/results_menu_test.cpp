@@ -1,11 +1,14 @@
 // The results menu: entering a result and prices, scratches, the fair-odds
 // screen with its overlays, saving the result into the race file, and the
 // formula's record screen.
+#include "library/state_folder.h"
 #include "shell/results_menu.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numeric>
+#include <set>
 
 #include "engine/fair_odds.h"
 #include "engine/folder_record.h"
@@ -14,6 +17,7 @@
 #include "library/library.h"
 #include "market/market_record.h"
 #include "market/market_report.h"
+#include "market/pictures.h"
 #include "market/stake_settings_file.h"
 #include "platform/safefile.h"
 #include "racefile/racefile.h"
@@ -492,7 +496,7 @@ TEST_F(ResultsTest, TheRecordScreenNamesTheSetsFileAndStamp) {
         std::string file;  // remembered in formula.cfg, "" for the built-in set
         std::string row1;
     } cases[] = {
-        {"", "SHARWARE.DML of 10-05-1993 23:36:48 over the Race Files of This Folder"},
+        {"", "(built-in) of 10-05-1993 23:36:48 over the Race Files of This Folder"},
         {"EARLY.DML", "EARLY.DML of 12-25-2026 15:32:59 over the Race Files of This Folder"},
         {long_name, "a-formula-set-with-a-l of 12-25-2026 15:32:59 over the Race Files of This Folder"},
     };
@@ -604,7 +608,7 @@ TEST_F(ResultsTest, TheFairLineTakesTheFolderFitFromThirtyRaces) {
         for (int d = 0; d < static_cast<int>(r.dogs.size()); ++d)
             r.dogs[d].result.finish = static_cast<int16_t>(d == winner ? 1 : 0);
         std::string error;
-        ASSERT_TRUE(write_file_atomic("R" + std::to_string(k) + ".RA2", race_file_text(r), error)) << error;
+        ASSERT_EQ(write_file_atomic("R" + std::to_string(k) + ".RA2", race_file_text(r)).error, "");
     }
     // The record as the program makes it, with the formula set it started with.
     feed.type("14 62").check([] {
@@ -628,24 +632,39 @@ TEST_F(ResultsTest, TheFairLineTakesTheFolderFitFromThirtyRaces) {
 namespace {
 
 // 40 races of the demonstration race's dogs with prices and a first three
-// drawn from a known blend (tools/market_races.h), one a day.
-void priced_folder() {
+// drawn from a known blend (tools/market_races.h), one a day.  By rank, each
+// dog takes the result and price of the drawn runner of its rank in rating
+// (the rating then tells of the winner as the drawn one does), else of the
+// runner in its place (the rating tells nothing).
+void priced_folder(bool by_rank = false, std::uint64_t seed = 77) {
     ParsedRace demo = parse_race(read_file("Y930823E.RA2"), "Y930823E.RA2");
     ASSERT_TRUE(demo.race);
-    const std::vector<RaceOutcome> drawn = market_races::generated_races({}, 40, 77, 1);
+    const std::vector<RaceOutcome> drawn = market_races::generated_races({}, 40, seed, 1);
+    const auto by_rating = [](std::vector<std::size_t> order, const auto& rating_of) {
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return rating_of(a) > rating_of(b); });
+        return order;
+    };
     for (int k = 0; k < 40; ++k) {
         RaceData r = *demo.race;
         r.has_result = true;
         char date[16];
         std::snprintf(date, sizeof date, "%02d/%02d/98", 1 + k / 28, 1 + k % 28);
         r.race_date = date;
-        for (std::size_t d = 0; d < r.dogs.size(); ++d) {
-            const RunnerOutcome& o = drawn[static_cast<std::size_t>(k)].runners[d % drawn[k].runners.size()];
-            r.dogs[d].result =
-                DogResult{static_cast<int16_t>(d < drawn[k].runners.size() ? o.finish : 0), o.price, false};
+        const std::vector<RunnerOutcome>& runners = drawn[static_cast<std::size_t>(k)].runners;
+        std::vector<std::size_t> dogs(r.dogs.size()), drawn_order(runners.size());
+        for (std::size_t d = 0; d < dogs.size(); ++d) dogs[d] = d;
+        for (std::size_t d = 0; d < drawn_order.size(); ++d) drawn_order[d] = d;
+        if (by_rank) {
+            dogs = by_rating(dogs, [&](std::size_t d) { return r.dogs[d].rating1; });
+            drawn_order = by_rating(drawn_order, [&](std::size_t d) { return runners[d].rating; });
+        }
+        for (std::size_t j = 0; j < dogs.size(); ++j) {
+            const RunnerOutcome& o = runners[drawn_order[j % runners.size()]];
+            r.dogs[dogs[j]].result = DogResult{static_cast<int16_t>(j < runners.size() ? o.finish : 0), o.price, false};
         }
         std::string error;
-        ASSERT_TRUE(write_file_atomic("P" + std::to_string(k) + ".RA2", race_file_text(r), error)) << error;
+        ASSERT_EQ(write_file_atomic("P" + std::to_string(k) + ".RA2", race_file_text(r)).error, "");
     }
 }
 
@@ -695,7 +714,9 @@ TEST_F(ResultsTest, AFullFieldKeepsTheFairLineWindowWhole) {
 }
 
 TEST_F(ResultsTest, ThePricedRaceShowsTheBlendAndTheStakes) {
-    priced_folder();
+    // Races where the rating tells of the winner: the blend beats the board
+    // (its likelihood ratio is above 3.84) and may be staked on.
+    priced_folder(true, 78);
     struct Case {
         const char* what;
         std::vector<double> prices;  // in file order
@@ -715,7 +736,7 @@ TEST_F(ResultsTest, ThePricedRaceShowsTheBlendAndTheStakes) {
         mine.has_result = true;       // prices before the race, no finishes yet
         mine.race_date = "12/31/99";  // the newest: first in the load list
         std::string error;
-        ASSERT_TRUE(write_file_atomic("MYRACE.RA2", race_file_text(mine), error)) << error;
+        ASSERT_EQ(write_file_atomic("MYRACE.RA2", race_file_text(mine)).error, "");
         feed.type("152")
             .check([] { EXPECT_TRUE(on_screen("MYRACE.RA2")); })
             .key(ENTER)
@@ -774,6 +795,7 @@ TEST(FairOddsLine, NoMinusSignOnAnEdgeThatRoundsToZero) {
     alone[0].rating1 = -32767;
     alone[0].result.price = 9999;
     market::MarketFits fits;
+    fits.counted_races = min_fit_races;  // a fitted line, which may be staked on
     const MarketFairLines wide = market_fair_lines(alone, fits, {10000000, 1, 1});
     EXPECT_LE(wide.lines[0].size(), 78u) << wide.lines[0];
     EXPECT_EQ(wide.bets, 1);
@@ -807,6 +829,49 @@ TEST_F(ResultsTest, ForecastsAndTricastsOfTheRaceInMemory) {
                 << row_text(22);
             EXPECT_TRUE(on_screen("Rating only, beta 0.02 per point: 0 priced races here, 30 needed for a blend."))
                 << row_text(2);
+        })
+        .type(" ")
+        .check([] { EXPECT_TRUE(results_menu_up()); })
+        .type("7");
+    run();
+    EXPECT_TRUE(feed.items.empty());
+}
+
+// A race of ten dogs (boxes 1 and 2 twice): the bets name the dogs of a
+// repeated box by their initials, the label columns widen and the places'
+// names give up the columns the labels take.
+TEST_F(ResultsTest, ForecastsOfMoreDogsThanBoxesNameEachRunnerOnce) {
+    write_file("MYRACE.RA2", demo_race_of_ten());
+    feed.type("152")
+        .check([] { EXPECT_TRUE(on_screen("MYRACE.RA2")); })
+        .key(ENTER)
+        .type(" ")
+        .key(ESC)
+        .type("64")
+        .check([] {
+            EXPECT_TRUE(on_screen("Forecasts and Tricasts for Sunset Downs 08/23/93 No. 5")) << row_text(1);
+            ASSERT_EQ(race.dog_count, 10);
+            RaceData field;
+            field.dogs.assign(dog_table + 1, dog_table + 11);
+            const RaceExotics x = race_exotics(field, market::MarketFits{});
+            const std::vector<std::string> bets = exotic_lines(x);
+            const std::string title = exotics_title(x);
+            ASSERT_EQ(bets.size(), 10u);
+            EXPECT_EQ(bets[0].substr(0, 8), "1VR-1VL ");
+            EXPECT_EQ(bets[0].substr(21, 10), "1VR-1VL-8 ");
+            EXPECT_EQ(title, "Fcast       %   Fair Tricast       %   Fair");
+            const int left = 81 - static_cast<int>(title.size()) - 2;  // 3 columns left of the standard
+            EXPECT_EQ(left, 36);
+            std::set<std::string> labels;
+            for (int i = 1; i <= 10; ++i) {
+                EXPECT_EQ(text_at(5 + i, left + 1, static_cast<int>(bets[i - 1].size())), bets[i - 1]);
+                labels.insert(bets[i - 1].substr(0, bets[i - 1].find(' ')));
+            }
+            EXPECT_EQ(labels.size(), 10u);
+            const std::vector<std::string> places = place_lines(x, 12);
+            for (int i = 1; i <= 10; ++i)
+                EXPECT_EQ(text_at(5 + i, 2, static_cast<int>(places[i - 1].size())), places[i - 1]);
+            EXPECT_EQ(text_at(6, 2, 15), " 1 1 Velvet Roc");
         })
         .type(" ")
         .check([] { EXPECT_TRUE(results_menu_up()); })
@@ -937,4 +1002,66 @@ TEST_F(ResultsTest, TheRecordAgainstTheMarketOnTheSecondPage) {
         .type("7");
     run();
     EXPECT_TRUE(feed.items.empty());
+}
+
+// The record screen's third and fourth pages: the calibration of the line
+// in 20 bins, then the bank's curve of the stakes replay beside the
+// baseline's; PgUp walks back, ESC leaves from any page.
+TEST_F(ResultsTest, TheCalibrationAndTheBankArePagesThreeAndFour) {
+    priced_folder();
+    feed.type("163")
+        .ext(scan::PGDN)
+        .check([] { EXPECT_TRUE(on_screen("PgDn: the calibration of the line, then the bank in the stakes replay.")); })
+        .ext(scan::PGDN)
+        .check([] {
+            EXPECT_TRUE(on_screen("CALIBRATION: BIN, DOGS, OBSERVED WIN RATE")) << row_text(2);
+            const FolderRecord record = folder_record(".", formula, false);
+            const market::MarketFits fits = market::fit_market(record.races, folder_line_beta(record));
+            const std::vector<std::string> rows = market::calibration_rows(market::calibration(record.races, fits), 76);
+            ASSERT_EQ(rows.size(), 20u);
+            for (int i = 0; i < 20; ++i) EXPECT_EQ(text_at(3 + i, 3, 76), rows[static_cast<std::size_t>(i)]) << i;
+            EXPECT_EQ(rows[0].substr(0, 10), "0.00-0.05 ");
+            EXPECT_EQ(rows[19].substr(0, 10), "0.95-1.00 ");
+            EXPECT_EQ(trim(row_text(24)), "PgUp: the market; PgDn: the bank. Hit ESC for the Results Menu.");
+        })
+        .ext(scan::PGDN)
+        .check([] {
+            EXPECT_TRUE(on_screen("THE BANK IN THE STAKES REPLAY"));
+            EXPECT_TRUE(on_screen("\xDB the line in force, at the end ")) << row_text(3);
+            EXPECT_TRUE(on_screen("40 races replayed, ")) << row_text(22);
+            EXPECT_EQ(trim(row_text(24)), "PgUp: the calibration. Hit ESC for the Results Menu.");
+        })
+        .ext(scan::PGDN)  // the last page: no further
+        .check([] { EXPECT_TRUE(on_screen("THE BANK IN THE STAKES REPLAY")); })
+        .ext(scan::PGUP)
+        .ext(scan::PGUP)
+        .check([] {
+            EXPECT_TRUE(on_screen("THE RECORD AGAINST THE MARKET"));
+            EXPECT_EQ(trim(row_text(24)), "PgUp: the record on the rating. Hit ESC for the Results Menu.");
+        })
+        .ext(scan::PGDN)
+        .key(ESC)
+        .check([] { EXPECT_TRUE(results_menu_up()); })
+        .type("7");
+    run();
+    EXPECT_TRUE(feed.items.empty());
+}
+
+// The Fair Odds Line's names: 14 columns against the market, the box once
+// (a name that begins with its dog's box is shown without it).
+TEST(FairOddsLine, NamesGetTheColumnsAndTheBoxOnce) {
+    std::vector<DogRecord> ranked(2);
+    ranked[0].box = 1, ranked[0].dog_name = "1 Ivy Hill Wanderer";
+    ranked[1].box = 2, ranked[1].dog_name = "12 Oaks";  // 12 is not its box
+    for (DogRecord& d : ranked) d.rating1 = 100, d.result.price = 3;
+    EXPECT_EQ(shown_name(ranked[0]), "Ivy Hill Wanderer");
+    EXPECT_EQ(shown_name(ranked[1]), "12 Oaks");
+    const MarketFairLines market = market_fair_lines(ranked, market::MarketFits{}, {});
+    EXPECT_EQ(market.lines[0].substr(0, 18), " 1 Ivy Hill Wande ") << market.lines[0];  // 14 columns
+    EXPECT_EQ(market.lines[1].substr(0, 18), " 2 12 Oaks        ") << market.lines[1];
+    // The rating under its heading, the columns from Mkt % on where they were.
+    EXPECT_EQ(std::string(market_screen_header).find("Rtg"), market.lines[0].find("100")) << market.lines[0];
+    EXPECT_EQ(std::string(market_screen_header).find("Mkt %  Blend  BFair   Price  Edge %   Stake"), 35u);
+    const std::vector<std::string> plain = fair_lines(ranked, default_beta);
+    EXPECT_EQ(plain[0].substr(0, 22), " 1 Ivy Hill Wanderer  ") << plain[0];
 }

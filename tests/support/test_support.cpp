@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "platform/fatal.h"
 
@@ -48,6 +50,34 @@ std::string read_file(const std::string& name) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+std::string demo_race_of_ten() {
+    std::ifstream in(source_data_folder() + "/Y930823E.RA2", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const std::string text = bytes.str();
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    constexpr std::size_t first = 5, per_dog = 29;  // the header's lines, one dog's lines
+    std::vector<std::string> out(lines.begin(), lines.begin() + first);
+    out[4] = " 10 ";
+    out.insert(out.end(), lines.begin() + first, lines.begin() + first + 8 * per_dog);
+    for (const auto& [dog, name] : {std::pair<int, const char*>{0, "\"Velvet Lady\""}, {1, "\"Dixie Lad\""}}) {
+        auto from = lines.begin() + first + dog * per_dog;
+        out.insert(out.end(), from, from + per_dog);
+        out[out.size() - per_dog] = name;
+    }
+    out.insert(out.end(), lines.begin() + first + 8 * per_dog, lines.end());
+    std::string race;
+    const bool ends_line = text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0;
+    for (std::size_t i = 0; i < out.size(); ++i) race += out[i] + (i + 1 < out.size() || ends_line ? "\r\n" : "");
+    return race;
 }
 
 bool file_exists(const std::string& name) {

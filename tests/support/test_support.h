@@ -24,6 +24,11 @@ std::string source_data_folder();
 // Copy a file of data/ into the current folder (name relative to data/).
 void copy_data_file(const std::string& name);
 
+// The demonstration race (data/Y930823E.RA2) with more dogs than boxes:
+// after its eight, a copy of dog 1 named "Velvet Lady" and of dog 2 named
+// "Dixie Lad" (boxes 1 and 2 twice), as race-file bytes.
+std::string demo_race_of_ten();
+
 // Write bytes to a file of the current folder.
 void write_file(const std::string& name, const std::string& bytes);
 std::string read_file(const std::string& name);

@@ -70,7 +70,7 @@ for TYPE in tmux-256color xterm-256color; do
     keys 7
     wait_for "FORMULA SETS"
     shot "$TYPE-formula-menu" " 1  Edit Active Set" " 2  Choose Active Set" " 3  Re-rate This Race" \
-        " 4  Compare Two Sets" " 5  Fit a Set to History" " 6  Handicapping Menu" "Active Set: SHARWARE.DML"
+        " 4  Compare Two Sets" " 5  Fit a Set to History" " 6  Handicapping Menu" "Active Set: (built-in)"
 
     keys 2
     wait_for "Choose the Active Formula Set"
@@ -108,7 +108,7 @@ for TYPE in tmux-256color xterm-256color; do
     rate=$(report_value "$report" top_pick_win_rate)
     pr2=$(report_value "$report" pseudo_r2)
     [ "$races" = 2 ] || fail "$TYPE: racecard --report counts $races races, not 2"
-    shot "$TYPE-compare" "EARLY.DML       SHARWARE.DML" "Race files: 4   damaged (not read): 0"
+    shot "$TYPE-compare" "EARLY.DML         (built-in)" "Race files: 4   damaged (not read): 0"
     grep -qE "Races with a result +$races +$races " <<<"$LAST" || fail "$TYPE: compare: races row"
     grep -qE "Top-pick win rate +$rate " <<<"$LAST" || fail "$TYPE: compare: win rate row ($rate)"
     grep -qE "Pseudo-R2 +$pr2 " <<<"$LAST" || fail "$TYPE: compare: pseudo-R2 row ($pr2)"

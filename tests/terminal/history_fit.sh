@@ -59,7 +59,7 @@ for TYPE in "${TYPES[@]}"; do
 
     # To the end: the report side by side, Y, the name, made active.
     keys 5
-    wait_for "SHARWARE.DML FITTED TO THE RUN HISTORY" 180
+    wait_for "(built-in) FITTED TO THE RUN HISTORY" 180
     shot "$TYPE-fit-report" "Active set         Fitted set" "Training    Test   Training    Test" "Log-likelihood" \
         "Pseudo R2" "Top-pick rate" "Top-pick ROI" "Beta s.e." "Ridge weight" "the turns' own weight" \
         "Save this formula set? (Y/N)"

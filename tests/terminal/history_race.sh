@@ -96,23 +96,38 @@ answer "Keep It Unchanged? (Y/N)" n
 wait_for "The minimum value allowed in this field is  28"
 shot no-form-checked "1st:  0.00"
 keys Escape
-answer "Keep It Unchanged? (Y/N)" y
-answer "You haven't entered date of last race. Do it now? (Y/N)" N
-answer "Are You Finished Handicapping This Dog? (Y/N)" Y
-answer "Is This Information Correct? (Y/N)" Y
+# A dog with no earlier run has no last race to ask for: the keys typed at
+# once after the keep question answer the two questions that follow.
+wait_for "Keep It Unchanged? (Y/N)"
+keys y Y Y
 wait_for "Add This Dog to the list? (Y/N)"
 shot ratings-no-form "No Form: No Earlier Run in the Run History."
+grep -qF "date of last race" <<<"$LAST" && fail "the dog with no form is asked for its last race"
+[ -z "$(row 25 | tr -d ' ')" ] || fail "row 25 is not clear: $(row 25)"
 keys Y
 answer "Handicap Another Dog? (Y/N)" N
 wait_for "Dog Rankings for ROMFORD 03/01/20"
 shot rankings "1 Swift Jet" "2 Newcomer"
 capture | grep -F "2 Newcomer" | grep -qF "  NF" || fail "the dog with no form is not marked"
 capture | grep -F "1 Swift Jet" | grep -qF "NF" && fail "a dog with form is marked"
+# Its weight 0 keeps the columns: the class letter under CL, the three
+# letters under BF, KN and SH, as on the line of the dog with form (the
+# list's lines start a column after the header: the highlight's mark).
+python3 - "$LAST" <<'PY' || fail "the columns of the dog with no form are out"
+import sys
+rows = sys.argv[1].split("\n")
+head = next(r for r in rows if " CL " in r and " SH" in r)
+for name in ("1 Swift Jet", "2 Newcomer"):
+    line = next(r for r in rows if name in r)
+    if line[head.index(" CL ") + 2] not in "SDU": sys.exit(1)
+    for h in (" BF", " KN", " SH"):
+        if line[head.index(h) + 2] not in "YN": sys.exit(1)
+PY
 
 # The same race from the shell.
 printf 'track,date,race_no,distance,grade,box,dog\nROMFORD,03/01/20,1,280,a3,1,Swift Jet\nROMFORD,03/01/20,1,280,a3,2,Newcomer\n' \
   >"$WORK/card.csv"
-(cd "$DIR" && "$BUILD/racecard" --from-history "$WORK/card.csv") >"$WORK/card.txt" || fail "racecard --from-history failed"
+(cd "$DIR" && "$BUILD/racecard" --from-history --month-first "$WORK/card.csv") >"$WORK/card.txt" || fail "racecard --from-history failed"
 line=$(grep -F "1 Swift Jet" "$WORK/card.txt")
 capture | grep -qF -- "${line:0:60}" || fail "the rankings do not show \"$line\""
 grep -F "2 Newcomer" "$WORK/card.txt" | grep -qF "no form" || fail "racecard does not mark the dog with no form"

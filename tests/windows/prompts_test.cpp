@@ -18,7 +18,7 @@ struct PromptTest : ::testing::Test {
         fresh_windows();
         fill_pattern();
         set_display(true);
-        yn_answer.clear();
+        wm.yn_answer.clear();
     }
 };
 
@@ -95,12 +95,12 @@ TEST_F(PromptTest, GetynWaitsForYOrNSilently) {
     script_ext(scan::DOWN);
     script_type("y");
     GETYN();
-    EXPECT_EQ(yn_answer, "Y");
+    EXPECT_EQ(wm.yn_answer, "Y");
     EXPECT_EQ(script.reads, 5);
     EXPECT_TRUE(speaker.log.empty());
     script_type("qN");
     GETYN();
-    EXPECT_EQ(yn_answer, "N");
+    EXPECT_EQ(wm.yn_answer, "N");
 }
 
 TEST_F(PromptTest, AskynDrawsAShadowedPromptAndPutsTheScreenBack) {
@@ -118,7 +118,7 @@ TEST_F(PromptTest, AskynDrawsAShadowedPromptAndPutsTheScreenBack) {
     script_type("xy");
     int16_t row = 10;
     ASKYN(prompt, row);
-    EXPECT_EQ(yn_answer, "Y");
+    EXPECT_EQ(wm.yn_answer, "Y");
     EXPECT_EQ(row, 10);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(speaker.log.size(), 1u);
@@ -132,8 +132,8 @@ TEST_F(PromptTest, AskynOnMonochromeAndWithEsc) {
     };
     script_key(27);
     ASKYN("Is This Information Correct? (Y/N)", 15);
-    EXPECT_EQ(yn_answer, "\x1b");
-    EXPECT_NE(yn_answer, "Y");
+    EXPECT_EQ(wm.yn_answer, "\x1b");
+    EXPECT_NE(wm.yn_answer, "Y");
 }
 
 TEST_F(PromptTest, AskynNearTheBottomUsesADoubleFrameAndMovesUpUntilItFits) {
@@ -152,7 +152,7 @@ TEST_F(PromptTest, AskynNearTheBottomUsesADoubleFrameAndMovesUpUntilItFits) {
         script_type("n");
         int16_t row = c.row;
         ASKYN("Add Another Dog? (Y/N)", row);
-        EXPECT_EQ(yn_answer, "N");
+        EXPECT_EQ(wm.yn_answer, "N");
         EXPECT_EQ(row, c.used);
         EXPECT_EQ(top, c.used);
         EXPECT_EQ(style, c.style);
