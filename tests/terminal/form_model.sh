@@ -77,6 +77,8 @@ for TYPE in "${TYPES[@]}"; do
     type_text "MINE"
     keys Enter
     answer "Use MINE.CSV as the Form Model? (Y/N)" Y
+    # The menu's items show behind the question: wait for the answer to be taken.
+    wait_gone "Use MINE.CSV as the Form Model?" 30 || fail "$TYPE: the question stayed"
     wait_for " 3  Feature Table"
     [ "$(tr -d '\r\n' <"$dir/model.cfg")" = "MINE.CSV" ] || fail "$TYPE: model.cfg: $(cat "$dir/model.cfg")"
     head -1 "$dir/MINE.CSV" | grep -q "^feature,mean,sd,coefficient,se" || fail "$TYPE: MINE.CSV is no model file"
