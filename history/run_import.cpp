@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <future>
+#include <cstring>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -73,11 +75,12 @@ bool read_whole(const std::string& path, std::string& text, std::string& reason)
         reason = "not a file";
         return false;
     }
-    std::string error;
-    if (!read_file_bounded(path, NO_READ_LIMIT, text, error)) {
+    Result<std::string> read = read_file_bounded(path, NO_READ_LIMIT);
+    if (!read) {
         reason = "cannot be read";
         return false;
     }
+    text = std::move(*read);
     return true;
 }
 
@@ -94,18 +97,117 @@ struct RunRow {
     char sex = 0;
 };
 
+// ASCII letters folded, for names matched without case: a hash and an
+// equality over the text as written, so that a name is looked up without
+// a lower-cased copy of it.
+char folded(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The hash reads eight bytes at a time with the 0x20 bit set in each: A-Z
+// become a-z and every other byte some byte of its own, so that names
+// equal without case hash alike.
+struct NoCaseHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const {
+        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+        std::size_t k = 0;
+        auto mix = [&h](std::uint64_t v) {
+            h ^= (v | 0x2020202020202020ull) * 0xBF58476D1CE4E5B9ull;
+            h = (h << 27 | h >> 37) * 0x94D049BB133111EBull;
+        };
+        for (; k + 8 <= s.size(); k += 8) {
+            std::uint64_t v;
+            std::memcpy(&v, s.data() + k, 8);
+            mix(v);
+        }
+        if (k < s.size()) {
+            std::uint64_t v = 0;
+            std::memcpy(&v, s.data() + k, s.size() - k);
+            mix(v);
+        }
+        return static_cast<std::size_t>(h ^ h >> 31);
+    }
+};
+
+struct NoCaseEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const {
+        if (a.size() != b.size()) return false;
+        for (std::size_t k = 0; k < a.size(); ++k)
+            if (folded(a[k]) != folded(b[k])) return false;
+        return true;
+    }
+};
+
+// Names (as first seen) to their ids, in one open-addressing table whose
+// slots hold a name's hash and its place; the names lie one after another
+// in one text.
+struct NameIds {
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t at = 0;  // the name's place + 1; 0: empty
+    };
+    std::vector<Slot> slots = std::vector<Slot>(64);
+    std::string text;                   // the names
+    std::vector<std::uint32_t> starts;  // where each name starts in text (and one past the last)
+    std::vector<int64_t> ids;
+
+    NameIds() { starts.push_back(0); }
+
+    std::string_view name(std::uint32_t at) const {
+        return std::string_view(text).substr(starts[at], starts[at + 1] - starts[at]);
+    }
+
+    const int64_t* find(std::string_view key, std::uint64_t hash) const {
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t k = hash & mask;; k = (k + 1) & mask) {
+            const Slot& slot = slots[k];
+            if (slot.at == 0) return nullptr;
+            if (slot.hash == hash && NoCaseEqual{}(name(slot.at - 1), key)) return &ids[slot.at - 1];
+        }
+    }
+
+    void add(std::string_view key, std::uint64_t hash, int64_t id) {
+        if (2 * (ids.size() + 1) > slots.size()) {
+            std::vector<Slot> wider(2 * slots.size());
+            for (const Slot& slot : slots)
+                if (slot.at) {
+                    std::size_t k = slot.hash & (wider.size() - 1);
+                    while (wider[k].at) k = (k + 1) & (wider.size() - 1);
+                    wider[k] = slot;
+                }
+            slots.swap(wider);
+        }
+        text += key;
+        starts.push_back(static_cast<std::uint32_t>(text.size()));
+        ids.push_back(id);
+        std::size_t k = hash & (slots.size() - 1);
+        while (slots[k].at) k = (k + 1) & (slots.size() - 1);
+        slots[k] = Slot{hash, static_cast<std::uint32_t>(ids.size())};
+    }
+};
+
+// A text bound to a statement without a copy: it must outlive the step.
+void bind_kept(sqlite3_stmt* s, int k, std::string_view text) {
+    sqlite3_bind_text(s, k, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
 // The writer of one import: the statements and the ids already looked up.
 struct Writer {
     explicit Writer(Database& d) : db(d) {}
     Database& db;
     Statement find_track, add_track, find_dog, add_dog, find_trainer, add_trainer, find_race, add_race,
         add_run, add_source, find_source;
-    std::unordered_map<std::string, int64_t> tracks, dogs, trainers, races;
+    NameIds tracks, dogs, trainers;
+    std::unordered_map<std::string, int64_t> races;
 
-    int64_t id_of(Statement& find, const char* find_sql, Statement& add, const char* add_sql,
-                  std::unordered_map<std::string, int64_t>& cache, std::string_view name) {
-        std::string key = lower(name);
-        if (auto it = cache.find(key); it != cache.end()) return it->second;
+    // One look-up of the name; the database is asked only the first time.
+    int64_t id_of(Statement& find, const char* find_sql, Statement& add, const char* add_sql, NameIds& cache,
+                  std::string_view name) {
+        const std::uint64_t hash = NoCaseHash{}(name);
+        if (const int64_t* known = cache.find(name, hash)) return *known;
+        const std::string key = lower(name);
         sqlite3_stmt* s = prepared(db, find, find_sql);
         bind_text(s, 1, key);
         int64_t id = 0;
@@ -118,7 +220,7 @@ struct Writer {
             step_done(s);
             id = sqlite3_last_insert_rowid(db.handle);
         }
-        cache.emplace(std::move(key), id);
+        cache.add(name, hash, id);
         return id;
     }
 
@@ -154,7 +256,20 @@ struct Writer {
         return row(s) ? sqlite3_column_int64(s, 0) : 0;
     }
 
+    // The race of the row before, most often this row's too.
+    int64_t last_race = 0, last_track = 0;
+    int32_t last_day = 0;
+    std::string last_key;
+
     int64_t race(const RunRow& r, int64_t track_id) {
+        if (last_race && track_id == last_track && r.day == last_day && NoCaseEqual{}(last_key, r.race))
+            return last_race;
+        const int64_t id = race_of(r, track_id);
+        last_race = id, last_track = track_id, last_day = r.day, last_key = r.race;
+        return id;
+    }
+
+    int64_t race_of(const RunRow& r, int64_t track_id) {
         const std::string key_lower = lower(trimmed(r.race));
         std::string key = std::to_string(track_id) + '|' + std::to_string(r.day) + '|' + key_lower;
         if (auto it = races.find(key); it != races.end()) return it->second;
@@ -192,7 +307,7 @@ struct Writer {
     // worked out when the race is written.
     struct Pending {
         RunRow row;
-        int64_t dog_id = 0;
+        int64_t dog_id = 0, track_id = 0;
         int line = 0;
         bool favourite = false;
         int sectional_rank = 0;
@@ -207,11 +322,11 @@ struct Writer {
     // Queues the run; its race is written when the next row is of another
     // race, or at the end of the file.
     void run(const RunRow& r, int line) {
-        const int64_t track_id = track(trimmed(r.track));
+        const int64_t track_id = track(r.track);
         const int64_t race_id = race(r, track_id);
         if (race_id != pending_race) flush();
         pending_race = race_id;
-        pending.push_back(Pending{r, dog(trimmed(r.dog)), line});
+        pending.push_back(Pending{r, dog(r.dog), track_id, line});
     }
 
     // The favourites and the ranks by first sectional among the runners.
@@ -249,18 +364,19 @@ struct Writer {
         sqlite3_bind_int64(s, 1, pending_race);
         sqlite3_bind_int64(s, 2, p.dog_id);
         sqlite3_bind_int(s, 3, r.day);
-        sqlite3_bind_int64(s, 4, track(trimmed(r.track)));
+        sqlite3_bind_int64(s, 4, p.track_id);
         if (r.box) sqlite3_bind_int(s, 5, r.box);
         sqlite3_bind_int(s, 6, r.finish.ran);
         if (r.finish.position) sqlite3_bind_int(s, 7, r.finish.position);
         if (r.time > 0) sqlite3_bind_double(s, 8, r.time);
         if (r.sectional > 0) sqlite3_bind_double(s, 9, r.sectional);
-        if (r.bends) bind_text(s, 10, *r.bends);
-        if (!r.comment.empty()) bind_text(s, 11, r.comment);
+        // The texts outlive the step: bound without a copy.
+        if (r.bends) bind_kept(s, 10, *r.bends);
+        if (!r.comment.empty()) bind_kept(s, 11, r.comment);
         if (r.price) sqlite3_bind_double(s, 12, r.price->odds);
         sqlite3_bind_int(s, 13, r.price && r.price->fav_mark);
         if (r.weight > 0) sqlite3_bind_double(s, 14, r.weight);
-        if (r.sex) bind_text(s, 15, std::string(1, r.sex));
+        if (r.sex) bind_kept(s, 15, r.sex == 'M' ? "M" : "F");
         if (!r.trainer.empty()) sqlite3_bind_int64(s, 16, trainer(r.trainer));
         sqlite3_bind_int64(s, 17, source_id);
         sqlite3_bind_int(s, 18, p.line);
@@ -507,6 +623,101 @@ std::optional<RowRefusal> read_row(const std::vector<std::string_view>& fields, 
     return std::nullopt;
 }
 
+// The secondary indexes of the runs and races, taken down for an import
+// that is large against the history and made again before it commits, in
+// its transaction: one sort each instead of a B-tree insert per row.  (The
+// unique keys stay: the import finds its runs and races through them.)
+struct SecondaryIndexes {
+    std::vector<std::string> made;  // the statements that make the indexes taken down
+    bool down = false, made_again = false;
+
+    // The statements of the import between two uses, which would lock the
+    // schema, are reset first.
+    static void reset_statements(Database& db) {
+        for (sqlite3_stmt* p = sqlite3_next_stmt(db.handle, nullptr); p; p = sqlite3_next_stmt(db.handle, p))
+            sqlite3_reset(p);
+    }
+
+    // Once per import: after they are made again (for a form guide, which
+    // looks runs up by dog and day) they stay.
+    void take_down(Database& db) {
+        if (down || made_again) return;
+        reset_statements(db);
+        Statement list;
+        sqlite3_stmt* s = prepared(db, list,
+                                   "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"
+                                   " AND tbl_name IN ('runs', 'races')");
+        std::vector<std::string> names;
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+            made.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+        }
+        if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db.handle));
+        for (const std::string& name : names) {
+            const std::string e = exec(db, ("DROP INDEX \"" + name + "\"").c_str());
+            if (!e.empty()) throw std::runtime_error(e);
+        }
+        down = true;
+    }
+
+    void make_again(Database& db) {
+        if (!down) return;
+        reset_statements(db);
+        for (const std::string& sql : made) {
+            const std::string e = exec(db, sql.c_str());
+            if (!e.empty()) throw std::runtime_error(e);
+        }
+        made.clear();
+        down = false;
+        made_again = true;
+    }
+};
+
+// An import is large against the history when it brings at least twice the
+// runs held (its bytes over 64 taken as its rows, an estimate on the high
+// side) and ten thousand at least.
+bool large_import(Database& db, std::size_t bytes) {
+    Statement most;
+    sqlite3_stmt* s = prepared(db, most, "SELECT coalesce(max(id), 0) FROM runs");
+    if (sqlite3_step(s) != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db.handle));
+    const int64_t held = sqlite3_column_int64(s, 0);
+    const int64_t rows = static_cast<int64_t>(bytes / 64);
+    return rows >= 10000 && rows >= 2 * held;
+}
+
+// A file read and split into its records, ready to import: a form guide's
+// text kept whole, a results file's records, or why it cannot be read.
+struct LoadedFile {
+    std::string name;
+    std::size_t size = 0;  // its bytes, for the progress bar
+    bool guide = false;
+    std::string text;                       // a form guide's text
+    std::optional<Result<CsvSheet>> sheet;  // a results file's records
+    std::string unreadable;                 // why the file could not be read
+};
+
+LoadedFile loaded(std::string name, std::string text) {
+    LoadedFile f;
+    f.name = std::move(name);
+    f.size = text.size();
+    f.guide = is_guide(text);
+    if (f.guide) f.text = std::move(text);
+    else f.sheet = csv_read_sheet_taking(std::move(text));
+    return f;
+}
+
+LoadedFile loaded_from(const std::string& path) {
+    std::string text, reason;
+    if (!read_whole(path, text, reason)) {
+        LoadedFile f;
+        f.name = path;
+        f.unreadable = reason;
+        return f;
+    }
+    return loaded(path, std::move(text));
+}
+
 struct Importer {
     Importer(Database& db, const Tables& t, const ImportOptions& o) : writer(db), tables(t), options(o) {
         writer.replace = o.replace;
@@ -537,17 +748,25 @@ struct Importer {
         ++counts[it->second].count;
     }
 
+    SecondaryIndexes indexes;
+    bool large = false;
+
     // One file's text; false when the progress callback asks to stop.
-    bool file(const std::string& name, std::string_view text, const Progress& progress, std::size_t done_before,
-              std::size_t total) {
-        if (is_guide(text)) {
+    bool file(LoadedFile& f, const Progress& progress, std::size_t done_before, std::size_t total) {
+        const std::string& name = f.name;
+        if (!f.unreadable.empty()) {
+            refuse({name, 0, "", f.unreadable, ""});
+            return true;
+        }
+        if (f.guide) {
             writer.flush();
-            const GuideCounts g = import_guide(writer.db, name, text, tables, summary);
+            indexes.make_again(writer.db);  // a guide's rows look runs up by dog and day
+            const GuideCounts g = import_guide(writer.db, name, f.text, tables, summary);
             writer.added += g.added;
             writer.held += g.held;
             return true;
         }
-        Result<CsvSheet> read = csv_read_sheet(text);
+        const Result<CsvSheet>& read = *f.sheet;
         if (!read) {
             const CsvFault fault = csv_fault(read.error);
             refuse({name, fault.line, "", fault.reason, ""});
@@ -600,6 +819,7 @@ struct Importer {
             summary.date_orders.push_back(name + ": " + note);
         writer.source_id = writer.source(name);
         writer.file = name;
+        if (large) indexes.take_down(writer.db);
         std::size_t k = 0;
         std::vector<std::string_view> fields;  // the row being read, split
         for (const CsvRow& row : card.table.rows) {
@@ -653,23 +873,26 @@ ImportSummary import_all(Database& db, std::span<const RunsText> texts, std::spa
     }
     bool go_on = true;
     try {
+        imp.large = large_import(db, total);
         std::size_t done = 0;
         for (const RunsText& t : texts) {
-            if (!(go_on = imp.file(t.name, t.text, progress, done, total))) break;
-            done += t.text.size();
+            LoadedFile f = loaded(t.name, t.text);
+            if (!(go_on = imp.file(f, progress, done, total))) break;
+            done += f.size;
         }
-        for (const std::string& p : paths) {
-            if (!go_on) break;
-            std::string text, reason;
-            if (!read_whole(p, text, reason)) {
-                imp.refuse({p, 0, "", reason, ""});
-                continue;
-            }
-            go_on = imp.file(p, text, progress, done, total);
-            done += text.size();
+        // Each file is read and split into its records while the one before
+        // it goes into the database.
+        std::future<LoadedFile> next;
+        if (go_on && !paths.empty()) next = std::async(std::launch::async, loaded_from, paths[0]);
+        for (std::size_t k = 0; go_on && k < paths.size(); ++k) {
+            LoadedFile f = next.get();
+            if (k + 1 < paths.size()) next = std::async(std::launch::async, loaded_from, paths[k + 1]);
+            go_on = imp.file(f, progress, done, total);
+            done += f.size;
         }
         if (go_on) {
             imp.writer.number_races();
+            imp.indexes.make_again(db);
             e = exec(db, "COMMIT");
             if (!e.empty()) throw std::runtime_error(e);
         }
@@ -696,6 +919,11 @@ ImportSummary import_all(Database& db, std::span<const RunsText> texts, std::spa
 }
 
 }  // namespace
+
+std::string run_column(std::string_view name) {
+    const int c = column_of(lower(trimmed(name)));
+    return c < 0 ? std::string() : column_names[static_cast<std::size_t>(c)].canonical;
+}
 
 std::string refusal_text(const RowRefusal& r) {
     std::string s = r.file;

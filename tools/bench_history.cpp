@@ -1,15 +1,18 @@
 // bench_history: the run history's figures on a generated history.
 // `make bench-history` runs it.
 //
-//   bench_history [--folder DIR] [--keep]
+//   bench_history [--folder DIR] [--keep] [--no-large]
 //
 // Generates about 1,000,000 runs (20 tracks, 3 years, month files in the
 // forms public sources write; tools/history_generator.h), then measures:
 // the import by `racecard --history-import` (wall time, peak RSS of the
-// child), one 8-dog race built from the history (derive_race and scoring),
-// a card of 100 races, and the dog-name pick list over 150,000 dogs (one
-// query per key typed).  DIR defaults to a new folder under /tmp, removed
-// afterwards unless --keep.
+// child) against a plain Python csv + sqlite3 import of the same files
+// (tools/plain_import.py) in the same run, one 8-dog race built from the
+// history (derive_race and scoring), a card of 100 races, and the dog-name
+// pick list over 150,000 dogs (one query per key typed); then (unless
+// --no-large) the import of about 4,000,000 runs (80 tracks), against
+// Python too.  DIR defaults to a new folder under /tmp, removed afterwards
+// unless --keep.
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -65,7 +68,7 @@ bool run(const std::vector<std::string>& args, double& seconds, long& peak_kb) {
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     std::string folder;
-    bool keep = false;
+    bool keep = false, large = true;
     for (int a = 1; a < argc; ++a) {
         const std::string arg = argv[a];
         if (arg == "--folder" && a + 1 < argc) {
@@ -73,8 +76,10 @@ int main(int argc, char** argv) {
             keep = true;
         } else if (arg == "--keep") {
             keep = true;
+        } else if (arg == "--no-large") {
+            large = false;
         } else {
-            std::fprintf(stderr, "usage: bench_history [--folder DIR] [--keep]\n");
+            std::fprintf(stderr, "usage: bench_history [--folder DIR] [--keep] [--no-large]\n");
             return 2;
         }
     }
@@ -86,6 +91,7 @@ int main(int argc, char** argv) {
     }
     fs::create_directories(folder);
     const std::string data = build.parent_path() / "data";
+    const std::string plain_import = (build.parent_path() / "tools" / "plain_import.py").string();
     for (const char* t : {"GRADES.CSV", "COMMENTS.CSV"})
         fs::copy_file(fs::path(data) / t, fs::path(folder) / t, fs::copy_options::overwrite_existing);
     fs::current_path(folder);
@@ -113,6 +119,24 @@ int main(int argc, char** argv) {
     std::printf("import: %ld rows in %.2f s, peak RSS %.1f MB (goal: under 15 s, under 300 MB)\n", rows, seconds,
                 peak_kb / 1024.0);
     std::printf("database: %.1f MB\n", static_cast<double>(fs::file_size("HISTORY.DB")) / 1e6);
+    // The yardstick: the same files by Python's csv and sqlite3.
+    auto against_python = [&](const std::vector<std::string>& names, double ours, const char* goal) {
+        fs::remove("PLAIN.DB");
+        std::vector<std::string> py = {"/usr/bin/env", "python3", plain_import, "PLAIN.DB"};
+        py.insert(py.end(), names.begin(), names.end());
+        double py_seconds = 0;
+        long py_kb = 0;
+        std::fflush(stdout);
+        const bool ok = run(py, py_seconds, py_kb);
+        if (!ok) {
+            std::printf("plain Python import: failed (python3 with sqlite3 needed)\n");
+            return;
+        }
+        std::printf("plain Python csv + sqlite3 import of the same files: %.2f s; racecard takes %.2fx its time (%s)\n",
+                    py_seconds, ours / py_seconds, goal);
+        fs::remove("PLAIN.DB");
+    };
+    against_python(files, seconds, "goal: at most 0.4x");
 
     history::TablesRead tables = history::read_tables("GRADES.CSV", "COMMENTS.CSV");
     history::Opened opened = history::open_history("HISTORY.DB", history::OpenMode::read);
@@ -188,6 +212,31 @@ int main(int argc, char** argv) {
         std::sort(per_key.begin(), per_key.end());
         std::printf("pick list over 150,000 dogs: median %.3f ms, slowest %.3f ms per key over %zu keys, up to %zu names shown (goal: under 50 ms)\n",
                     per_key[per_key.size() / 2], per_key.back(), per_key.size(), most);
+    }
+    // About 4,000,000 runs: four times the tracks.
+    if (large) {
+        fs::create_directories("large");
+        fs::current_path("large");
+        for (const char* t : {"GRADES.CSV", "COMMENTS.CSV"})
+            fs::copy_file(fs::path(data) / t, t, fs::copy_options::overwrite_existing);
+        std::vector<std::string> big;
+        history_generator::Settings wide = settings;
+        wide.tracks = 80;
+        const long big_rows = history_generator::generate(wide, [&](int month, const std::string& text) {
+            const std::string name = "RUNS" + std::to_string(month) + ".CSV";
+            write(name, text);
+            big.push_back(name);
+        });
+        std::vector<std::string> big_args = {racecard, "--history-import"};
+        big_args.insert(big_args.end(), big.begin(), big.end());
+        if (!run(big_args, seconds, peak_kb)) {
+            std::fprintf(stderr, "bench_history: the large import failed\n");
+            return 1;
+        }
+        std::printf("large import: %ld rows in %.2f s, peak RSS %.1f MB (goal: under 20 s)\n", big_rows, seconds,
+                    peak_kb / 1024.0);
+        against_python(big, seconds, "no goal");
+        fs::current_path("..");
     }
     fs::current_path("/");
     if (!keep) fs::remove_all(folder);

@@ -565,3 +565,28 @@ TEST_F(HistoryTest, AMillionColumnsAreReadInOnePass) {
     ASSERT_EQ(s.unknown_columns.size(), static_cast<std::size_t>(extra));
     EXPECT_EQ(s.unknown_columns.back(), "c999999");
 }
+
+// An import large against the history takes the secondary indexes down and
+// makes them again in its transaction: after it they stand as before, and a
+// stopped one leaves the history with them.
+TEST_F(HistoryTest, ALargeImportLeavesTheIndexesAsTheyWere) {
+    const std::string indexes_sql =
+        "SELECT group_concat(name || ':' || sql, ' | ') FROM (SELECT name, sql FROM sqlite_master"
+        " WHERE type = 'index' AND sql IS NOT NULL ORDER BY name)";
+    const std::string before = query(indexes_sql);
+    ASSERT_NE(before.find("runs_dog_day"), std::string::npos);
+    std::string text = "date,track,race,dog,box,finish\n";
+    for (int k = 0; k < 24000; ++k)
+        text += "2021-01-" + std::to_string(k / 8000 + 1) + ",Aston," + std::to_string(k / 8 % 1000 + 1) + ",Dog " +
+                std::to_string(k) + "," + std::to_string(k % 8 + 1) + "," + std::to_string(k % 8 + 1) + "\n";
+    ASSERT_GE(text.size() / 64, 10000u) << "large against an empty history";
+    const RunsText t{"big.csv", text};
+    const ImportSummary stopped = import_texts(*db, std::span(&t, 1), tables, [](double done) { return done < 0.5; });
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(query(indexes_sql), before);
+    EXPECT_EQ(query("SELECT count(*) FROM runs"), "0");
+    const ImportSummary s = import(text, "big.csv");
+    EXPECT_EQ(s.added, 24000);
+    EXPECT_EQ(query(indexes_sql), before);
+    EXPECT_EQ(query("SELECT count(*) FROM runs INDEXED BY runs_dog_day WHERE dog_id > 0"), "24000");
+}

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "library/library.h"
+#include "library/state_folder.h"
 #include "platform/safefile.h"
 #include "race_fixture.h"
 #include "racefile/racefile.h"
@@ -311,4 +312,21 @@ TEST_F(RaceFlow, TheNoticeNamesTheOrderOfAmbiguousDates) {
     EXPECT_EQ(import_race_card(), Step::RankView);
     EXPECT_TRUE(waits.back().shows("Slash Dates Read Month First (MM/DD/YY): Each Could Be Either."));
     EXPECT_TRUE(file_exists("W930107A.RA2"));
+}
+
+// A card of a million columns imports as any other: its unknown columns
+// ignored, its header read in one pass.
+TEST_F(RaceFlow, ACardOfAMillionColumnsImports) {
+    library_reset();
+    std::string header =
+        "track,date,race_no,name,sex,weight,time1,high_class,race_class,box,inside,outside,turn1,turn2,turn3,"
+        "turn4,beaten_fav,top_kennel,last_raced,shipper";
+    std::string row = "Wembley,10/01/93,1,ECHO,F,55,29.95,3,3,4,2,2,2,2,2,2,N,N,09/28/93,N";
+    for (int k = 0; k < 1000000; ++k) header += ",c" + std::to_string(k), row += ",";
+    write_file("CARD.CSV", header + "\n" + row + "\n");
+    script_key(ENTER);
+    script_key(' ');
+    EXPECT_EQ(import_race_card(), Step::RankView);
+    EXPECT_TRUE(waits.back().shows("1 Race and 1 Dog Imported from CARD.CSV."));
+    EXPECT_TRUE(file_exists("W931001A.RA2"));
 }

@@ -96,8 +96,8 @@ TEST_F(HistoryFile, ADamagedPageEndsTheRaceBuiltFromTheHistory) {
     feed.type("ROMFORD").key(ENTER).type("030120").key(ESC);
     feed.type("YY").check([] { EXPECT_TRUE(on_screen("Build This Race from the Run History? (Y/N)")); });
     feed.type("Y").check([] { EXPECT_TRUE(on_screen("Distance in Metres:")); });
-    feed.type("280").key(ENTER).type("A3").key(ENTER).check([] { EXPECT_TRUE(on_screen("Dog 1 from History")); });
-    feed.key(ENTER).type("Swift Jet").key(ENTER).check([] {
+    // The track is looked up among the runs first: the damage is met there.
+    feed.type("280").key(ENTER).type("A3").key(ENTER).check([] {
         EXPECT_TRUE(on_screen("HISTORY.DB: damaged"));
         EXPECT_FALSE(on_screen("Box No. and Name"));
     });

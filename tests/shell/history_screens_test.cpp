@@ -223,6 +223,74 @@ TEST_F(HistoryScreens, TheImportSummaryShowsARefusedRowWhole) {
     EXPECT_TRUE(feed.items.empty());
 }
 
+// After the import the footer says what the key does now; the refused rows
+// and dropped values are counted by reason with the first row of each, a
+// run held with other values is named, and the columns ignored wrap whole.
+TEST_F(HistoryScreens, TheImportSummaryCountsByReasonAndWrapsListsWhole) {
+    std::string header = "date,track,race,box,dog,finish,price";
+    std::string cells;
+    for (int k = 0; k < 12; ++k) {
+        const std::string name = "race_" + std::string(10, static_cast<char>('a' + k)) + "_ire";
+        header += "," + name;
+        cells += ",";
+    }
+    write_file("RUNS.CSV", header + "\n" + "2020-02-01,Hove,1,1,Alpha,1,2.5" + cells + "\n" +
+                               "2020-02-01,Hove,1,x,Bravo,2,3" + cells + "\n" +
+                               "2020-02-01,Hove,1,3,Charlie,first,3" + cells + "\n" +
+                               "2020-02-01,Hove,1,4,Delta,3,40000" + cells + "\n" +
+                               "2020-02-01,Hove,1,5,Echo,4,30000" + cells + "\n");
+    feed.type("156").check([] { EXPECT_TRUE(on_screen("Run Files (*.CSV)")); });
+    feed.key(ENTER).check([] {
+        EXPECT_TRUE(on_screen("Hit Any Key for the Race Library."));
+        EXPECT_FALSE(on_screen("Hit ENTER to Import the Runs"));
+        EXPECT_TRUE(on_screen("3 Runs and 0 Non-Runners Added to the Run History from RUNS.CSV."));
+        EXPECT_TRUE(on_screen("2 Rows Refused (1 box: a box is 1 to 16; 1 finish: a finishing"));
+        EXPECT_TRUE(on_screen("not run)). The First of Each:"));
+        EXPECT_TRUE(on_screen("RUNS.CSV: line 3: column box: a box is 1 to 16: \"x\""));
+        EXPECT_TRUE(on_screen("RUNS.CSV: line 4: column finish:"));
+        EXPECT_TRUE(on_screen("2 Values Dropped, Their Runs Taken:"));  // few, of one reason: each shown
+        EXPECT_TRUE(on_screen("RUNS.CSV: line 5: column price: a price is decimal odds from 1.01 to"));
+        EXPECT_TRUE(on_screen("RUNS.CSV: line 6: column price:"));
+        EXPECT_TRUE(on_screen("Columns Ignored: race_aaaaaaaaaa_ire, race_bbbbbbbbbb_ire,"));
+        EXPECT_TRUE(on_screen("race_cccccccccc_ire, race_dddddddddd_ire and 8 More."));
+        // Every name shown is whole.
+        for (int r = 1; r <= 25; ++r) {
+            const std::string row = row_text(r);
+            for (std::size_t at = row.find("race_"); at != std::string::npos; at = row.find("race_", at + 1))
+                EXPECT_EQ(row.substr(at + 15, 4), "_ire") << row;
+        }
+    });
+    // Then a file with a conflicting run, which is named.
+    feed.type(" ").check([] {
+        EXPECT_TRUE(on_screen("RACE LIBRARY"));
+        write_file("RUNS.CSV", "date,track,race,box,dog,finish\n2020-02-01,Hove,1,2,Alpha,1\n");
+    });
+    feed.type("6").check([] { EXPECT_TRUE(on_screen("Run Files (*.CSV)")); });
+    feed.key(ENTER).check([] {
+        EXPECT_TRUE(on_screen("0 Runs Already Held. 1 Run Held With Other Values: the Runs Held Kept."));
+    });
+    feed.type(" ").check([] { EXPECT_TRUE(on_screen("RACE LIBRARY")); });
+    run();
+    EXPECT_TRUE(feed.items.empty());
+}
+
+// A run file of a million columns: read, summed up, and its list of columns
+// cut to the lines it may take.
+TEST_F(HistoryScreens, AMillionColumnsAreSummedUp) {
+    std::string header = "date,track,race,box,dog,finish", row = "2020-02-01,Hove,1,1,Alpha,1";
+    for (int k = 0; k < 1000000; ++k) header += ",c" + std::to_string(k), row += ",";
+    write_file("WIDE.CSV", header + "\n" + row + "\n");
+    feed.type("156").check([] { EXPECT_TRUE(on_screen("Run Files (*.CSV)")); });
+    feed.key(ENTER).check([] {
+        EXPECT_TRUE(on_screen("1 Run and 0 Non-Runners Added to the Run History from WIDE.CSV."));
+        EXPECT_TRUE(on_screen("Columns Ignored: c0, c1, c2,"));
+        EXPECT_TRUE(on_screen(" More."));
+    });
+    feed.type(" ").check([] { EXPECT_TRUE(on_screen("RACE LIBRARY")); });
+    run();
+    EXPECT_TRUE(feed.items.empty());
+}
+
 namespace {
 
 // A new race's form filled in and taken, up to "Build This Race from the Run
