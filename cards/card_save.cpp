@@ -44,8 +44,8 @@ CardSave save_card_races(std::string text, std::string_view file, const FormulaS
         out.first_name.clear();
         return out;
     }
-    const std::vector<std::string> errors = batch.commit();
-    for (std::size_t i = 0; i < errors.size(); ++i) out.saved[i].error = errors[i];
+    const std::vector<Result<Done>> written = batch.commit();
+    for (std::size_t i = 0; i < written.size(); ++i) out.saved[i].error = written[i].error;
     // The first race written whole is the one to load.
     if (first && !out.saved[*first].error.empty()) {
         out.first.reset();

@@ -401,7 +401,9 @@ bool write_formula_file(const std::string& path, const FormulaSet& formula_set, 
         error = path + ": " + problem;
         return false;
     }
-    return write_file_atomic(path, text_file_bytes(formula_lines(formula_set, description)), error);
+    const Result<Done> written = write_file_atomic(path, text_file_bytes(formula_lines(formula_set, description)));
+    if (!written) error = written.error;
+    return written.ok();
 }
 
 FormulaRead read_formula_checked(const std::string& path) {
@@ -436,8 +438,8 @@ void load_default_formula() {
     const std::string path = path_in(".", formula_file);
     // Read back and deleted at once: written in place where nothing has the
     // name, and not worth waiting for the disk.
-    std::string error;
-    if (!write_transient_file(path, text_file_bytes(WRITEDEF()), error)) fatal(error);
+    const Result<Done> written = write_transient_file(path, text_file_bytes(WRITEDEF()));
+    if (!written) fatal(written.error);
     try {
         read_formula_path(path);
     } catch (...) {
@@ -462,10 +464,10 @@ std::string formula_stamp_text(std::time_t when) {
 
 FolderFormula folder_active_formula(const std::string& folder) {
     FolderFormula out{default_formula_set(), startup_formula_file, ""};
-    std::string bytes, error;
     const std::string settings = path_in(folder, "formula.cfg");
-    if (!read_file_bounded(settings, FILE_READ_LIMIT, bytes, error)) return out;
-    const std::string name = trim(bytes.substr(0, bytes.find_first_of("\r\n")));
+    const Result<std::string> bytes = read_file_bounded(settings, FILE_READ_LIMIT);
+    if (!bytes) return out;
+    const std::string name = trim(bytes->substr(0, bytes->find_first_of("\r\n")));
     if (name.empty()) return out;
     if (upper(name) == startup_formula_file) {
         out.warning = settings + ": " + name + ": the start-up's own file, not a saved set; the default set is used";

@@ -12,24 +12,6 @@ namespace {
 
 constexpr int n = parameter_count;
 
-// The races as the solver's choice sets: a dog's row holds its features'
-// values in the columns of their points (1 + point), its fixed points the offset.
-stats::ChoiceSets choice_sets(const FieldSet& fields) {
-    stats::ChoiceSets sets;
-    sets.parameters = n;
-    sets.entries.reserve(fields.dogs.size() * 4);
-    stats::Entry row[10];
-    for (std::size_t r = 0; r < fields.races(); ++r) {
-        sets.begin_set();
-        for (std::size_t i = fields.first[r]; i < fields.first[r + 1]; ++i) {
-            const DogFeatures& d = fields.dogs[i];
-            for (int k = 0; k < d.count; ++k) row[k] = {static_cast<uint32_t>(1 + d.index[k]), d.value[k]};
-            sets.add(row, d.count, d.fixed, i == fields.winner[r]);
-        }
-    }
-    return sets;
-}
-
 stats::Problem problem_of(const LogitProblem& pr) {
     stats::Problem p;
     p.form = stats::Form::scaled;
@@ -41,6 +23,23 @@ stats::Problem problem_of(const LogitProblem& pr) {
 }
 
 }  // namespace
+
+stats::ChoiceSets choice_sets(const FieldSet& fields) {
+    stats::ChoiceSets sets;
+    sets.parameters = n;
+    sets.column.reserve(fields.dogs.size() * 5);
+    sets.value.reserve(fields.dogs.size() * 5);
+    stats::Entry row[10];
+    for (std::size_t r = 0; r < fields.races(); ++r) {
+        sets.begin_set();
+        for (std::size_t i = fields.first[r]; i < fields.first[r + 1]; ++i) {
+            const DogFeatures& d = fields.dogs[i];
+            for (int k = 0; k < d.count; ++k) row[k] = {static_cast<uint32_t>(1 + d.index[k]), d.value[k]};
+            sets.add(row, d.count, d.fixed, i == fields.winner[r]);
+        }
+    }
+    return sets;
+}
 
 void add_race(FieldSet& fields, const std::vector<DogFeatures>& runners, std::size_t winner) {
     fields.winner.push_back(static_cast<uint32_t>(fields.dogs.size() + winner));
@@ -67,14 +66,24 @@ LogitProblem formula_problem(const std::vector<double>& centre, double weight) {
 }
 
 double log_likelihood(const FieldSet& fields, const std::vector<double>& x) {
-    return stats::log_likelihood(choice_sets(fields), stats::Form::scaled, x);
+    return log_likelihood(choice_sets(fields), x);
 }
 
-LogitFit fit_logit(const FieldSet& fields, const LogitProblem& pr, std::vector<double> x, const FitProgress& progress) {
+double log_likelihood(const stats::ChoiceSets& sets, const std::vector<double>& x) {
+    return stats::log_likelihood(sets, stats::Form::scaled, x);
+}
+
+LogitFit fit_logit(const FieldSet& fields, const LogitProblem& pr, std::vector<double> x, const FitProgress& progress,
+                   int max_iterations) {
+    return fit_logit(choice_sets(fields), pr, std::move(x), progress, max_iterations);
+}
+
+LogitFit fit_logit(const stats::ChoiceSets& sets, const LogitProblem& pr, std::vector<double> x,
+                   const FitProgress& progress, int max_iterations) {
     stats::Settings settings;
-    settings.max_iterations = 100;
+    settings.max_iterations = max_iterations;
     settings.limit = point_limit;
-    const stats::Fit f = stats::fit(choice_sets(fields), problem_of(pr), std::move(x), settings, progress);
+    const stats::Fit f = stats::fit(sets, problem_of(pr), std::move(x), settings, progress);
     LogitFit fit;
     fit.x = f.theta;
     fit.se = f.se;

@@ -61,14 +61,21 @@ struct LogitFit {
 // is diverging, one whose standard error spans twice it has no information.
 inline constexpr double point_limit = 1e4;
 
+// The races as the solver's choice sets (stats/choice.h, the scaled form:
+// a dog's fixed points its offset, each feature's value in column 1 + point).
+stats::ChoiceSets choice_sets(const FieldSet& fields);
+
 // The log-likelihood at x; no penalty.
 double log_likelihood(const FieldSet& fields, const std::vector<double>& x);
+double log_likelihood(const stats::ChoiceSets& sets, const std::vector<double>& x);
 
 // Called between iterations with the iteration number; returning false stops the fit.
 using FitProgress = std::function<bool(int iteration)>;
 
-// The fit from `start` (moved into the bounds).
+// The fit from `start` (moved into the bounds), at most max_iterations Newton steps.
 LogitFit fit_logit(const FieldSet& fields, const LogitProblem& problem, std::vector<double> start,
-                   const FitProgress& progress = {});
+                   const FitProgress& progress = {}, int max_iterations = 100);
+LogitFit fit_logit(const stats::ChoiceSets& sets, const LogitProblem& problem, std::vector<double> start,
+                   const FitProgress& progress = {}, int max_iterations = 100);
 
 }  // namespace fitting

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "../engine/rating.h"
+#include "../platform/folder.h"
 #include "../platform/safefile.h"
 #include "../runtime/csv.h"
 #include "history_walk.h"
@@ -341,7 +342,9 @@ std::string model_file_text(const FormModel& m) {
     };
     for (int f = 0; f < feature_count; ++f)
         rows.push_back({feature_name(f), exact(m.mean[f]), exact(m.sd[f]), exact(m.coefficient[f]),
-                        m.se_note[f].empty() ? exact(m.se[f]) : m.se_note[f]});
+                        m.se_note[f].empty() && std::isfinite(m.se[f]) ? exact(m.se[f])
+                        : m.se_note[f].empty()                        ? std::string("no information")
+                                                                      : m.se_note[f]});
     return csv_write(rows);
 }
 
@@ -382,16 +385,50 @@ Result<FormModel> parse_model_file(std::string_view text) {
 }
 
 Result<FormModel> read_model_file(const std::string& path) {
-    std::string bytes, error;
-    if (!read_file_bounded(path, 1 << 20, bytes, error)) return fail(path + ": " + error);
-    Result<FormModel> m = parse_model_file(bytes);
+    const Result<std::string> bytes = read_file_bounded(path, 1 << 20);
+    if (!bytes) return fail(path + ": " + bytes.error);
+    Result<FormModel> m = parse_model_file(*bytes);
     if (!m) return fail(path + ": " + m.error);
     return m;
 }
 
 Result<> write_model_file(const std::string& path, const FormModel& m) {
+    for (int f = 0; f < feature_count; ++f)
+        if (!std::isfinite(m.coefficient[f]) || !std::isfinite(m.mean[f]) || !std::isfinite(m.sd[f]))
+            return fail(path + ": not saved: the coefficient of " + feature_name(f) +
+                        " is not a finite number (the fit diverged along it)");
+    const Result<Done> written = write_file_atomic(path, model_file_text(m));
+    if (!written) return fail(path + ": " + written.error);
+    return Done{};
+}
+
+namespace {
+
+std::string in_folder(const std::string& folder, const std::string& name) {
+    return folder.empty() || folder == "." ? name : folder + "/" + name;
+}
+
+}  // namespace
+
+std::string chosen_model_file(const std::string& folder) {
+    const Result<std::string> read = read_file_bounded(in_folder(folder, model_choice_file), 4096);
+    if (!read) return "";
+    std::string bytes = *read;
+    while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r' || bytes.back() == ' ')) bytes.pop_back();
+    return bytes.find('\n') == std::string::npos ? bytes : "";
+}
+
+Result<> choose_model_file(const std::string& folder, const std::string& file) {
+    const Result<Done> written = write_file_atomic(in_folder(folder, model_choice_file), file + "\r\n");
+    if (!written) return fail(written.error);
+    return Done{};
+}
+
+Result<> clear_model_choice(const std::string& folder) {
+    const std::string path = in_folder(folder, model_choice_file);
+    if (!read_file_bounded(path, 4096)) return Done{};  // none chosen
     std::string error;
-    if (!write_file_atomic(path, model_file_text(m), error)) return fail(path + ": " + error);
+    if (!remove_file(path, error)) return fail(error);
     return Done{};
 }
 

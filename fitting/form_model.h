@@ -142,4 +142,11 @@ Result<FormModel> parse_model_file(std::string_view text);
 Result<FormModel> read_model_file(const std::string& path);
 Result<> write_model_file(const std::string& path, const FormModel& m);
 
+// The model chosen for a folder, as its active formula set is: the file
+// named by the folder's model.cfg (one line).  "" when none is chosen.
+inline constexpr const char* model_choice_file = "model.cfg";
+std::string chosen_model_file(const std::string& folder);
+Result<> choose_model_file(const std::string& folder, const std::string& file);
+Result<> clear_model_choice(const std::string& folder);
+
 }  // namespace fitting

@@ -101,7 +101,7 @@ ModelReport model_report(std::span<const ModelRace> races, int unclassed, const 
     return out;
 }
 
-std::vector<std::string> model_report_lines(const ModelReport& report, const market::ReportOptions& options) {
+ModelFigures model_figures(const ModelReport& report, const market::ReportOptions& options) {
     // The model's chance is the line: beta held at 1 on ln p_model.
     BetaFit held;
     held.status = FitStatus::converged;
@@ -109,20 +109,27 @@ std::vector<std::string> model_report_lines(const ModelReport& report, const mar
     std::vector<RaceOutcome> before, after;
     for (const RaceOutcome& race : report.races)
         (options.split_day && race.day < *options.split_day ? before : after).push_back(race);
-    int counted_before = 0;
-    for (const RaceOutcome& race : before) counted_before += counted(race);
     int counted_after = 0;
     for (const RaceOutcome& race : after) counted_after += counted(race);
-    const RecordReport record = record_report_on(after, held, std::max(min_fit_races, counted_after),
-                                                 report.unclassed + report.unrated);
-    const market::MarketFits fits = market::fit_market(options.split_day ? before : after, 1.0);
-    const market::MarketFigures figures = market::market_figures(after, fits);
+    ModelFigures out;
+    out.record = record_report_on(after, held, std::max(min_fit_races, counted_after), report.unclassed + report.unrated);
+    out.fits = market::fit_market(options.split_day ? before : after, 1.0);
+    out.figures = market::market_figures(after, out.fits);
+    out.before = static_cast<int>(before.size());
+    out.after = static_cast<int>(after.size());
+    return out;
+}
 
+std::vector<std::string> model_report_lines(const ModelReport& report, const market::ReportOptions& options) {
+    const ModelFigures f = model_figures(report, options);
+    const RecordReport& record = f.record;
+    const market::MarketFits& fits = f.fits;
+    const market::MarketFigures& figures = f.figures;
     std::vector<std::string> out;
     if (options.split_day)
         out.push_back("split: " + options.split_date + " (coefficients fitted on the " +
-                      std::to_string(before.size()) + " races before it; figures over the " +
-                      std::to_string(after.size()) + " races from it on)");
+                      std::to_string(f.before) + " races before it; figures over the " +
+                      std::to_string(f.after) + " races from it on)");
     std::vector<std::string> bins;
     for (const std::string& line : record_lines(record)) {
         if (line.rfind("beta:", 0) == 0 || line.rfind("beta_se:", 0) == 0) continue;  // no beta: the model's own chance

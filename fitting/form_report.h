@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../market/market_record.h"
 #include "../market/market_report.h"
 #include "form_model.h"
 
@@ -36,6 +37,16 @@ struct ModelReport {
 // The races of `races` (model_races over the whole history up to last_day)
 // from first_day to last_day rated by the model.
 ModelReport model_report(std::span<const ModelRace> races, int unclassed, const ModelReportOptions& options);
+
+// The record (the model's chance as the line), the market's fits and
+// figures of the rated races, split as the options say.
+struct ModelFigures {
+    RecordReport record;
+    market::MarketFits fits;
+    market::MarketFigures figures;
+    int before = 0, after = 0;  // races each side of a split
+};
+ModelFigures model_figures(const ModelReport& report, const market::ReportOptions& options);
 
 // The lines of `racecard --model-report`: "key: value", the market's keys,
 // with options.stakes the stakes, the bins, no_form_dogs.

@@ -78,7 +78,7 @@ void forget_history_lines() {
 }
 
 std::string history_line_source(const HistoryLine& line) {
-    if (line.races == 0) return "the run history holds no counted race before " + history::mmddyy_date(line.day);
+    if (line.races == 0) return "not fitted: the run history holds no counted race before " + history::mmddyy_date(line.day);
     return "fitted on " + market::count_text(line.races) + (line.races == 1 ? " race" : " races") +
            " of the run history to " + history::mmddyy_date(line.last_day);
 }

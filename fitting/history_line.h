@@ -37,7 +37,8 @@ HistoryLine cached_history_line(const std::string& path, const history::Tables& 
 void forget_history_lines();
 
 // The line's source in one line: "fitted on 1,816 races of the run history
-// to 01/07/25", or "the run history holds no race before 01/08/25".
+// to 01/07/25", or "not fitted: the run history holds no counted race before
+// 01/08/25" (a screen writes "Lines " before it).
 std::string history_line_source(const HistoryLine& line);
 
 }  // namespace fitting

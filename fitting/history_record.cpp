@@ -81,9 +81,17 @@ std::vector<FitRace> history_fit_races(history::Database& db, const history::Tab
 }
 
 std::vector<std::string> history_record_lines(const HistoryRecord& record, const market::ReportOptions& options) {
-    std::vector<std::string> lines = market::report_lines(record.races, record.unclassed, options);
-    lines.push_back("no_form_dogs: " + std::to_string(record.no_form_dogs));
-    return lines;
+    return history_record_report(record, options, false).lines;
+}
+
+market::ReportWithPictures history_record_report(const HistoryRecord& record, const market::ReportOptions& options,
+                                                 bool pictures) {
+    market::ReportOptions over_history = options;
+    over_history.races_are = "races of the history";
+    market::ReportWithPictures report =
+        market::report_with_pictures(record.races, record.unclassed, over_history, pictures);
+    report.lines.push_back("no_form_dogs: " + std::to_string(record.no_form_dogs));
+    return report;
 }
 
 std::string history_record_csv(const HistoryRecord& record) {

@@ -49,6 +49,9 @@ std::vector<FitRace> history_fit_races(history::Database& db, const history::Tab
 // (market::report_lines, the record against the market included), then
 // "no_form_dogs: N".
 std::vector<std::string> history_record_lines(const HistoryRecord& record, const market::ReportOptions& options = {});
+// The same lines with the data of the report's pictures (market::report_with_pictures).
+market::ReportWithPictures history_record_report(const HistoryRecord& record, const market::ReportOptions& options,
+                                                 bool pictures);
 
 // The CSV of the counted races: date,track,race,race_no,top_pick,
 // top_pick_finish,top_pick_price,winner_probability (on the report's line).

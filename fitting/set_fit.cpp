@@ -18,19 +18,21 @@ bool counts(const FitRace& race) {
     return race.runners.size() >= 2 && winners == 1;
 }
 
-FieldSet fields_of(const std::vector<FitRace>& races, std::size_t from, std::size_t to) {
-    FieldSet fields;
-    std::vector<DogFeatures> dogs;
+// The races from `from` to `to` as the solver's choice sets (choice_sets of
+// conditional_logit.h, built without the FieldSet between).
+stats::ChoiceSets fields_of(const std::vector<FitRace>& races, std::size_t from, std::size_t to) {
+    stats::ChoiceSets sets;
+    sets.parameters = parameter_count;
+    stats::Entry row[10];
     for (std::size_t r = from; r < to; ++r) {
-        dogs.clear();
-        std::size_t winner = 0;
+        sets.begin_set();
         for (const FitRunner& runner : races[r].runners) {
-            if (runner.finish == 1) winner = dogs.size();
-            dogs.push_back(runner.features);
+            const DogFeatures& d = runner.features;
+            for (int k = 0; k < d.count; ++k) row[k] = {static_cast<uint32_t>(1 + d.index[k]), d.value[k]};
+            sets.add(row, d.count, d.fixed, runner.finish == 1);
         }
-        add_race(fields, dogs, winner);
     }
-    return fields;
+    return sets;
 }
 
 // The races as the record counts them, rated with the starting set as it
@@ -205,18 +207,19 @@ SetFit fit_formula_set(std::vector<FitRace> races, const FormulaSet& start, cons
         LogitProblem held = formula_problem(out.start_points, 0);
         held.low[0] = beta_floor;
         for (int p = 0; p < point_count; ++p) held.low[1 + p] = held.high[1 + p] = out.start_points[p];
-        const FieldSet all = fields_of(races, 0, split);
+        const stats::ChoiceSets all = fields_of(races, 0, split);
         x = fit_logit(all, held, x).x;
     }
     std::vector<double> chosen = x;
     out.ridge_weight = 1;
     if (inner > 0 && inner < split) {
         out.ridge_split = races[inner].date;
-        const FieldSet fit_on = fields_of(races, 0, inner), judge_on = fields_of(races, inner, split);
+        const stats::ChoiceSets fit_on = fields_of(races, 0, inner), judge_on = fields_of(races, inner, split);
         double best = -INFINITY;
         std::vector<double> path = x;
         for (double weight : ridge_weights) {
-            LogitFit f = fit_logit(fit_on, scaled_problem(out.start_points, weight), path, progress_of(0));
+            LogitFit f = fit_logit(fit_on, scaled_problem(out.start_points, weight), path, progress_of(0),
+                                   options.max_iterations);
             ++phase;
             if (f.stopped) {
                 out.stopped = true;
@@ -231,8 +234,9 @@ SetFit fit_formula_set(std::vector<FitRace> races, const FormulaSet& start, cons
         phase += static_cast<int>(std::size(ridge_weights));
     }
 
-    const FieldSet training = fields_of(races, 0, split), test = fields_of(races, split, races.size());
-    out.fit = fit_logit(training, scaled_problem(out.start_points, out.ridge_weight), chosen, progress_of(0));
+    const stats::ChoiceSets training = fields_of(races, 0, split), test = fields_of(races, split, races.size());
+    out.fit = fit_logit(training, scaled_problem(out.start_points, out.ridge_weight), chosen, progress_of(0),
+                        options.max_iterations);
     ++phase;
     if (out.fit.stopped) {
         out.stopped = true;
@@ -247,7 +251,7 @@ SetFit fit_formula_set(std::vector<FitRace> races, const FormulaSet& start, cons
     for (int p = 0; p < point_count; ++p) free.low[1 + p] = -1e6, free.high[1 + p] = 1e6;
     std::vector<double> from = out.fit.x;
     from[0] = held_beta;
-    out.free_fit = fit_logit(training, free, from, progress_of(0));
+    out.free_fit = fit_logit(training, free, from, progress_of(0), options.max_iterations);
     ++phase;
     if (out.free_fit.stopped) {
         out.stopped = true;

@@ -72,6 +72,7 @@ struct SetRecord {
 struct SetFitOptions {
     std::string split;                     // YYYY-MM-DD; empty: after the first 70% of the races
     std::function<bool(double)> progress;  // the fraction done; false stops the fit
+    int max_iterations = 100;              // Newton steps in each of the fits, at most
 };
 
 struct SetFit {

@@ -27,10 +27,13 @@ namespace {
 
 constexpr int16_t REPORT_WINDOW = 6;
 
+// A figure in the format, never "-0.0" (a value that rounds to zero has no sign).
 std::string cell(double v, const char* format) {
     char buf[32];
     std::snprintf(buf, sizeof buf, format, v);
-    return buf;
+    std::string s = buf;
+    if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+    return s;
 }
 
 std::string right(const std::string& s, std::size_t width) {
@@ -114,7 +117,7 @@ void fit_set_to_history() {
             [&](double done) { return !progress_step(progress, static_cast<long>(done * 333)); });
     } catch (const FatalError& e) {
         // A damaged page met midway: nothing is fitted to what was read.
-        if (progress.drawn >= 0) progress_clear();
+        progress_end(progress);
         return refuse(e.what());
     }
     fitting::SetFit fitted;
@@ -129,9 +132,13 @@ void fit_set_to_history() {
     if (!fitted.error.empty()) return refuse("HISTORY.DB: " + fitted.error);
 
     std::vector<std::string> lines = report_lines(fitted, 76);
-    // The window (rows 2-22 at most) keeps rows 23-25 for the question.
+    // The window (rows 2-22 at most) keeps rows 23-25 for the question;
+    // when nothing changed there is none, and its last line (row 23 at
+    // most) says so instead.
+    const bool nothing_to_save = fitted.converged() && !fitted.changed;
     constexpr std::size_t most = 17;
     if (lines.size() > most) lines.resize(most);
+    if (nothing_to_save) lines.push_back("Nothing changed: there is no new set to save. Hit Any Key.");
     const int16_t colour = display.color_mode != 0 ? 31 : 15;
     OPENWIND(REPORT_WINDOW, "@" + formula_set_name(formula_file) + " FITTED TO THE RUN HISTORY", 2, 1, 80,
              static_cast<int16_t>(lines.size() + 4), colour, 101);
@@ -139,10 +146,8 @@ void fit_set_to_history() {
     bool save = false;
     if (!fitted.converged()) {
         save = ASKYN(std::string("The fit did not converge. Save it all the same? (Y/N)"), 24);
-    } else if (!fitted.changed) {
-        NOTICE("Nothing changed: there is no new set to save. Hit Any Key.", 23, 0);
+    } else if (nothing_to_save) {
         WAITKEY();
-        CLOSWIND(2, 1);
     } else {
         save = ASKYN("Save this formula set? (Y/N)", 24);
     }

@@ -172,7 +172,9 @@ std::string remembered_formula() {
 }
 
 bool remember_formula(const std::string& file, std::string& error) {
-    return write_file_atomic(std::string(formula_settings_file), file + "\r\n", error);
+    const Result<Done> written = write_file_atomic(std::string(formula_settings_file), file + "\r\n");
+    if (!written) error = written.error;
+    return written.ok();
 }
 
 void make_formula_active(const FormulaSet& set, const std::string& file) {

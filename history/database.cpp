@@ -97,32 +97,6 @@ Result<int64_t> query_int(Database& db, const char* sql) {
     return v;
 }
 
-// The steps from each earlier version of the schema to the next: version 2
-// keeps the form guides' figures of a run and marks the races a guide
-// gives in part.  A history read only is read as its version stands (the
-// columns added are read by nothing that needs them).
-const char* const upgrades[] = {
-    nullptr,
-    R"sql(
-ALTER TABLE races ADD COLUMN partial INTEGER NOT NULL DEFAULT 0;
-ALTER TABLE runs ADD COLUMN winner_time REAL;
-ALTER TABLE runs ADD COLUMN best_time REAL;
-ALTER TABLE runs ADD COLUMN margin REAL;
-ALTER TABLE runs ADD COLUMN other_dog TEXT;
-ALTER TABLE runs ADD COLUMN sectional2 REAL;
-ALTER TABLE runs ADD COLUMN sectional3 REAL;
-)sql",
-};
-
-// A history of an earlier version brought to this one in one transaction;
-// the SQLite message on failure, else "".
-std::string upgraded(Database& db, int version) {
-    std::string e = exec(db, "BEGIN IMMEDIATE");
-    for (int v = version; e.empty() && v < SCHEMA_VERSION; ++v) e = exec(db, upgrades[v]);
-    if (e.empty()) e = exec(db, ("PRAGMA user_version=" + std::to_string(SCHEMA_VERSION)).c_str());
-    return e.empty() ? exec(db, "COMMIT") : (exec(db, "ROLLBACK"), e);
-}
-
 std::string folder_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
@@ -244,6 +218,57 @@ const std::string& history_shape() {
     return shape;
 }
 
+// The steps from each earlier version of the schema to the next: version 2
+// keeps the form guides' figures of a run and marks the races a guide
+// gives in part.  A history read only is read as its version stands (the
+// columns added are read by nothing that needs them).
+const char* const upgrades[] = {
+    nullptr,
+    R"sql(
+ALTER TABLE races ADD COLUMN partial INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE runs ADD COLUMN winner_time REAL;
+ALTER TABLE runs ADD COLUMN best_time REAL;
+ALTER TABLE runs ADD COLUMN margin REAL;
+ALTER TABLE runs ADD COLUMN other_dog TEXT;
+ALTER TABLE runs ADD COLUMN sectional2 REAL;
+ALTER TABLE runs ADD COLUMN sectional3 REAL;
+)sql",
+};
+
+// A history of an earlier version brought to this one in one transaction;
+// the SQLite message on failure, else "".
+std::string upgraded(Database& db, int version) {
+    std::string e = exec(db, "BEGIN IMMEDIATE");
+    for (int v = version; e.empty() && v < SCHEMA_VERSION; ++v) e = exec(db, upgrades[v]);
+    if (e.empty()) e = exec(db, ("PRAGMA user_version=" + std::to_string(SCHEMA_VERSION)).c_str());
+    return e.empty() ? exec(db, "COMMIT") : (exec(db, "ROLLBACK"), e);
+}
+
+// The shape a file's tables take once brought to this version: its schema
+// made again in memory (nothing of the file is written) and the steps from
+// its version applied there.
+Result<std::string> upgraded_shape(Database& db, int version) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db.handle,
+                           "SELECT sql FROM sqlite_schema WHERE sql IS NOT NULL ORDER BY type <> 'table', rowid", -1,
+                           &s, nullptr) != SQLITE_OK)
+        return fail(sqlite3_errmsg(db.handle));
+    std::string sql;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) sql += column_text(s, 0) + ";\n";
+    std::string error = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db.handle);
+    sqlite3_finalize(s);
+    if (!error.empty()) return fail(error);
+    sqlite3* h = nullptr;
+    sqlite3_open(":memory:", &h);
+    bool made = sqlite3_exec(h, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (int v = version; made && v < SCHEMA_VERSION; ++v)
+        made = sqlite3_exec(h, upgrades[v], nullptr, nullptr, nullptr) == SQLITE_OK;
+    Result<std::string> shape = made ? schema_shape(h) : Result<std::string>(std::string("(no schema)"));
+    sqlite3_close(h);
+    return shape;
+}
+
 // PRAGMA integrity_check: every page of every table and index read, its
 // structure checked, and every index against its table.  The quick check
 // leaves the last out, and a flipped bit in an index (a run then missing
@@ -358,29 +383,10 @@ Result<DatabasePtr> open_checked(const std::string& path, OpenMode mode, bool& n
         if (!version) return fail(refused(path, "damaged (" + version.error + ")"));
         if (*version < 1 || *version > SCHEMA_VERSION)
             return fail(refused(path, "a run history of another version (" + std::to_string(*version) + ")"));
-        // Nothing of the file changes before its tables are the history's
-        // (an earlier version's tables are checked by its upgrade).
-        Result<std::string> shape = schema_shape(db->handle);
+        // Nothing of the file changes before its tables are the history's.
+        Result<std::string> shape = upgraded_shape(*db, static_cast<int>(*version));
         if (!shape) return fail(refused(path, "damaged (" + shape.error + ")"));
-        // An earlier version's tables and indexes are the history's by name;
-        // their columns are the upgrade's to change.
-        const auto names_only = [](const std::string& text) {
-            std::string names;
-            std::size_t at = 0;
-            while (at < text.size()) {
-                std::size_t end = text.find('\n', at);
-                if (end == std::string::npos) end = text.size();
-                const std::string line = text.substr(at, end - at);
-                std::size_t third = line.find(' ');
-                if (third != std::string::npos) third = line.find(' ', third + 1);
-                if (third != std::string::npos) third = line.find(' ', third + 1);
-                names += line.substr(0, third) + "\n";
-                at = end + 1;
-            }
-            return names;
-        };
-        if (*version == SCHEMA_VERSION ? *shape != history_shape()
-                                       : names_only(*shape) != names_only(history_shape()))
+        if (*shape != history_shape())
             return fail(refused(path, "not a run history (its tables are not a run history's)"));
         if (mode == OpenMode::import) {
             // An import writes only into a sound file.

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "../runtime/csv.h"
+#include "database.h"
 #include "text.h"
 
 namespace history {
@@ -36,10 +37,6 @@ std::optional<GuideDog> dog_of(std::string_view cell) {
     return GuideDog{rug, std::string(name), 0};
 }
 
-std::string quoted(std::string_view cell) {
-    return "\"" + std::string(trimmed(cell)) + "\"";
-}
-
 // A number of lengths, "2.5" or "0.1"; nullopt with no value.
 Read<double> read_margin(std::string_view cell) {
     Read<double> r;
@@ -50,7 +47,7 @@ Read<double> read_margin(std::string_view cell) {
         if (c == '.') ++dots;
         else if (!digit(c)) dots = 2;
     if (dots > 1 || s == "." || s.size() > 8 || std::stod(std::string(s)) > 99) {
-        r.reason = "a margin is a number of lengths 0 to 99: " + quoted(cell);
+        r.reason = "a margin is a number of lengths 0 to 99";
         return r;
     }
     r.value = std::stod(std::string(s));
@@ -76,67 +73,64 @@ std::optional<RowRefusal> header_of(const CsvHeader& read, const std::string& fi
     return std::nullopt;
 }
 
-// One row's run; a refusal names the column as the file writes it.
-std::optional<std::pair<Column, std::string>> read_run(const std::vector<std::string_view>& fields,
-                                                        const Header& h, const Tables& tables, GuideRun& r) {
+// A value the row's run cannot take: its column, what the column accepts,
+// and the cell.
+struct Fault {
+    Column column;
+    std::string reason;
+    std::string cell;
+};
+
+// One row's run.  A bad value of a column the run needs (DATE, TRACK, PLC,
+// BOX) refuses the row: the fault returned; a bad value of any other column
+// is left out of the run and told to `drop`.
+template <class Drop>
+std::optional<Fault> read_run(const std::vector<std::string_view>& fields, const Header& h, const Tables& tables,
+                              GuideRun& r, Drop drop) {
     auto cell = [&](Column c) { return csv_cell(fields, h.at[c]); };
-    using Refusal = std::optional<std::pair<Column, std::string>>;
-    auto refuse = [](Column c, std::string why) { return Refusal{{c, std::move(why)}}; };
-    // A value refused by the run file's readers, whose reasons leave the cell out.
-    auto refuse_value = [&](Column c, const std::string& why) { return refuse(c, why + ": " + quoted(cell(c))); };
+    auto fault = [&](Column c, std::string why) { return Fault{c, std::move(why), std::string(trimmed(cell(c)))}; };
+    // The value of an optional column, or none when it is bad (dropped).
+    auto optional = [&](Column c, auto read) {
+        auto v = read(cell(c));
+        if (v.refused()) {
+            drop(fault(c, v.reason));
+            v.value.reset();
+        }
+        return v.value;
+    };
     const auto date = parse_date(cell(DATE));
-    if (!date) return refuse(DATE, "not a date (2020-02-15): " + quoted(cell(DATE)));
+    if (!date) return fault(DATE, "a date is written 2020-02-15");
     r.day = *date;
     r.track = track_spelling(tables, cell(TRACK));
-    if (r.track.empty()) return refuse(TRACK, "no track");
+    if (r.track.empty()) return fault(TRACK, "no track");
     const auto finish = read_finish(cell(PLC));
-    if (finish.refused()) return refuse_value(PLC, finish.reason);
+    if (finish.refused()) return fault(PLC, finish.reason);
     r.finish = *finish.value;
     const auto box = read_box(cell(BOX));
-    if (box.refused() || box.value.value_or(0) > 10) return refuse(BOX, "a box is 1 to 10: " + quoted(cell(BOX)));
-    if (!box.value && r.finish.ran) return refuse(BOX, "no box for a dog that ran");
+    if (box.refused() || box.value.value_or(0) > 10) return fault(BOX, "a box is 1 to 10");
+    if (!box.value && r.finish.ran) return fault(BOX, "no box for a dog that ran");
     r.box = box.value.value_or(0);
-    if (h.at[DIST] >= 0) {
-        const auto d = read_distance(cell(DIST));
-        if (d.refused()) return refuse_value(DIST, d.reason);
-        r.distance = d.value.value_or(0);
-    }
+    if (h.at[DIST] >= 0) r.distance = optional(DIST, read_distance).value_or(0);
     if (h.at[G] >= 0 && !no_value(cell(G))) r.grade = trimmed(cell(G));
-    const std::pair<Column, double*> times[] = {{TIME, &r.time},       {WIN, &r.winner_time}, {BON, &r.best_time},
-                                                {SEC1, &r.sectional},  {SEC2, &r.sectional2}, {SEC3, &r.sectional3}};
+    const std::pair<Column, double*> times[] = {{TIME, &r.time},      {WIN, &r.winner_time}, {BON, &r.best_time},
+                                                {SEC1, &r.sectional}, {SEC2, &r.sectional2}, {SEC3, &r.sectional3}};
     for (const auto& [c, into] : times) {
         if (h.at[c] < 0) continue;
-        const auto t = read_time(cell(c), c == SEC1 || c == SEC2 || c == SEC3);
-        if (t.refused()) return refuse_value(c, t.reason);
-        *into = t.value.value_or(0);
+        const bool split = c == SEC1 || c == SEC2 || c == SEC3;
+        *into = optional(c, [split](std::string_view v) { return read_time(v, split); }).value_or(0);
     }
-    if (h.at[MGN] >= 0) {
-        const auto m = read_margin(cell(MGN));
-        if (m.refused()) return refuse(MGN, m.reason);
-        r.margin = m.value;
-    }
-    if (h.at[PIR] >= 0) {
-        const auto b = read_bends(cell(PIR));
-        if (b.refused()) return refuse_value(PIR, b.reason);
-        r.bends = b.value;
-    }
+    if (h.at[MGN] >= 0) r.margin = optional(MGN, read_margin);
+    if (h.at[PIR] >= 0) r.bends = optional(PIR, read_bends);
     if (h.at[SP] >= 0) {
-        std::string_view sp = trimmed(cell(SP));
-        if (!sp.empty() && sp[0] == '$') sp.remove_prefix(1);
-        const auto p = read_price(sp);
-        if (p.refused()) return refuse_value(SP, p.reason);
-        r.price = p.value ? p.value->odds : 0;
+        const auto price = optional(SP, [](std::string_view v) {
+            std::string_view sp = trimmed(v);
+            if (!sp.empty() && sp[0] == '$') sp.remove_prefix(1);
+            return read_price(sp);
+        });
+        r.price = price ? price->odds : 0;
     }
-    if (h.at[WGT] >= 0) {
-        const auto w = read_weight(cell(WGT));
-        if (w.refused()) return refuse_value(WGT, w.reason);
-        r.weight = w.value.value_or(0);
-    }
-    if (h.at[SEX] >= 0) {
-        const auto s = read_sex(cell(SEX));
-        if (s.refused()) return refuse_value(SEX, s.reason);
-        r.sex = s.value.value_or(0);
-    }
+    if (h.at[WGT] >= 0) r.weight = optional(WGT, read_weight).value_or(0);
+    if (h.at[SEX] >= 0) r.sex = optional(SEX, read_sex).value_or(0);
     if (h.at[TRAINER] >= 0 && !no_value(cell(TRAINER))) r.trainer = trimmed(cell(TRAINER));
     if (h.at[W2G] >= 0 && !no_value(cell(W2G))) r.other_dog = trimmed(cell(W2G));
     return std::nullopt;
@@ -186,12 +180,12 @@ Guide read_guide(std::string_view text, const std::string& file, const Tables& t
         if (!name.empty()) {
             std::optional<GuideDog> dog = dog_of(name);
             std::string why;
-            if (!dog) why = "not a dog of the race (\"N. NAME\"): " + quoted(name);
-            else if (dog->rug < 1 || dog->rug > 10) why = "a rug is 1 to 10: " + quoted(name);
+            if (!dog) why = "a dog of the race is written \"N. NAME\"";
+            else if (dog->rug < 1 || dog->rug > 10) why = "a rug is 1 to 10";
             else if (rug_line.count(dog->rug))
                 why = "rug " + std::to_string(dog->rug) + " is that of line " + std::to_string(rug_line[dog->rug]);
             if (!why.empty()) {
-                g.refusals.push_back({file, row.line, written(DOG_NAME), why});
+                g.refusals.push_back({file, row.line, written(DOG_NAME), why, std::string(name)});
                 current.reset();
                 refused_dog_line = row.line;
                 continue;
@@ -214,10 +208,15 @@ Guide read_guide(std::string_view text, const std::string& file, const Tables& t
         r.line = row.line;
         r.rug = current->rug;
         r.dog = current->name;
-        if (auto refusal = read_run(fields, h, tables, r)) {
-            g.refusals.push_back({file, row.line, written(refusal->first), refusal->second});
+        std::vector<RowRefusal> drops;
+        const auto refusal = read_run(fields, h, tables, r, [&](Fault f) {
+            drops.push_back({file, row.line, written(f.column), std::move(f.reason), std::move(f.cell)});
+        });
+        if (refusal) {
+            g.refusals.push_back({file, row.line, written(refusal->column), refusal->reason, refusal->cell});
             continue;
         }
+        g.drops.insert(g.drops.end(), drops.begin(), drops.end());
         g.runs.push_back(std::move(r));
     }
     return g;
@@ -252,6 +251,13 @@ struct GuideWriter {
     Statement find_name[3], add_name[3], held, find_race, add_race, add_run, add_source, find_source;
     std::unordered_map<std::string, int64_t> ids[3];  // tracks, dogs, trainers by lower-case name
 
+    // A row of a query; its end is false; a fault ends the import.
+    bool row(sqlite3_stmt* s) {
+        const int rc = sqlite3_step(s);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db.handle));
+        return rc == SQLITE_ROW;
+    }
+
     void done(sqlite3_stmt* s) {
         if (sqlite3_step(s) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db.handle));
     }
@@ -268,7 +274,7 @@ struct GuideWriter {
         sqlite3_stmt* s = prepared(db, find_name[table], finds[table]);
         bind_text(s, 1, key);
         int64_t found = 0;
-        if (sqlite3_step(s) == SQLITE_ROW) {
+        if (row(s)) {
             found = sqlite3_column_int64(s, 0);
         } else {
             s = prepared(db, add_name[table], adds[table]);
@@ -287,7 +293,7 @@ struct GuideWriter {
         done(s);
         s = prepared(db, find_source, "SELECT id FROM sources WHERE name = ?1");
         bind_text(s, 1, name);
-        return sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+        return row(s) ? sqlite3_column_int64(s, 0) : 0;
     }
 
     bool is_held(int64_t dog, int32_t day, int64_t track) {
@@ -296,7 +302,7 @@ struct GuideWriter {
         sqlite3_bind_int64(s, 1, dog);
         sqlite3_bind_int(s, 2, day);
         sqlite3_bind_int64(s, 3, track);
-        return sqlite3_step(s) == SQLITE_ROW;
+        return row(s);
     }
 
     // The race of the run: its distance and winner's time name it.
@@ -312,7 +318,7 @@ struct GuideWriter {
         sqlite3_bind_int64(s, 1, track);
         sqlite3_bind_int(s, 2, r.day);
         bind_text(s, 3, lower(key));
-        if (sqlite3_step(s) == SQLITE_ROW) return sqlite3_column_int64(s, 0);
+        if (row(s)) return sqlite3_column_int64(s, 0);
         s = prepared(db, add_race,
                      "INSERT INTO races(day, track_id, race_key, key_lower, race_no, numbered, distance, grade, partial)"
                      " VALUES (?1, ?2, ?3, ?4, 0, 0, ?5, ?6, 1)");
@@ -375,8 +381,25 @@ GuideCounts import_guide(Database& db, const std::string& file, std::string_view
     Guide g = read_guide(text, file, tables);
     GuideCounts counts;
     if (g.error) g.refusals.insert(g.refusals.begin(), *g.error);
+    // Counted by column and reason as the run files' rows are.
+    auto count = [](std::vector<ReasonCount>& counts, const RowRefusal& r) {
+        for (ReasonCount& c : counts)
+            if (c.column == r.column && c.reason == r.reason) {
+                ++c.count;
+                return;
+            }
+        counts.push_back({r.column, r.reason, 1});
+    };
     summary.refused += static_cast<int64_t>(g.refusals.size());
-    for (RowRefusal& r : g.refusals) summary.refusals.push_back(std::move(r));
+    for (RowRefusal& r : g.refusals) {
+        count(summary.refused_by_reason, r);
+        summary.refusals.push_back(std::move(r));
+    }
+    summary.dropped += static_cast<int64_t>(g.drops.size());
+    for (RowRefusal& r : g.drops) {
+        count(summary.dropped_by_reason, r);
+        summary.drops.push_back(std::move(r));
+    }
     GuideWriter w(db);
     const int64_t source_id = g.runs.empty() ? 0 : w.source(file);
     for (const GuideRun& r : g.runs) {

@@ -16,7 +16,6 @@
 #include <string_view>
 #include <vector>
 
-#include "database.h"
 #include "history.h"
 #include "run_values.h"
 
@@ -51,16 +50,19 @@ struct GuideRun {
 struct Guide {
     std::vector<GuideDog> dogs;        // in file order
     std::vector<GuideRun> runs;        // the rows taken, in file order
-    std::vector<RowRefusal> refusals;  // each row refused (file, line, column as written, reason)
+    std::vector<RowRefusal> refusals;  // each row refused (file, line, column as written, reason, cell)
+    std::vector<RowRefusal> drops;     // each bad value of an optional column, left out of its run
     std::optional<RowRefusal> error;   // the file refused whole (then no dogs and no runs)
 };
 
 // Whether the text's header (its first record) holds Dog Name and PLC.
 bool is_guide(std::string_view text);
 
-// Reads a guide; `file` names it in refusals.  A damaged row is refused on
-// its own: the rows before and after it are read as if it were not there
-// (a refused row that opens a dog refuses that dog's other rows too).
+// Reads a guide; `file` names it in refusals.  A row with a bad date, track,
+// place or box (or no dog) is refused on its own: the rows before and after
+// it are read as if it were not there (a refused row that opens a dog
+// refuses that dog's other rows too).  A bad value of any other column is
+// dropped: the run goes in without it.
 Guide read_guide(std::string_view text, const std::string& file, const Tables& tables);
 
 // The race a guide's file name gives: "Race N - CODE - D Month YYYY.csv"

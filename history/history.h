@@ -149,6 +149,10 @@ struct RowRefusal {
     bool operator==(const RowRefusal&) const = default;
 };
 
+// The run files' column a header name stands for, by its canonical name
+// ("race" for "race_no", "box" for "trap"; any case); "" when none.
+std::string run_column(std::string_view name);
+
 // "FILE: line N: column C: REASON: "CELL"" (the line, column and cell left
 // out when 0 or empty); the cell quoted as the screens quote it: its first
 // 40 characters, control bytes shown as glyphs.
@@ -244,6 +248,17 @@ std::optional<DaySpan> history_days(Database& db);
 // warning "TRACK: no run of the history at this track; nearest: NAME" (the
 // history's track nearest in spelling, when it holds any).
 std::string unknown_track(Database& db, std::string_view track);
+// The same as values: whether the history holds a run at the track, and
+// if not, its track nearest in spelling ("" when it holds none).
+struct TrackCheck {
+    bool known = false;
+    std::string nearest;
+};
+TrackCheck check_track(Database& db, std::string_view track);
+
+// The distances a race may have, in metres, wherever one is read or typed.
+constexpr int MIN_DISTANCE = 100;
+constexpr int MAX_DISTANCE = 2000;
 
 // The names of the history's dogs that start with the prefix (any case), in
 // alphabetical order (ASCII, any case), at most limit of them.

@@ -75,11 +75,12 @@ bool read_whole(const std::string& path, std::string& text, std::string& reason)
         reason = "not a file";
         return false;
     }
-    std::string error;
-    if (!read_file_bounded(path, NO_READ_LIMIT, text, error)) {
+    Result<std::string> read = read_file_bounded(path, NO_READ_LIMIT);
+    if (!read) {
         reason = "cannot be read";
         return false;
     }
+    text = std::move(*read);
     return true;
 }
 
@@ -927,6 +928,11 @@ ImportSummary import_all(Database& db, std::span<const RunsText> texts, std::spa
 }
 
 }  // namespace
+
+std::string run_column(std::string_view name) {
+    const int c = column_of(lower(trimmed(name)));
+    return c < 0 ? std::string() : column_names[static_cast<std::size_t>(c)].canonical;
+}
 
 std::string refusal_text(const RowRefusal& r) {
     std::string s = r.file;

@@ -11,8 +11,10 @@ namespace history {
 namespace {
 
 bool read_whole(const std::string& path, std::string& text) {
-    std::string error;
-    return read_file_bounded(path, NO_READ_LIMIT, text, error);
+    Result<std::string> read = read_file_bounded(path, NO_READ_LIMIT);
+    if (!read) return false;
+    text = std::move(*read);
+    return true;
 }
 
 std::string base_name(const std::string& path) {

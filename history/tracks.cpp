@@ -36,26 +36,32 @@ std::string track_spelling(const Tables& tables, std::string_view track) {
     return it == tables.track_of_alias.end() ? std::string(t) : it->second;
 }
 
-std::string unknown_track(Database& db, std::string_view track) {
+TrackCheck check_track(Database& db, std::string_view track) {
     const std::string_view t = trimmed(track);
     Statement st;
     sqlite3_stmt* s = prepared(db, st,
                                "SELECT t.name, EXISTS (SELECT 1 FROM runs u WHERE u.track_id = t.id)"
                                " FROM tracks t ORDER BY t.name_key");
-    std::string nearest;
+    TrackCheck out;
     std::size_t best = 0;
     while (next_row(db, s)) {
         if (sqlite3_column_int(s, 1) == 0) continue;
         const std::string name = column_text(s, 0);
-        if (equal_nocase(name, t)) return "";
+        if (equal_nocase(name, t)) return TrackCheck{true, ""};
         const std::size_t d = edits(name, t);
-        if (nearest.empty() || d < best) {
-            nearest = name;
+        if (out.nearest.empty() || d < best) {
+            out.nearest = name;
             best = d;
         }
     }
-    std::string warning = std::string(t) + ": no run of the history at this track";
-    return nearest.empty() ? warning : warning + "; nearest: " + nearest;
+    return out;
+}
+
+std::string unknown_track(Database& db, std::string_view track) {
+    const TrackCheck c = check_track(db, track);
+    if (c.known) return "";
+    const std::string warning = std::string(trimmed(track)) + ": no run of the history at this track";
+    return c.nearest.empty() ? warning : warning + "; nearest: " + c.nearest;
 }
 
 }  // namespace history

@@ -83,9 +83,9 @@ bool replace_race_in_memory() {
 // What the file about to be replaced holds: "TRACK DATE No.N", and
 // " (result recorded)" when its results block records a finish.
 std::string held_race(const RacePath& path) {
-    std::string bytes, error;
-    if (!read_file_bounded(path.path, FILE_READ_LIMIT, bytes, error)) return "";
-    const RaceListEntry e = race_list_entry(bytes, path.path);
+    const Result<std::string> bytes = read_file_bounded(path.path, FILE_READ_LIMIT);
+    if (!bytes) return "";
+    const RaceListEntry e = race_list_entry(*bytes, path.path);
     if (!e.error.empty()) return "";
     return race_list_description(e) + (e.result ? " (result recorded)" : "");
 }
@@ -170,11 +170,12 @@ Step import_race_card() {
     const std::string card_name = chosen_card(cards);
     if (card_name.empty()) return Step::RaceLibrary;
 
-    std::string text, error;
-    if (!read_file_bounded(card_name, CARD_READ_LIMIT, text, error)) {
-        fault_notice(error);
+    Result<std::string> read = read_file_bounded(card_name, CARD_READ_LIMIT);
+    if (!read) {
+        fault_notice(read.error);
         return Step::RaceLibrary;
     }
+    std::string text = std::move(*read);
 
     // The card as its messages name it: a name of any length cut to its start and end.
     const std::string shown_name = fitted_text(card_name, 60);

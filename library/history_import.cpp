@@ -204,29 +204,30 @@ void tone_if(const history::ImportSummary& s) {
 
 }  // namespace
 
-void import_run_history() {
-    // The grade table and the comment tokens are no runs.
+std::string import_run_history() {
+    // The grade table, the comment tokens and the track spellings are no runs.
     std::vector<std::string> files;
     for (const std::string& f : matching_files(".", "*.CSV")) {
         std::string upper_name = f;
         for (char& c : upper_name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-        if (upper_name != "GRADES.CSV" && upper_name != "COMMENTS.CSV") files.push_back(f);
+        if (upper_name != "GRADES.CSV" && upper_name != "COMMENTS.CSV" && upper_name != "TRACKS.CSV")
+            files.push_back(f);
     }
     if (files.empty()) {
         fault_notice("There Are No Run Files (*.CSV) in This Folder.");
-        return;
+        return "";
     }
     const std::string file = chosen_file(files);
-    if (file.empty()) return;
+    if (file.empty()) return "";
     const history::TablesRead tables = history::load_tables();
     if (!tables.error.empty()) {
         fault_notice("The Runs Were Not Imported: " + tables.error);
-        return;
+        return "";
     }
     history::Opened opened = history::open_history("HISTORY.DB", history::OpenMode::import);
     if (!opened.db) {
         fault_notice("The Runs Were Not Imported: " + opened.error);
-        return;
+        return "";
     }
     const std::string shown = fitted_text(file, 50);
     Progress progress{"Importing " + shown, 1000};
@@ -236,17 +237,18 @@ void import_run_history() {
     if (progress.drawn >= 0) progress_clear();
     if (!s.error.empty()) {
         fault_notice("The Runs Were Not Imported: " + s.error);
-        return;
+        return "";
     }
     if (s.stopped) {
         fault_notice("The Import of " + shown + " Was Stopped. Nothing Was Imported.");
-        return;
+        return "";
     }
     // The hints under the pick list give way to what the key does now.
     MSGLINE(23, display.prompt_bg, display.prompt_fg, "");
     MSGLINE(24, display.prompt_bg, display.prompt_fg, "Hit Any Key for the Race Library.");
     tone_if(s);
     notice(summary_lines(s, shown));
+    return file;
 }
 
 std::string history_refusal(const history::Opened& opened) {

@@ -6,7 +6,8 @@
 
 #include "../history/history.h"
 
-void import_run_history();
+// The file whose runs were imported; "" when none was (ESC, a refusal, stopped).
+std::string import_run_history();
 
 // The refusal of a screen that reads the run history when it cannot be
 // opened; a missing or empty history also names this screen's menu item.

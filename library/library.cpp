@@ -28,7 +28,9 @@ void overwrite_warning(const char* first, const char* last) {
 }
 
 bool write_race_file(const std::string& path, std::string_view bytes, std::string& error) {
-    return write_file_atomic(path, bytes, error);
+    const Result<Done> written = write_file_atomic(path, bytes);
+    if (!written) error = written.error;
+    return written.ok();
 }
 
 bool save_race_bytes(const std::string& path, std::string_view bytes, std::string& error) {

@@ -73,12 +73,12 @@ bool load_race() {
         if (pick_race(list, "Load a Saved Race", "Hit ENTER to Load Race. Hit ESC for Race Library.", selection) == 0)
             return false;
         const RaceListEntry& chosen = list[static_cast<std::size_t>(selection - 1)];
-        std::string bytes, error;
-        if (!read_file_bounded(chosen.file, FILE_READ_LIMIT, bytes, error)) {
-            library_notice(error);
+        const Result<std::string> bytes = read_file_bounded(chosen.file, FILE_READ_LIMIT);
+        if (!bytes) {
+            library_notice(bytes.error);
             continue;
         }
-        ParsedRace parsed = parse_race(bytes, chosen.file);
+        ParsedRace parsed = parse_race(*bytes, chosen.file);
         if (!parsed) {
             // A damaged file changes nothing; the list stays.
             library_notice(parsed.error);

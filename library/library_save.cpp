@@ -26,9 +26,9 @@ std::string ask_race_name(const std::string& proposal) {
 
 // The question before a file is replaced, naming the race it holds.
 bool overwrite_agreed(const std::string& path, const std::string& file) {
-    std::string bytes, error, held;
-    if (read_file_bounded(path, FILE_READ_LIMIT, bytes, error)) {
-        const RaceListEntry e = race_list_entry(bytes, file);
+    std::string held;
+    if (const Result<std::string> bytes = read_file_bounded(path, FILE_READ_LIMIT)) {
+        const RaceListEntry e = race_list_entry(*bytes, file);
         held = e.error.empty() ? race_list_description(e) : "no race that can be read";
     } else {
         held = "no race that can be read";

@@ -13,6 +13,7 @@
 #include "../runtime/numtext.h"
 #include "../windows/prompts.h"
 #include "library.h"
+#include "state_folder.h"
 
 namespace {
 
@@ -51,7 +52,11 @@ void working_race_reset() {
 void keep_working_race() {
     std::string error;
     // The state folder is made again should it have gone while the program runs.
-    if (make_state_folder(error) && write_held_file(working_race_name(), working_text(), error)) return;
+    if (make_state_folder(error)) {
+        const Result<Done> kept = write_held_file(working_race_name(), working_text());
+        if (kept) return;
+        error = kept.error;
+    }
     working_race_error = error;
     if (session.library.working_failure_shown) return;
     session.library.working_failure_shown = true;
@@ -90,9 +95,9 @@ bool restore_working_race() {
         if (!working_file_pid(name, pid)) continue;
         const std::string path = state_path(name);
         if (path != mine && file_held(path)) continue;
-        std::string bytes, error;
-        if (!read_file_bounded(path, FILE_READ_LIMIT, bytes, error)) continue;
-        auto [text, file] = split_working_text(bytes);
+        const Result<std::string> bytes = read_file_bounded(path, FILE_READ_LIMIT);
+        if (!bytes) continue;
+        auto [text, file] = split_working_text(*bytes);
         ParsedRace parsed = parse_race(text, path);
         if (!parsed) continue;
         const long long t = file_change_time(path);

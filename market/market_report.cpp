@@ -31,25 +31,37 @@ FolderFigures folder_figures(const std::vector<RaceOutcome>& races, int unread_f
 
 std::vector<std::string> report_lines(const std::vector<RaceOutcome>& races, int unread_files,
                                       const ReportOptions& options) {
+    return report_with_pictures(races, unread_files, options, false).lines;
+}
+
+ReportWithPictures report_with_pictures(const std::vector<RaceOutcome>& races, int unread_files,
+                                        const ReportOptions& options, bool pictures) {
+    ReportWithPictures all;
     const FolderFigures f = folder_figures(races, unread_files, options.split_day);
-    std::vector<std::string> out;
+    std::vector<std::string>& out = all.lines;
     if (options.split_day)
         out.push_back("split: " + options.split_date + " (coefficients fitted on the " +
-                      std::to_string(f.fitted_races) + " race files before it; figures over the " +
-                      std::to_string(f.reported_races) + " race files from it on)");
+                      std::to_string(f.fitted_races) + " " + options.races_are + " before it; figures over the " +
+                      std::to_string(f.reported_races) + " " + options.races_are + " from it on)");
     std::vector<std::string> record = record_lines(f.record);
     std::size_t bins = 0;
     while (bins < record.size() && record[bins].rfind("bin,", 0) != 0) ++bins;
     out.insert(out.end(), record.begin(), record.begin() + static_cast<std::ptrdiff_t>(bins));
     const std::vector<std::string> market = market_lines(f.fits, f.figures);
     out.insert(out.end(), market.begin(), market.end());
+    if (options.stakes || pictures) all.replay = replay_stakes(races, options.settings, options.split_day.value_or(0));
     if (options.stakes) {
-        const std::vector<std::string> stakes =
-            replay_lines(options.settings, replay_stakes(races, options.settings, options.split_day.value_or(0)));
+        const std::vector<std::string> stakes = replay_lines(options.settings, all.replay);
         out.insert(out.end(), stakes.begin(), stakes.end());
     }
     out.insert(out.end(), record.begin() + static_cast<std::ptrdiff_t>(bins), record.end());
-    return out;
+    if (pictures) {
+        std::vector<RaceOutcome> reported;
+        for (const RaceOutcome& race : races)
+            if (!options.split_day || race.day >= *options.split_day) reported.push_back(race);
+        all.calibration = calibration(reported, f.fits);
+    }
+    return all;
 }
 
 std::string blend_source(const MarketFits& fits, const std::string& pm) {

@@ -10,6 +10,7 @@
 
 #include "../engine/fair_odds.h"
 #include "market_record.h"
+#include "pictures.h"
 #include "stakes_replay.h"
 
 namespace market {
@@ -19,6 +20,7 @@ struct ReportOptions {
     std::string split_date;            // the split as given, YYYY-MM-DD
     bool stakes = false;
     StakeSettings settings;
+    std::string races_are = "race files";  // what the split's line calls the races ("races of the history")
 };
 
 struct FolderFigures {
@@ -39,6 +41,17 @@ FolderFigures folder_figures(const std::vector<RaceOutcome>& races, int unread_f
 // replay_lines (of the races from the split on), and the bins.
 std::vector<std::string> report_lines(const std::vector<RaceOutcome>& races, int unread_files,
                                       const ReportOptions& options);
+
+// The report's lines with, when asked, the data of its pictures: the
+// calibration of the races reported on (on the fits of folder_figures) and
+// the stakes replayed (with options.settings, even without options.stakes).
+struct ReportWithPictures {
+    std::vector<std::string> lines;
+    std::vector<CalibrationBin> calibration;
+    ReplayFigures replay;
+};
+ReportWithPictures report_with_pictures(const std::vector<RaceOutcome>& races, int unread_files,
+                                        const ReportOptions& options, bool pictures);
 
 // "Blend: beta 0.0301 +- 0.0012, gamma 0.853 +- 0.021 (1204 priced races)" when the blend is in use, else why not: "Rating only: 12
 // priced races here, 30 needed for a blend." (or the fit's fault).  The sign

@@ -20,12 +20,13 @@ market::StakeSettings read_stake_settings(const std::string& folder, std::string
     const std::string path = path_in(folder);
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return {};
-    std::string bytes, why;
-    if (!read_file_bounded(path, 64 * 1024, bytes, why)) {
-        error = why;
+    const Result<std::string> bytes = read_file_bounded(path, 64 * 1024);
+    if (!bytes) {
+        error = bytes.error;
         return {};
     }
-    const std::optional<market::StakeSettings> s = market::parse_stake_settings(bytes, why);
+    std::string why;
+    const std::optional<market::StakeSettings> s = market::parse_stake_settings(*bytes, why);
     if (!s) {
         error = path + ": " + why;
         return {};
@@ -34,5 +35,7 @@ market::StakeSettings read_stake_settings(const std::string& folder, std::string
 }
 
 bool write_stake_settings(const std::string& folder, const market::StakeSettings& settings, std::string& error) {
-    return write_file_atomic(path_in(folder), market::stake_settings_text(settings), error);
+    const Result<Done> written = write_file_atomic(path_in(folder), market::stake_settings_text(settings));
+    if (!written) error = written.error;
+    return written.ok();
 }

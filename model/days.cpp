@@ -3,14 +3,6 @@
 #include "../runtime/dates.h"
 #include "../runtime/numtext.h"
 
-// days_before[m]: days of a non-leap year before month m; [13] is the year.
-static constexpr int16_t month_starts[14] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
-int16_t days_before[14] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
-
-void days_reset() {
-    for (int m = 0; m < 14; ++m) days_before[m] = month_starts[m];
-}
-
 static std::string_view part(std::string_view s, std::size_t pos, std::size_t len = std::string_view::npos) {
     return pos >= s.size() ? std::string_view() : s.substr(pos, len);
 }

@@ -4,9 +4,8 @@
 #include <string>
 #include <string_view>
 
-extern int16_t days_before[14];  // [0..13]: 0, then cumulative days before month m
-
-void days_reset();  // days_before to its program-start values
+// [0..13]: 0, then the days of a non-leap year before month m; [13] is the year.
+inline constexpr int16_t days_before[14] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
 
 // Day number of a date key MMDDYY (or MMDDYYYY); 1 January 1980 is day 1.
 // Two-digit years 00-79 mean 2000-2079, 80-99 mean 1980-1999; a year with no

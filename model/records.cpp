@@ -2,7 +2,6 @@
 
 void records_reset() {
     session.memory = RaceMemory{};
-    days_reset();
 }
 
 void LOADDOG() {

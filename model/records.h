@@ -13,7 +13,7 @@ inline Race& race = session.memory.race;
 inline DogRecord (&dog_table)[TABLE_SIZE] = session.memory.dog_table;
 inline WorkingDog& work_dog = session.memory.work_dog;
 
-// Program-start state of the race, the dog table, the working dog and days_before.
+// Program-start state of the race, the dog table and the working dog.
 void records_reset();
 
 void LOADDOG();                   // dog_table[race.current_dog] -> work_dog

@@ -114,8 +114,9 @@ bool path_exists(const std::string& path) {
 }
 
 std::vector<std::string> read_text_lines(const std::string& path) {
-    std::string bytes, error;
-    if (!read_file_bounded(path, FILE_READ_LIMIT, bytes, error)) fatal(error);
+    const Result<std::string> read = read_file_bounded(path, FILE_READ_LIMIT);
+    if (!read) fatal(read.error);
+    const std::string& bytes = *read;
     std::vector<std::string> lines;
     std::size_t from = 0;
     while (from < bytes.size()) {
@@ -142,8 +143,8 @@ std::string text_file_bytes(const std::vector<std::string>& lines) {
 }
 
 void write_text_lines(const std::string& path, const std::vector<std::string>& lines, bool durable) {
-    std::string error;
-    if (!write_file_atomic(path, text_file_bytes(lines), error, durable)) fatal(error);
+    const Result<Done> written = write_file_atomic(path, text_file_bytes(lines), durable);
+    if (!written) fatal(written.error);
 }
 
 void delete_file(const std::string& path) {

@@ -152,8 +152,10 @@ bool read_bounded_at(int dir, std::string_view prefix, const char* name, std::si
 
 }  // namespace
 
-bool read_file_bounded(const std::string& path, std::size_t limit, std::string& bytes, std::string& error) {
-    return read_bounded_at(AT_FDCWD, "", path.c_str(), limit, bytes, error, nullptr);
+Result<std::string> read_file_bounded(const std::string& path, std::size_t limit) {
+    std::string bytes, error;
+    if (!read_bounded_at(AT_FDCWD, "", path.c_str(), limit, bytes, error, nullptr)) return fail(error);
+    return bytes;
 }
 
 std::string folder_prefix(const std::string& folder) {
@@ -169,11 +171,15 @@ OpenFolder::~OpenFolder() {
     if (fd >= 0) ::close(fd);
 }
 
-bool read_folder_file(const OpenFolder& folder, const char* name, std::size_t limit, std::string& bytes,
-                      std::string& error, FileStamp* stamp) {
+Result<std::string> read_folder_file(const OpenFolder& folder, const char* name, std::size_t limit,
+                                     FileStamp* stamp) {
+    std::string bytes, error;
     // A folder that could not be opened: its files are found by their paths.
-    if (folder.fd < 0) return read_bounded_at(AT_FDCWD, "", (folder.prefix + name).c_str(), limit, bytes, error, stamp);
-    return read_bounded_at(folder.fd, folder.prefix, name, limit, bytes, error, stamp);
+    const bool read = folder.fd < 0
+                          ? read_bounded_at(AT_FDCWD, "", (folder.prefix + name).c_str(), limit, bytes, error, stamp)
+                          : read_bounded_at(folder.fd, folder.prefix, name, limit, bytes, error, stamp);
+    if (!read) return fail(error);
+    return bytes;
 }
 
 bool folder_file_stamp(const OpenFolder& folder, const char* name, FileStamp& stamp) {
@@ -184,11 +190,11 @@ bool folder_file_stamp(const OpenFolder& folder, const char* name, FileStamp& st
     return true;
 }
 
-int create_exclusive(const std::string& path, mode_t mode, std::string& error) {
+Result<int> create_exclusive(const std::string& path, mode_t mode) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
     if (fd < 0) {
         int e = errno;
-        error = path + ": cannot create in folder " + shown_folder(folder_of(path)) + ": " + reason(e);
+        return fail(path + ": cannot create in folder " + shown_folder(folder_of(path)) + ": " + reason(e));
     }
     return fd;
 }
@@ -325,27 +331,27 @@ void drop_temporary(const std::string& temporary) {
     ::unlink(temporary.c_str());
 }
 
-bool write_file_atomic(const std::string& path, std::string_view bytes, std::string& error, bool durable) {
+Result<Done> write_file_atomic(const std::string& path, std::string_view bytes, bool durable) {
     WriteSignalsIgnored quiet;
-    std::string tmp;
-    if (!write_temporary(path, bytes, durable, tmp, error)) return false;
-    if (!rename_temporary(tmp, path, error)) return false;
+    std::string tmp, error;
+    if (!write_temporary(path, bytes, durable, tmp, error)) return fail(error);
+    if (!rename_temporary(tmp, path, error)) return fail(error);
     if (durable) flush_folder(folder_of(path));
-    return true;
+    return Done{};
 }
 
-bool write_transient_file(const std::string& path, std::string_view bytes, std::string& error) {
+Result<Done> write_transient_file(const std::string& path, std::string_view bytes) {
     WriteSignalsIgnored quiet;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) return write_file_atomic(path, bytes, error, false);
+    if (fd < 0) return write_file_atomic(path, bytes, false);
     int err = 0;
     bool ok = write_all(fd, bytes, err);
     if (::close(fd) != 0 && ok) ok = false, err = errno;
     if (!ok) {
         ::unlink(path.c_str());
-        error = path + ": cannot write: " + reason(err);
+        return fail(path + ": cannot write: " + reason(err));
     }
-    return ok;
+    return Done{};
 }
 
 FileBatch::FileBatch() : quiet(std::make_unique<WriteSignalsIgnored>()) {}
@@ -372,7 +378,7 @@ void FileBatch::discard() {
     if (sync_fd >= 0) ::close(sync_fd), sync_fd = -1;
 }
 
-std::vector<std::string> FileBatch::commit() {
+std::vector<Result<Done>> FileBatch::commit() {
     // Every temporary file on the disk at once, before any is renamed.
     if (sync_fd >= 0) {
         const bool synced = ::syncfs(sync_fd) == 0;
@@ -396,10 +402,12 @@ std::vector<std::string> FileBatch::commit() {
         if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
     }
     for (const std::string& folder : folders) flush_folder(folder);
-    return errors;
+    std::vector<Result<Done>> out;
+    for (const std::string& e : errors) out.push_back(e.empty() ? Result<Done>(Done{}) : Result<Done>(fail(e)));
+    return out;
 }
 
-std::vector<std::string> write_files_atomic(const std::vector<FileBytes>& files) {
+std::vector<Result<Done>> write_files_atomic(const std::vector<FileBytes>& files) {
     FileBatch batch;
     for (const FileBytes& f : files) batch.add(f.path, f.bytes);
     return batch.commit();
@@ -443,40 +451,43 @@ FolderLock::~FolderLock() {
     if (fd >= 0) ::close(fd);  // closing releases the lock
 }
 
-const char* const state_folder = ".handicap";
+namespace {
 
-std::string state_path(std::string_view name) {
-    return std::string(state_folder) + "/" + std::string(name);
+// Where the temporaries of writes into the working folder go ("" beside the file).
+std::string& working_temporary_folder() {
+    static std::string folder;
+    return folder;
 }
 
-bool make_state_folder(std::string& error) {
+}  // namespace
+
+void set_temporary_folder(const std::string& folder) {
+    working_temporary_folder() = folder;
+}
+
+Result<Done> make_folder(const std::string& path) {
     struct stat st {};
-    if (::lstat(state_folder, &st) != 0) {
-        if (::mkdir(state_folder, 0777) == 0) return true;
-        if (errno != EEXIST || ::lstat(state_folder, &st) != 0) {
-            error = shown_folder(state_folder) + ": cannot make the folder: " + reason(errno);
-            return false;
-        }
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (::mkdir(path.c_str(), 0777) == 0) return Done{};
+        if (errno != EEXIST || ::lstat(path.c_str(), &st) != 0)
+            return fail(shown_folder(path) + ": cannot make the folder: " + reason(errno));
     }
-    if (S_ISDIR(st.st_mode)) return true;
-    error = shown_folder(state_folder) + ": not a folder (" + (S_ISREG(st.st_mode) ? "a file" : kind_of(st.st_mode)) + ")";
-    return false;
+    if (S_ISDIR(st.st_mode)) return Done{};
+    return fail(shown_folder(path) + ": not a folder (" + (S_ISREG(st.st_mode) ? "a file" : kind_of(st.st_mode)) + ")");
 }
 
 std::string temporary_path(const std::string& path, unsigned long n) {
     const std::string folder = folder_of(path);
     const std::string name = "." + base_of(path) + "." + std::to_string(n) + ".tmp";
     if (folder == ".") {
+        const std::string& own = working_temporary_folder();
         struct stat st {};
-        if (::lstat(state_folder, &st) == 0 && S_ISDIR(st.st_mode)) return state_path(name);
+        if (!own.empty() && ::lstat(own.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return own + "/" + name;
         return name;
     }
     return (folder == "/" ? folder : folder + "/") + name;
 }
 
-std::string working_race_name() {
-    return state_path("WORK" + std::to_string(::getpid()) + ".WRK");
-}
 
 namespace {
 
@@ -494,10 +505,10 @@ void hold(int fd) {
 
 }  // namespace
 
-bool write_held_file(const std::string& path, std::string_view bytes, std::string& error) {
+Result<Done> write_held_file(const std::string& path, std::string_view bytes) {
     WriteSignalsIgnored quiet;
-    std::string tmp;
-    if (!write_temporary(path, bytes, true, tmp, error)) return false;
+    std::string tmp, error;
+    if (!write_temporary(path, bytes, true, tmp, error)) return fail(error);
     // The new file locked while only this copy knows it, then put in place.
     int fd = open_for_lock(tmp);
     if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -506,11 +517,11 @@ bool write_held_file(const std::string& path, std::string_view bytes, std::strin
     }
     if (!rename_temporary(tmp, path, error)) {
         if (fd >= 0) ::close(fd);
-        return false;
+        return fail(error);
     }
     flush_folder(folder_of(path));
     if (fd >= 0) hold(fd);
-    return true;
+    return Done{};
 }
 
 bool hold_file(const std::string& path) {

@@ -3,8 +3,10 @@
 // creation, the folder lock shared by copies running in one folder, and the
 // signals that would end the program in the middle of a write.
 //
-// Every error text starts with the path and ends with the reason, ready to
-// be shown or passed to fatal().
+// A step that can fail returns a Result (platform/result.h): its value, or
+// the reason, a text that starts with the path and ends with what went
+// wrong, ready to be shown or passed to fatal().  The folder lock keeps its
+// reason in its own `error`, as it lives on after it is made.
 #pragma once
 #include <sys/types.h>
 
@@ -25,10 +27,10 @@ constexpr std::size_t FILE_READ_LIMIT = 1024 * 1024;
 // their tables), which may be of any size.
 constexpr std::size_t NO_READ_LIMIT = std::size_t(-1) / 2;
 
-// The whole file into bytes.  Refused: anything but a regular file (after
+// The whole file's bytes.  Refused: anything but a regular file (after
 // links: a link to /dev/zero is a device), a file larger than limit, and
 // any error of open or read.  A named pipe is never waited on.
-bool read_file_bounded(const std::string& path, std::size_t limit, std::string& bytes, std::string& error);
+Result<std::string> read_file_bounded(const std::string& path, std::size_t limit);
 
 // A folder kept open while many of its files are read: each file is found
 // from the folder itself rather than by walking the folder's path again.
@@ -49,8 +51,8 @@ std::string folder_prefix(const std::string& folder);
 // (prefix + name) in the error.  `stamp`, when given, receives the file's
 // size and modification time as it was opened (untouched when it could not
 // be opened), so that a cache of files read needs no look of its own.
-bool read_folder_file(const OpenFolder& folder, const char* name, std::size_t limit, std::string& bytes,
-                      std::string& error, FileStamp* stamp = nullptr);
+Result<std::string> read_folder_file(const OpenFolder& folder, const char* name, std::size_t limit,
+                                     FileStamp* stamp = nullptr);
 
 // file_stamp of the file `name` of an open folder.
 bool folder_file_stamp(const OpenFolder& folder, const char* name, FileStamp& stamp);
@@ -59,29 +61,29 @@ bool folder_file_stamp(const OpenFolder& folder, const char* name, FileStamp& st
 // created exclusively, written, flushed to the disk and renamed over path.
 // A link at path is replaced, never followed; an existing file keeps its
 // permission bits, a new one gets 0666 less the umask.  On failure the old
-// file is whole and the temporary file is gone; error tells why (full disk,
-// read-only folder, a folder of that name, ...).  A file that is to live
+// file is whole and the temporary file is gone, and the reason says why
+// (full disk, read-only folder, a folder of that name, ...).  A file that is to live
 // only for a moment (the start-up's formula file) need not wait for the
 // disk: `durable` false skips the flushes, the replacement stays atomic.
-bool write_file_atomic(const std::string& path, std::string_view bytes, std::string& error, bool durable = true);
+Result<Done> write_file_atomic(const std::string& path, std::string_view bytes, bool durable = true);
 
 // A file that is to live only for a moment (the start-up's formula file,
 // read back and deleted at once): where nothing has the name it is created
 // exclusively (never through a link) and written in place, not flushed; a
 // name already taken is replaced as write_file_atomic(..., false) does.  On
-// failure no file is left of it and error tells why.
-bool write_transient_file(const std::string& path, std::string_view bytes, std::string& error);
+// failure no file is left of it and the reason says why.
+Result<Done> write_transient_file(const std::string& path, std::string_view bytes);
 
 // Several files replaced as write_file_atomic replaces one, but flushed to
 // the disk together: every temporary file written, one flush of the file
 // system, then each renamed over its path and the folders flushed.  Each
-// file stands or fails alone: entry i of the result is "" when file i was
+// file stands or fails alone: entry i of the result is done when file i was
 // written, else why not (its old file whole).
 struct FileBytes {
     std::string path;
     std::string bytes;
 };
-std::vector<std::string> write_files_atomic(const std::vector<FileBytes>& files);
+std::vector<Result<Done>> write_files_atomic(const std::vector<FileBytes>& files);
 
 struct WriteSignalsIgnored;
 
@@ -100,13 +102,13 @@ struct FileBatch {
     FileBatch(const FileBatch&) = delete;
     FileBatch& operator=(const FileBatch&) = delete;
     std::size_t add(const std::string& path, std::string_view bytes);
-    std::vector<std::string> commit();
+    std::vector<Result<Done>> commit();
     void discard();
 };
 
 // Create a new file for writing, failing when any entry (a link included) has
-// the name already.  Returns the descriptor (close-on-exec) or -1 with error.
-int create_exclusive(const std::string& path, mode_t mode, std::string& error);
+// the name already.  The descriptor (close-on-exec), or the reason.
+Result<int> create_exclusive(const std::string& path, mode_t mode);
 
 // SIGXFSZ (file size limit) and SIGPIPE ignored for the lifetime of the
 // value: a write past the limit, or into a pipe nobody reads, then fails with
@@ -136,32 +138,24 @@ struct FolderLock {
     FolderLock& operator=(const FolderLock&) = delete;
 };
 
-// The folder of the programs' own working state inside the working folder:
-// the working files of the running copies and the temporary files of the
-// atomic writes into the working folder, so that a start lists this small
-// folder and never the race files beside it.
-extern const char* const state_folder;
-
-// The path of a name inside the state folder.
-std::string state_path(std::string_view name);
-
-// The state folder made when there is none (mode 0777 less the umask);
-// false with error when it cannot be made or its name is taken by anything
-// but a folder (a link to one included: it is never followed).
-bool make_state_folder(std::string& error);
+// A folder made when there is none (mode 0777 less the umask); the reason
+// when it cannot be made or its name is taken by anything but a folder (a
+// link to one included: it is never followed).
+Result<Done> make_folder(const std::string& path);
 
 // The one rule for where the temporary file of an atomic write of path
-// goes, numbered n: ".NAME.N.tmp" inside the state folder for a file of the
-// working folder while the state folder is there (a real folder), beside
-// the file otherwise, so that writes into other folders leave nothing
-// there but the file itself.  The rename from the state folder stays on
-// one file system: it lives inside the working folder.
+// goes, numbered n: ".NAME.N.tmp" beside the file, except for a file of the
+// working folder while the working folder's temporary folder (below) is
+// there as a real folder: then inside it, so that the working folder itself
+// holds nothing but its files.  The rename from there stays on one file
+// system: that folder lives inside the working folder.
 std::string temporary_path(const std::string& path, unsigned long n);
 
-// The path of this copy's working race file, in the state folder: distinct
-// for every copy running at the same time (it carries the process id), so
-// two copies never share one.  Write it with write_held_file.
-std::string working_race_name();
+// The folder of the working folder that takes the temporary files of the
+// writes into the working folder ("" for none, as at the start: beside the
+// file).  A name inside the working folder, such as the program's state
+// folder.
+void set_temporary_folder(const std::string& folder);
 
 // The temporary files of the writers above (".NAME.DIGITS.tmp") that a
 // crash between write and rename left in a folder: those older than
@@ -197,7 +191,7 @@ void drop_temporary(const std::string& temporary);
 // new file before it is renamed into place, so the name is never without
 // its lock; the lock of the file it replaces goes with it. One file is held
 // at a time.
-bool write_held_file(const std::string& path, std::string_view bytes, std::string& error);
+Result<Done> write_held_file(const std::string& path, std::string_view bytes);
 // Hold the file at path (one already there) as write_held_file does; false
 // when it cannot be opened or another running program holds it.
 bool hold_file(const std::string& path);

@@ -77,8 +77,9 @@ FormulaSet formula_set(const Options& o) {
 int import_card(const Options& o) {
     const FormulaSet set = formula_set(o);
     const std::string path = locate_file(o.file);
-    std::string text, error;
-    if (!read_file_bounded(path, CARD_READ_LIMIT, text, error)) fatal(error);
+    Result<std::string> read = read_file_bounded(path, CARD_READ_LIMIT);
+    if (!read) fatal(read.error);
+    std::string text = std::move(*read);
     const CardSave saved = save_card_races(
         std::move(text), o.file, set, o.folder,
         [&o](const RacePath&, const CardRace&) { return o.force ? Replace::Yes : Replace::No; }, nullptr,

@@ -20,7 +20,7 @@ namespace {
 
 struct Options {
     bool report = false, fit = false, csv = false, force = false, stakes = false;
-    std::string db = "HISTORY.DB", formula, from, to, split;
+    std::string db = "HISTORY.DB", formula, from, to, split, svg;
 };
 
 Options options(int argc, char** argv) {
@@ -33,6 +33,7 @@ Options options(int argc, char** argv) {
                        {"--csv", &o.csv},
                        {"--force", &o.force},
                        {"--stakes", &o.stakes},
+                       {"--svg", nullptr, &o.svg, "a file"},
                        {"--db", nullptr, &o.db, "a file"},
                        {"--formula", nullptr, &o.formula, "a file"},
                        {"--from", nullptr, &o.from, "a date"},
@@ -41,7 +42,9 @@ Options options(int argc, char** argv) {
                       [&](std::string_view arg) { refuse("unknown option " + std::string(arg)); }, refuse);
     if (o.report == o.fit) fatal(usage);
     if (o.force && (o.report || o.to.empty())) fatal(std::string(usage) + "\n(--force goes with --fit --to)");
-    if (o.fit && o.stakes) fatal(std::string(usage) + "\n(--stakes goes with --history-report)");
+    if (o.fit && (o.stakes || !o.svg.empty()))
+        fatal(std::string(usage) + (o.stakes ? "\n(--stakes" : "\n(--svg") + " goes with --history-report)");
+    if (o.csv && !o.svg.empty()) fatal(std::string(usage) + "\n(--svg goes with the report, not --csv)");
     if (o.fit && (o.csv || !o.from.empty()))
         fatal(std::string(usage) + "\n(--from and --csv go with --history-report)");
     return o;
@@ -85,7 +88,7 @@ int history_report(const Options& o) {
         report.split_date = history::iso_date(*report.split_day);
     }
     report.stakes = o.stakes;
-    if (o.stakes) {
+    if (o.stakes || !o.svg.empty()) {
         std::string error;
         report.settings = read_stake_settings(".", error);
         if (!error.empty()) fatal(error);
@@ -97,7 +100,9 @@ int history_report(const Options& o) {
     if (o.csv) {
         out(fitting::history_record_csv(record));
     } else {
-        for (const std::string& line : fitting::history_record_lines(record, report)) out(line + "\n");
+        const market::ReportWithPictures lines = fitting::history_record_report(record, report, !o.svg.empty());
+        if (!o.svg.empty()) write_pictures(o.svg, "The record over the run history " + o.db, lines);
+        for (const std::string& line : lines.lines) out(line + "\n");
     }
     return 0;
 }

@@ -14,19 +14,10 @@
 
 namespace {
 
-const char* const usage =
-    "usage: racecard --model-fit [--db FILE] [--formula F.DML] [--split YYYY-MM-DD] [--to FORM.CSV [--force]]\n"
-    "       racecard --model-report [--db FILE] [--model FORM.CSV] [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
-    "[--split YYYY-MM-DD] [--stakes]";
-
 struct Options {
     bool fit = false, report = false, stakes = false, force = false;
     std::string db = "HISTORY.DB", formula, split, to, from, model;
 };
-
-[[noreturn]] void refuse(const std::string& why) {
-    fatal(std::string(usage) + "\n(" + why + ")");
-}
 
 int32_t day_of_option(const char* option, const std::string& text) {
     const std::optional<int32_t> day = history::parse_date(text);
@@ -36,6 +27,8 @@ int32_t day_of_option(const char* option, const std::string& text) {
 
 Options options(int argc, char** argv) {
     Options o;
+    const std::string usage = command_usage(argc, argv, {"--model-fit", "--model-report"});
+    const auto refuse = [&](const std::string& why) { fatal(usage + "\n(" + why + ")"); };
     read_command_line(argc, argv,
                       {{"--model-fit", &o.fit},
                        {"--model-report", &o.report},
@@ -47,7 +40,7 @@ Options options(int argc, char** argv) {
                        {"--from", nullptr, &o.from, "a date"},
                        {"--split", nullptr, &o.split, "a date"},
                        {"--to", nullptr, &o.to, "a date or a file"}},
-                      [](std::string_view arg) { refuse("unknown option " + std::string(arg)); }, refuse);
+                      [&](std::string_view arg) { refuse("unknown option " + std::string(arg)); }, refuse);
     if (o.fit == o.report) fatal(usage);
     if (o.fit && (o.stakes || !o.from.empty() || !o.model.empty()))
         refuse("--model, --from and --stakes go with --model-report");

@@ -59,8 +59,8 @@ void write_line(const std::string& cp437) {
 
 int card(int argc, char** argv) {
     std::string formula_arg, race_arg;
-    bool stored = false, fair = false, report = false, exotics = false, db_given = false;
-    std::string db_arg;
+    bool stored = false, fair = false, report = false, exotics = false, db_given = false, svg_given = false;
+    std::string db_arg, svg_arg;
     market::ReportOptions report_options;
     // The usage of the command the line names: the card's, the report's, or
     // both on one line when it names neither.
@@ -78,6 +78,7 @@ int card(int argc, char** argv) {
                        {"--stakes", &report_options.stakes},
                        {"--split", &split, &split_date, "a date YYYY-MM-DD"},
                        {"--db", &db_given, &db_arg, "a file"},
+                       {"--svg", &svg_given, &svg_arg, "a file"},
                        {"--formula", nullptr, &formula_arg, "a file"}},
                       [&](std::string_view arg) {
                           if (!race_arg.empty()) refuse(report ? "one folder only" : "one race file only");
@@ -95,6 +96,7 @@ int card(int argc, char** argv) {
     if (fair && exotics) fatal(std::string(usage) + " (--fair or --exotics, not both)");
     if (!report && report_options.split_day) fatal(std::string(usage) + " (--split is for --report)");
     if (!report && !fair && report_options.stakes) fatal(std::string(usage) + " (--stakes is for --report or --fair)");
+    if (!report && svg_given) fatal(std::string(usage) + " (--svg is for --report)");
     if (report && db_given) fatal(std::string(usage) + " (--db is for a race file; --history-report reports the history)");
 
     const FormulaSet formula_set = formula_arg.empty()
@@ -108,8 +110,8 @@ int card(int argc, char** argv) {
         return s;
     };
     if (report) {
-        if (report_options.stakes) report_options.settings = stake_settings(race_arg);
-        return print_record_report(race_arg, formula_set, stored, report_options);
+        if (report_options.stakes || svg_given) report_options.settings = stake_settings(race_arg);
+        return print_record_report(race_arg, formula_set, stored, report_options, svg_arg);
     }
     const std::string race_path = locate_file(race_arg, ".RA2");
     const RaceData card_race = scored_race(read_race_file(race_path), formula_set, stored);

@@ -10,6 +10,7 @@
 #include "../fitting/history_line.h"
 #include "../model/days.h"
 #include "../platform/dosfile.h"
+#include "../platform/safefile.h"
 #include "../runtime/numtext.h"
 #include "../platform/fatal.h"
 
@@ -23,15 +24,21 @@ void put_line(std::FILE* to, const std::string& line) {
 }  // namespace
 
 int print_record_report(const std::string& folder, const FormulaSet& set, bool stored,
-                        const market::ReportOptions& options) {
+                        const market::ReportOptions& options, const std::string& svg) {
     const FolderRecord record = folder_record(folder, set, stored);
     if (!record.error.empty()) fatal(record.error);
     for (const std::string& damaged : record.damaged) put_line(stderr, damaged);
-    for (const std::string& line :
-         market::report_lines(record.races, static_cast<int>(record.damaged.size()), options))
-        put_line(stdout, line);
+    const market::ReportWithPictures report =
+        market::report_with_pictures(record.races, static_cast<int>(record.damaged.size()), options, !svg.empty());
+    if (!svg.empty()) write_pictures(svg, "The record of the race files of " + folder, report);
+    for (const std::string& line : report.lines) put_line(stdout, line);
     end_output();
     return 0;
+}
+
+void write_pictures(const std::string& path, const std::string& title, const market::ReportWithPictures& report) {
+    const Result<Done> written = write_file_atomic(path, market::pictures_svg(title, report.calibration, report.replay));
+    if (!written) fatal(written.error);
 }
 
 namespace {

@@ -15,8 +15,13 @@
 // error; returns 0.  A folder that cannot be read is fatal with its reason.
 // The lines are market::report_lines: the record against the market, the
 // split and the stakes as the options ask.
+// With an svg path the two pictures (market/pictures.h) are written there,
+// atomically, titled with the set and the folder; a failed write is fatal.
 int print_record_report(const std::string& folder, const FormulaSet& set, bool stored,
-                        const market::ReportOptions& options = {});
+                        const market::ReportOptions& options = {}, const std::string& svg = "");
+
+// The pictures' SVG written atomically at path; fatal with the reason.
+void write_pictures(const std::string& path, const std::string& title, const market::ReportWithPictures& report);
 
 // The lines of the race file at path, fitted over its folder's races with a
 // result (ratings as the card has them: re-scored with set, or as stored):

@@ -35,22 +35,24 @@ RaceFolder race_files_in(const std::string& folder) {
 }
 
 ParsedRace read_race_value(const std::string& path, std::string& bytes) {
-    std::string error;
-    if (!read_file_bounded(path, FILE_READ_LIMIT, bytes, error)) return ParsedRace{std::nullopt, error};
+    Result<std::string> read = read_file_bounded(path, FILE_READ_LIMIT);
+    if (!read) return ParsedRace{std::nullopt, read.error};
+    bytes = std::move(*read);
     return parse_race(bytes, path);
 }
 
 ParsedRace read_race_results(const std::string& path, std::string& bytes) {
-    std::string error;
-    if (!read_file_bounded(path, FILE_READ_LIMIT, bytes, error)) return ParsedRace{std::nullopt, error};
+    Result<std::string> read = read_file_bounded(path, FILE_READ_LIMIT);
+    if (!read) return ParsedRace{std::nullopt, read.error};
+    bytes = std::move(*read);
     return parse_race_results(bytes, path);
 }
 
 ParsedRace read_folder_race(const OpenFolder& folder, const std::string& path, bool results_only, std::string& bytes,
                             FileStamp& stamp) {
-    std::string error;
-    if (!read_folder_file(folder, path.c_str() + folder.prefix.size(), FILE_READ_LIMIT, bytes, error, &stamp))
-        return ParsedRace{std::nullopt, error};
+    Result<std::string> read = read_folder_file(folder, path.c_str() + folder.prefix.size(), FILE_READ_LIMIT, &stamp);
+    if (!read) return ParsedRace{std::nullopt, read.error};
+    bytes = std::move(*read);
     return results_only ? parse_race_results(bytes, path) : parse_race(bytes, path);
 }
 

@@ -75,13 +75,13 @@ std::vector<RaceListEntry> race_list(const std::string& folder) {
     std::vector<RaceListEntry> list(names.size());
     const OpenFolder open(folder);
     in_shares(names.size(), [&](std::size_t first, std::size_t step) {
-        std::string bytes, error;
         for (std::size_t k = first; k < names.size(); k += step) {
-            if (read_folder_file(open, names[k].c_str(), FILE_READ_LIMIT, bytes, error)) {
-                list[k] = race_list_entry(bytes, names[k]);
+            const Result<std::string> bytes = read_folder_file(open, names[k].c_str(), FILE_READ_LIMIT);
+            if (bytes) {
+                list[k] = race_list_entry(*bytes, names[k]);
             } else {
                 list[k].file = names[k];
-                list[k].error = error;
+                list[k].error = bytes.error;
             }
         }
     });

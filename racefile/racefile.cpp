@@ -359,9 +359,9 @@ std::string race_file_text(const RaceView& race_value) {
 }
 
 RaceData read_race_file(const std::string& path) {
-    std::string bytes, error;
-    if (!read_file_bounded(path, FILE_READ_LIMIT, bytes, error)) fatal(error);
-    ParsedRace parsed = parse_race(bytes, path);
+    const Result<std::string> bytes = read_file_bounded(path, FILE_READ_LIMIT);
+    if (!bytes) fatal(bytes.error);
+    ParsedRace parsed = parse_race(*bytes, path);
     if (!parsed) fatal(parsed.error);
     return std::move(*parsed.race);
 }

@@ -10,9 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "../engine/card.h"
+#include "../engine/formula.h"
+#include "../history/guide.h"
 #include "../history/history.h"
 #include "../platform/fatal.h"
 #include "../library/library.h"
+#include "../library/working_race.h"
+#include "../model/form_tables.h"
+#include "../platform/safefile.h"
+#include "../runtime/field_rules.h"
 #include "../platform/dosfile.h"
 #include "../model/records.h"
 #include "../platform/keyboard.h"
@@ -108,6 +115,32 @@ void hint_lines(const std::string& first, const std::string& second) {
     }
 }
 
+const std::string distance_rule = "A Distance Is " + std::to_string(history::MIN_DISTANCE) + " to " +
+                                  std::to_string(history::MAX_DISTANCE) + " Metres.";
+
+// A track the history holds no run at: said in a window, and a Y/N whether
+// to build the race there all the same.
+bool go_on_at_track(history::Database& db, const std::string& track) {
+    history::TrackCheck c;
+    try {
+        c = history::check_track(db, track);
+    } catch (const FatalError& e) {
+        notice_line(e.what());  // a damaged history ends the build with its reason
+        return false;
+    }
+    if (c.known) return true;
+    constexpr int width = 60;
+    std::vector<std::string> lines = wrapped_lines(
+        track + ": No Run of the History at This Track" + (c.nearest.empty() ? "." : "; Nearest: " + c.nearest + "."),
+        width - 4);
+    OPENWIND(13, "@Track", 9, 11, width, static_cast<int16_t>(lines.size() + 4), 112, 122);
+    for (std::size_t k = 0; k < lines.size(); ++k) PRINTW(" " + lines[k], static_cast<int16_t>(k + 1), 1);
+    tone(800, 2);
+    const bool go = ASKYN("Build the Race at This Track All the Same? (Y/N)", static_cast<int16_t>(9 + lines.size() + 5));
+    CLOSWIND(13, 1);
+    return go;
+}
+
 // The race's distance and grade; false after ESC.
 bool distance_and_grade(HistoryBuild& b) {
     constexpr int width = 56;
@@ -121,9 +154,9 @@ bool distance_and_grade(HistoryBuild& b) {
         std::optional<std::string> d = typed_line(1, 23, 4, b.distance ? std::to_string(b.distance) : "", true);
         if (!d) break;
         const int metres = d->empty() ? 0 : std::stoi(*d);
-        if (metres < 100 || metres > 2000) {
+        if (metres < history::MIN_DISTANCE || metres > history::MAX_DISTANCE) {
             WINDBEEP();
-            window_message(5, width, "A Distance Is 100 to 2000 Metres.");
+            window_message(5, width, distance_rule);
             continue;
         }
         b.distance = metres;
@@ -181,11 +214,13 @@ std::optional<HistoryBuild> history_race() {
         notice_line("A Race from the Run History Needs Its Date.");
         return std::nullopt;
     }
-    b.track = trim(race.track_name);
+    b.track = history::track_spelling(b.tables, trim(race.track_name));
     b.day = history::day_of(windowed_year(std::stoi(date.substr(6, 2))), std::stoi(date.substr(0, 2)),
                             std::stoi(date.substr(3, 2)))
                 .value_or(0);
     if (!distance_and_grade(b)) return std::nullopt;
+    // A track typed as the history never spells it: said, and asked.
+    if (!go_on_at_track(*b.db, b.track)) return std::nullopt;
     return b;
 }
 
@@ -269,4 +304,173 @@ Step history_dog(const HistoryBuild& b) {
         const Step next = filled_dog();
         return next == Step::NewDog ? Step::HistoryDog : next;
     }
+}
+
+namespace {
+
+// One line of the form guide's window: typed, or shown as the file name
+// gives it.
+struct GuideField {
+    int16_t row;
+    const char* label;
+    int width;
+    bool digits;
+    bool typed;
+    std::string value;
+};
+
+// The guide's race: distance, grade, and the track, date and number the
+// file name does not give; false after ESC at the first field.
+bool guide_race_form(std::vector<GuideField>& fields, const history::Tables& tables, history::Database& db,
+                     const std::string& shown_name) {
+    constexpr int width = 60;
+    set_colour(display.prompt_bg, display.prompt_fg, 0);
+    cls();
+    show_cursor(false);
+    CENTER(2, "Import a Form Guide");
+    CENTER(23, "Type the Race's Distance and Grade (and What the File Name Does Not Give).");
+    CENTER(24, "ENTER Go On. ESC Back (at the Distance: the Race Library).");
+    OPENWIND(12, "@Race from a Form Guide", 4, 11, width, 17, 112, 122);
+    PRINTW(" Guide: " + fitted_text(shown_name, width - 12), 1, 1);
+    for (const GuideField& f : fields) {
+        PRINTW(std::string(" ") + f.label, f.row, 1);
+        if (!f.typed) PRINTW(f.value, f.row, 24);
+    }
+    PRINTW(" Hit ENTER to Go On. ESC: the Race Library.", 13, 1);
+    const int16_t message_row = 12;
+    std::size_t k = 0;
+    for (;;) {
+        GuideField& f = fields[k];
+        std::optional<std::string> typed = typed_line(f.row, 24, f.width, f.value, f.digits);
+        if (!typed) {
+            window_message(message_row, width, "");
+            // Back to the field before it that is typed.
+            std::size_t back = k;
+            while (back > 0 && !fields[--back].typed) {
+            }
+            if (back == k || !fields[back].typed) break;
+            k = back;
+            continue;
+        }
+        f.value = trim(*typed);
+        std::string fault;
+        const std::string label = f.label;
+        if (label.rfind("Distance", 0) == 0) {
+            const int metres = f.value.empty() ? 0 : std::stoi(f.value);
+            if (metres < history::MIN_DISTANCE || metres > history::MAX_DISTANCE) fault = distance_rule;
+        } else if (label.rfind("Grade", 0) == 0) {
+            if (history::grade_class(tables, f.value) == 0)
+                fault = "The Grade Table (GRADES.CSV) Has No Grade " + f.value + ".";
+        } else if (label.rfind("Track", 0) == 0) {
+            if (f.value.empty()) fault = "Type the Track.";
+        } else if (label.rfind("Date", 0) == 0) {
+            if (!history::parse_date(f.value)) fault = "A Date Is Like 2027-01-05.";
+        } else if (history::race_number_of_key(f.value) == 0) {
+            fault = "A Race Number Is 1 to 99.";
+        }
+        if (!fault.empty()) {
+            WINDBEEP();
+            window_message(message_row, width, fault);
+            continue;
+        }
+        window_message(message_row, width, "");
+        std::size_t next = k + 1;
+        while (next < fields.size() && !fields[next].typed) ++next;
+        if (next < fields.size()) {
+            k = next;
+            continue;
+        }
+        // The track checked last: N goes back to it when it is typed, else to the distance.
+        const std::string track = history::track_spelling(tables, fields[2].value);
+        if (!go_on_at_track(db, track)) {
+            USEWIND(12);
+            k = fields[2].typed ? 2 : 0;
+            continue;
+        }
+        CLOSWIND(12, 1);
+        return true;
+    }
+    CLOSWIND(12, 1);
+    return false;
+}
+
+}  // namespace
+
+bool is_form_guide(const std::string& path) {
+    // A guide is one race: a file of megabytes is runs.
+    const Result<std::string> read = read_file_bounded(path, 4 * 1024 * 1024);
+    return read && history::is_guide(*read);
+}
+
+Step guide_race(const std::string& path) {
+    if (!ASKYN("This File Is a Form Guide. Build Its Race Now? (Y/N)", 20)) return Step::RaceLibrary;
+    history::TablesRead t = history::load_tables();
+    if (!t.error.empty()) {
+        notice_line(t.error);
+        return Step::RaceLibrary;
+    }
+    const Result<std::string> read = read_file_bounded(path, NO_READ_LIMIT);
+    if (!read) {
+        notice_line(read.error);
+        return Step::RaceLibrary;
+    }
+    const std::string& text = *read;
+    const history::Guide guide = history::read_guide(text, path, t.tables);
+    if (guide.error) {
+        notice_line(history::refusal_text(*guide.error));
+        return Step::RaceLibrary;
+    }
+    std::vector<history::Entry> entries;
+    std::string reserves;
+    for (const history::GuideDog& d : guide.dogs) {
+        if (d.rug <= 8) entries.push_back({d.rug, d.name});
+        else reserves += (reserves.empty() ? "" : ", ") + std::to_string(d.rug) + " " + cp437_text(d.name);
+    }
+    std::sort(entries.begin(), entries.end(), [](const history::Entry& a, const history::Entry& b) { return a.box < b.box; });
+    if (entries.empty()) {
+        notice_line("The Form Guide Has No Dog in Rugs 1 to 8.");
+        return Step::RaceLibrary;
+    }
+    if (race_unsaved()) {
+        overwrite_warning(" Building the Form Guide's Race Will Overwrite", " Do you want to Build It Now? (Y/N)");
+        const bool yes = GETYN();
+        CLOSWIND(8, 1);
+        if (!yes) return Step::RaceLibrary;
+    }
+    history::Opened o = history::open_history(dos_path("HISTORY.DB"), history::OpenMode::read);
+    if (!o.db) {
+        notice_line(o.error);
+        return Step::RaceLibrary;
+    }
+    const std::optional<history::GuideName> named = history::guide_file_name(path, t.tables);
+    std::vector<GuideField> fields = {
+        {3, "Distance in Metres:", 4, true, true, ""},
+        {5, "Grade:", 16, false, true, ""},
+        {7, "Track:", 20, false, !named, named ? named->track : ""},
+        {9, "Date (YYYY-MM-DD):", 10, false, !named, named ? history::iso_date(named->day) : ""},
+        {11, "Race Number:", 2, true, !named, named ? std::to_string(named->race_no) : ""},
+    };
+    if (!guide_race_form(fields, t.tables, *o.db, path)) return Step::RaceLibrary;
+    history::RaceRequest request;
+    request.distance = std::stoi(fields[0].value);
+    request.grade = fields[1].value;
+    request.track = history::track_spelling(t.tables, fields[2].value);
+    request.day = *history::parse_date(fields[3].value);
+    request.race_no = history::race_number_of_key(fields[4].value);
+    request.entries = std::move(entries);
+    history::DerivedRace d = history::derive_race(*o.db, request, t.tables);
+    if (!d.error.empty()) {
+        notice_line(d.error);
+        return Step::RaceLibrary;
+    }
+    const std::size_t track_width =
+        static_cast<std::size_t>(field_record(race_field_table()[race_field::TRACK - 1]).length);
+    d.race.track_name = fixed_text(d.race.track_name, track_width);
+    RaceData built = scored_race(std::move(d.race), formula, false);
+    built.race_stamp = formula.formula_stamp;
+    load_race_value(built, "");
+    keep_working_race();
+    if (!reserves.empty()) library_notice("Reserves, Left Out of the Race: " + reserves);
+    rank_sel = 1;
+    return Step::RankView;
 }

@@ -30,3 +30,13 @@ std::optional<HistoryBuild> history_race();
 // history, then the dog form as for a new dog (Step::HistoryDog again when
 // it is taken); ESC at the box ends the race in the rankings.
 Step history_dog(const HistoryBuild& building);
+
+// Whether a file is an Australian form guide (its header holds Dog Name
+// and PLC).
+bool is_form_guide(const std::string& path);
+// After Import Run History took a form guide's runs: the question whether
+// to build its race; then its distance and grade (and the track, date and
+// race number when the file name does not give them), the race built from
+// the history (rugs 1-8 in boxes 1-8) into memory, the reserves (rugs 9 and
+// 10) named, and the rankings view.  ESC or N: the race library.
+Step guide_race(const std::string& path);

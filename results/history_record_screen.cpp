@@ -7,12 +7,16 @@
 #include "../library/library.h"
 #include "../market/market_record.h"
 #include "../market/market_report.h"
+#include "../market/pictures.h"
+#include "../market/stake_settings_file.h"
+#include "../market/stakes_replay.h"
 #include "../platform/fatal.h"
 #include "../platform/keyboard.h"
 #include "../platform/speaker.h"
 #include "../windows/progress.h"
 #include "../windows/prompts.h"
 #include "result_record.h"
+#include "stake_settings.h"
 
 namespace {
 
@@ -51,8 +55,15 @@ void history_record_screen() {
                                "; " + std::to_string(record.no_form_dogs) + " runners had no earlier run.";
     // The record against the market on the second page, as for the folder.
     const market::MarketFits fits = market::fit_market(record.races, record.report.bin_beta);
+    const auto replay = [&record] {
+        std::string error;
+        const market::StakeSettings settings = read_stake_settings(".", error);
+        if (!error.empty()) stake_settings_fault_notice(error, "The defaults are used");
+        return market::replay_stakes(record.races, settings);
+    };
     record_screen(record.report, formula_set_name(formula_file), formula.formula_stamp, remark,
-                 {market::market_lines(fits, market::market_figures(record.races, fits)),
-                  market::blend_source(fits, std::string(1, '\xF1'))},
-                 "the Run History");
+                  {market::market_lines(fits, market::market_figures(record.races, fits)),
+                   market::blend_source(fits, std::string(1, '\xF1')), true, market::calibration(record.races, fits),
+                   replay},
+                  "the Run History");
 }

@@ -148,9 +148,11 @@ std::string beta_text(const RecordReport& report) {
     if (report.races >= min_fit_races && report.fit.status == FitStatus::converged)
         return head + ", fitted over the " + races + " here.";
     if (report.races >= min_fit_races) {
-        const char* why = report.fit.status == FitStatus::diverging ? "diverges"
-                          : report.fit.status == FitStatus::flat    ? "is flat"
-                                                                    : "fails";
+        const char* why = report.fit.status == FitStatus::diverging         ? "diverges"
+                          : report.fit.status == FitStatus::flat            ? "is flat"
+                          : report.fit.status == FitStatus::stalled         ? "stalls"
+                          : report.fit.status == FitStatus::iteration_limit ? "won't settle"
+                                                                            : "fails";
         return head + ": the default (the fit of " + std::to_string(report.races) + " races " + why + ").";
     }
     return head + ": the default (" + races + " here, " + std::to_string(min_fit_races) + " needed).";

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 #include "../platform/keyboard.h"
 #include "../platform/screen.h"
@@ -116,7 +117,7 @@ std::vector<std::string> record_chart(const RecordReport& report, int width) {
 namespace {
 
 // The second page, over the first page's window.
-void market_page(const std::vector<std::string>& market_lines, std::string_view why) {
+void market_page(const std::vector<std::string>& market_lines, std::string_view why, bool pictures) {
     const int16_t colour = display.color_mode != 0 ? 31 : 15;
     OPENWIND(3, "@THE RECORD AGAINST THE MARKET", 2, 1, 80, 22, colour, 101);
     const std::vector<std::string> figures = market_figures_lines(market_lines);
@@ -126,6 +127,34 @@ void market_page(const std::vector<std::string>& market_lines, std::string_view 
     PRINTW("The blend: p = exp(beta x rating + gamma x ln q) / sum, q the board's chance.", 15, 2);
     PRINTW("LR vs market: twice the log-likelihood the rating adds to the board alone.", 16, 2);
     PRINTW("Places: P(second) = p^l2 / sum of the rest, P(third) = p^l3 / sum.", 17, 2);
+    if (pictures) PRINTW("PgDn: the calibration of the line, then the bank in the stakes replay.", 19, 2);
+}
+
+// The third page: a row per bin of 0.05.
+void calibration_page(const std::vector<market::CalibrationBin>& bins) {
+    const int16_t colour = display.color_mode != 0 ? 31 : 15;
+    // The title on the frame: the 20 bins take every row inside.
+    OPENWIND(3, "@ CALIBRATION: BIN, DOGS, OBSERVED WIN RATE \xDB, PREDICTED \xB1, BOTH ", 2, 1, 80, 22, colour, 1);
+    const std::vector<std::string> rows = market::calibration_rows(bins, 76);
+    for (std::size_t i = 0; i < rows.size() && i < 20; ++i)
+        PRINTW(rows[i].substr(0, 76), static_cast<int16_t>(i + 1), 2);
+}
+
+// The fourth page: the curve of each line's bank, race by race.
+void bank_page(const market::ReplayFigures& replay) {
+    const int16_t colour = display.color_mode != 0 ? 31 : 15;
+    OPENWIND(3, "@ THE BANK IN THE STAKES REPLAY ", 2, 1, 80, 22, colour, 1);
+    const std::string legend = std::string(1, FULL_BLOCK) + " the line in force, at the end " +
+                               market::log_amount(replay.line.log_bank, 2) + "x   " + std::string(1, LIGHT_SHADE) +
+                               " the market only (q^g), " + market::log_amount(replay.baseline.log_bank, 2) + "x";
+    PRINTW(legend.substr(0, 76), 1, 2);
+    const std::vector<std::string> rows = market::bank_rows(replay, 76, 16);
+    for (std::size_t i = 0; i < rows.size(); ++i) PRINTW(rows[i].substr(0, 76), static_cast<int16_t>(i + 2), 2);
+    const std::string counts = std::to_string(replay.races) + " races replayed, " +
+                               std::to_string(replay.held_races) + " held by the rule; " +
+                               std::to_string(replay.bets) + " bets on the line, " +
+                               std::to_string(replay.baseline.bets) + " on the market's.";
+    PRINTW(counts.substr(0, 76), 20, 2);
 }
 
 }  // namespace
@@ -165,20 +194,30 @@ void record_screen(const RecordReport& report, std::string_view set_file, std::s
         CENTER(24, std::string(left, ' ') + text + std::string(66 - left - text.size(), ' '));
     };
     hint("PgDn: the record against the market");
-    bool second = false;
+    // Page 1 is the screen; pages 2 to 4 are windows over it.
+    const int last = market.lines.empty() ? 1 : market.pictures ? 4 : 2;
+    int page = 1;
+    std::optional<market::ReplayFigures> replay;
+    const auto show = [&](int to) {
+        if (page > 1) CLOSWIND(3, 1);
+        page = to;
+        if (page == 2) market_page(market.lines, market.source, market.pictures);
+        if (page == 3) calibration_page(market.calibration);
+        if (page == 4) {
+            if (!replay) replay = market.replay ? market.replay() : market::ReplayFigures{};
+            bank_page(*replay);
+        }
+        hint(page == 1   ? "PgDn: the record against the market"
+             : page == 2 ? "PgUp: the record on the rating"
+             : page == 3 ? "PgUp: the market; PgDn: the bank"
+                         : "PgUp: the calibration");
+    };
     for (;;) {
         const Key k = read_key();
         if (k.ch == key::ESC) break;
-        if (market.lines.empty() || k.ch != 0) continue;
-        if (k.scan == scan::PGDN && !second) {
-            market_page(market.lines, market.source);
-            hint("PgUp: the record on the rating");
-            second = true;
-        } else if (k.scan == scan::PGUP && second) {
-            CLOSWIND(3, 1);
-            hint("PgDn: the record against the market");
-            second = false;
-        }
+        if (last == 1 || k.ch != 0) continue;
+        if (k.scan == scan::PGDN && page < last) show(page + 1);
+        else if (k.scan == scan::PGUP && page > 1) show(page - 1);
     }
-    if (second) CLOSWIND(3, 1);
+    if (page > 1) CLOSWIND(3, 1);
 }

@@ -2,11 +2,14 @@
 // folder's races and a picture of expected against actual wins per
 // probability bin in block-character bars.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "../engine/fair_odds.h"
+#include "../market/pictures.h"
+#include "../market/stakes_replay.h"
 
 // The figures, in the report's order and formats, in three columns; a
 // figure the report leaves out (it would divide by zero) shows "-".
@@ -29,9 +32,15 @@ std::vector<std::string> market_figures_lines(const std::vector<std::string>& ma
 // lines, PgDn shows them on a second page ("THE RECORD AGAINST THE
 // MARKET") and PgUp the first again; the remark's row says so when there is
 // no remark.
+// With pictures, PgDn on the second page goes on to two pages more: the
+// calibration of the line in force (market::calibration_rows) and the
+// bank's curve in the stakes replay beside the baseline's (market::bank_rows).
 struct MarketPage {
     std::vector<std::string> lines;  // market::market_lines; none: no second page
     std::string source;              // where the folder's line comes from (market::blend_source)
+    bool pictures = false;
+    std::vector<market::CalibrationBin> calibration;
+    std::function<market::ReplayFigures()> replay;  // the stakes replayed, worked out when its page is first shown
 };
 // Row 1 ends "over " and what the races are.
 void record_screen(const RecordReport& report, std::string_view set_file, std::string_view set_stamp,

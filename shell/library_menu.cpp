@@ -3,6 +3,7 @@
 #include "../library/card_import.h"
 #include "../library/history_import.h"
 #include "../library/library.h"
+#include "../raceform/history_race.h"
 #include "../windows/menu_state.h"
 #include "mainmenu.h"
 
@@ -28,9 +29,15 @@ Step run_library_menu() {
                 break;
             case 5:
                 return import_race_card();
-            case 6:
-                import_run_history();
+            case 6: {
+                // A form guide's runs in: its race may be built next.
+                const std::string file = import_run_history();
+                if (!file.empty() && is_form_guide(file)) {
+                    const Step next = guide_race(file);
+                    if (next != Step::RaceLibrary) return next;
+                }
                 break;
+            }
             default:
                 return Step::HandicapMenu;
         }

@@ -85,7 +85,7 @@ void RUNMENU() {
         } else if (k == key::ENTER) {
             return;
         } else if (key.ch == key::ESC && menu.esc_leaves) {
-            menu.menu_choice = menu.menu_count;
+            menu.menu_choice = menu.esc_item > 0 ? menu.esc_item : menu.menu_count;
             return;
         } else if (k - 48 >= 1 && k - 48 <= menu.menu_count) {
             next = k - 48;
@@ -125,6 +125,7 @@ void set_menu(std::initializer_list<const char*> items, const char* title) {
     menu.menu_title = title;
     menu.menu_hint = "Use ARROWS to Select. Hit ENTER to Choose";
     menu.esc_leaves = false;
+    menu.esc_item = 0;
 }
 
 void set_submenu(std::initializer_list<const char*> items, const char* title) {

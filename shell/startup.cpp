@@ -6,6 +6,7 @@
 #include "../forms/fields.h"
 #include "../formulas/formula_sets.h"
 #include "../library/library.h"
+#include "../library/state_folder.h"
 #include "../library/working_race.h"
 #include "../model/records.h"
 #include "../platform/dosfile.h"
@@ -48,7 +49,8 @@ void READCFG() {
 // so that a start lists no folder for them.  A folder from before may hold
 // them in another spelling (copied from DOS): the start-up's set file is
 // cleared away, as the start-up always overwrote and deleted it, and the
-// remembered set's file takes the program's spelling.
+// remembered set's file takes the program's spelling.  Run by the state
+// folder's first-start clean-up, on its listing of the working folder.
 static void take_own_spellings() {
     std::string error;
     for (const std::string& name : folder_file_names(".")) {
@@ -59,26 +61,6 @@ static void take_own_spellings() {
             rename_file(name, formula_settings_file, error);
         }
     }
-}
-
-// The programs' own files ready in the state folder, under the folder lock.
-// What a crash between a write and its rename left is cleared away; a
-// temporary file younger than that may be another copy's write.  Only the
-// small state folder is listed, except on the first start that finds none
-// (the folder of an earlier version, or the person removed it): then the
-// working folder is listed once for what it holds from before, its old
-// temporary files removed and its left-over working files moved in to be
-// given back.
-static void settle_state_folder() {
-    if (!is_folder(state_folder)) {
-        FolderListingScope listed_once;
-        remove_stale_temporaries(".", stale_temporary_age);
-        take_own_spellings();
-        std::string error;
-        if (!make_state_folder(error)) return;  // a file or a link of that name is never used
-        take_in_old_working_files();
-    }
-    remove_stale_temporaries(state_folder, stale_temporary_age);
 }
 
 void start_up() {
@@ -104,7 +86,7 @@ void start_up() {
         // Copies started together in one folder take turns with SHARWARE.DML
         // and with the state folder.
         FolderLock turn(".");
-        settle_state_folder();
+        settle_state_folder(take_own_spellings);
         load_default_formula();
     }
     load_remembered_formula();

@@ -81,16 +81,16 @@ double penalty(const std::vector<double>& ridge, const std::vector<double>& cent
 double score_of(const ChoiceSets& sets, Form form, const std::vector<double>& theta, std::size_t a) {
     double s = sets.offset[a];
     for (uint32_t e = sets.row_first[a]; e < sets.row_first[a + 1]; ++e) {
-        const Entry& en = sets.entries[e];
-        if (form == Form::scaled && en.column == 0) continue;
-        s += theta[en.column] * en.value;
+        const uint32_t c = sets.column[e];
+        if (form == Form::scaled && c == 0) continue;
+        s += theta[c] * sets.value[e];
     }
     return s;
 }
 
 double value_in(const ChoiceSets& sets, std::size_t a, uint32_t column) {
     for (uint32_t e = sets.row_first[a]; e < sets.row_first[a + 1]; ++e)
-        if (sets.entries[e].column == column) return sets.entries[e].value;
+        if (sets.column[e] == column) return sets.value[e];
     return 0;
 }
 
@@ -145,8 +145,18 @@ double log_sum_exp(const double* u, std::size_t n) {
 }
 
 void softmax(double* u, std::size_t n) {
-    const double lse = log_sum_exp(u, n);
-    for (std::size_t i = 0; i < n; ++i) u[i] = std::exp(u[i] - lse);
+    double top = -infinity;
+    for (std::size_t i = 0; i < n; ++i) top = std::max(top, u[i]);
+    if (!std::isfinite(top)) {
+        // +inf entries share the whole; every entry -inf: no chance anywhere.
+        std::size_t at_top = 0;
+        for (std::size_t i = 0; i < n; ++i) at_top += u[i] == infinity;
+        for (std::size_t i = 0; i < n; ++i) u[i] = at_top > 0 && u[i] == infinity ? 1.0 / double(at_top) : 0.0;
+        return;
+    }
+    double z = 0;
+    for (std::size_t i = 0; i < n; ++i) z += u[i] = std::exp(u[i] - top);
+    for (std::size_t i = 0; i < n; ++i) u[i] /= z;
 }
 
 const char* status_text(Status status) {
@@ -180,8 +190,8 @@ void ChoiceSets::begin_set() {
 void ChoiceSets::add(const Entry* row, std::size_t n, double off, bool is_chosen) {
     if (is_chosen) chosen.back() = static_cast<uint32_t>(alternatives());
     for (std::size_t i = 0; i < n; ++i)
-        if (row[i].value != 0) entries.push_back(row[i]);
-    row_first.push_back(static_cast<uint32_t>(entries.size()));
+        if (row[i].value != 0) column.push_back(row[i].column), value.push_back(row[i].value);
+    row_first.push_back(static_cast<uint32_t>(column.size()));
     offset.push_back(off);
 }
 
@@ -231,9 +241,9 @@ Evaluation evaluate(const ChoiceSets& sets, Form form, const std::vector<double>
         g.clear();
         if (form == Form::scaled) g.push_back({0, score});
         for (uint32_t k = sets.row_first[a]; k < sets.row_first[a + 1]; ++k) {
-            const Entry& en = sets.entries[k];
-            if (form == Form::scaled && en.column == 0) continue;
-            g.push_back({en.column, form == Form::scaled ? scale * en.value : en.value});
+            const uint32_t c = sets.column[k];
+            if (form == Form::scaled && c == 0) continue;
+            g.push_back({c, form == Form::scaled ? scale * sets.value[k] : sets.value[k]});
         }
     };
     for (std::size_t set = 0; set < sets.sets(); ++set) {
@@ -244,13 +254,18 @@ Evaluation evaluate(const ChoiceSets& sets, Form form, const std::vector<double>
             s[a - lo] = score_of(sets, form, theta, a);
             u[a - lo] = form == Form::scaled ? scale * s[a - lo] : s[a - lo];
         }
-        const double lse = log_sum_exp(u);
+        // log-sum-exp, each exponent taken once: u becomes the weights.
+        double top = -infinity;
+        for (double v : u) top = std::max(top, v);
         const std::size_t w = sets.chosen[set];
-        e.log_likelihood += u[w - lo] - lse;
+        const double chosen_u = u[w - lo];
+        double z = 0;
+        for (double& v : u) z += v = std::exp(v - top);
+        e.log_likelihood += chosen_u - top - std::log(z);
         if (!full) continue;
         touched.clear();
         for (std::size_t a = lo; a < hi; ++a) {
-            const double p = std::exp(u[a - lo] - lse);
+            const double p = u[a - lo] / z;
             slopes(a, s[a - lo]);
             for (std::size_t i = 0; i < g.size(); ++i) {
                 const uint32_t ci = g[i].column;
@@ -372,12 +387,15 @@ Fit fit(const ChoiceSets& sets, const Problem& problem, std::vector<double> x, c
         double there = objective;
         next = x;
         double t = 1;
+        Evaluation trial;
         for (int halving = 0; halving <= settings.max_halvings; ++halving, t /= 2) {
             for (std::size_t a = 0; a < m; ++a) {
                 const std::size_t c = free[a];
                 next[c] = std::clamp(x[c] + t * step[a], lo[c], hi[c]);
             }
-            there = log_likelihood(sets, problem.form, next) - penalty(ridge, centre, next);
+            // Evaluated in full: the step taken is the next one's start.
+            trial = evaluate(sets, problem.form, next);
+            there = trial.log_likelihood - penalty(ridge, centre, next);
             // The last step is trusted to rounding: the rise it promises is
             // below what the sums can tell, so a loss that small is noise.
             if (there > objective || (last && there >= objective - settings.rounding_tolerance * size)) {
@@ -397,7 +415,7 @@ Fit fit(const ChoiceSets& sets, const Problem& problem, std::vector<double> x, c
         }
         x = next;
         objective = there;
-        e = evaluate(sets, problem.form, x);
+        e = std::move(trial);
         gradient();
         bool runaway = false;
         for (std::size_t a = 0; a < m; ++a) {

@@ -36,7 +36,8 @@ double log_sum_exp(const double* u, std::size_t n);
 inline double log_sum_exp(const std::vector<double>& u) {
     return log_sum_exp(u.data(), u.size());
 }
-// u_i replaced by exp(u_i) / sum_k exp(u_k).
+// u_i replaced by exp(u_i) / sum_k exp(u_k), one exponent each (entries
+// of +inf share the whole; with every entry -inf each gets 0).
 void softmax(double* u, std::size_t n);
 inline void softmax(std::vector<double>& u) {
     softmax(u.data(), u.size());
@@ -72,7 +73,7 @@ const char* estimate_text(Estimate estimate);  // "estimated", "at bound", "no i
 
 // The choice sets, flattened.  Set s holds alternatives set_first[s] up to
 // set_first[s + 1] (or alternatives() for the last); alternative a has
-// entries row_first[a] up to row_first[a + 1] of (column, value) and offset[a].
+// entries row_first[a] up to row_first[a + 1] of column and value, and offset[a].
 struct Entry {
     uint32_t column = 0;
     double value = 0;
@@ -82,7 +83,8 @@ struct ChoiceSets {
     std::vector<uint32_t> set_first;
     std::vector<uint32_t> chosen;  // per set, the alternative chosen (an index of the alternatives)
     std::vector<uint32_t> row_first{0};
-    std::vector<Entry> entries;
+    std::vector<uint32_t> column;
+    std::vector<double> value;
     std::vector<double> offset;
 
     std::size_t sets() const { return chosen.size(); }

@@ -83,9 +83,9 @@ int main(int argc, char** argv) {
     std::vector<FileBytes> files;
     const std::vector<RacePath> paths = card_race_paths(folder, card.races);
     for (std::size_t k = 0; k < card.races.size(); ++k) files.push_back(card_race_file(paths[k].path, card.races[k]));
-    for (const std::string& e : write_files_atomic(files))
-        if (!e.empty()) {
-            std::fprintf(stderr, "bench_card_import: %s\n", e.c_str());
+    for (const Result<Done>& w : write_files_atomic(files))
+        if (!w) {
+            std::fprintf(stderr, "bench_card_import: %s\n", w.error.c_str());
             return 1;
         }
     const double written = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();

@@ -98,7 +98,6 @@ int main(int argc, char** argv) {
     if (!keep) folder = (std::filesystem::temp_directory_path() / ("bench_folder-" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(folder);
     std::mt19937 rng(1993);
-    std::string error;
     const auto g = Clock::now();
     int written = 0;
     for (int n = 0; n < files; ++n) {
@@ -107,8 +106,8 @@ int main(int argc, char** argv) {
         const std::string path = folder + "/" + name;
         const RaceData race = generated_race(rng, n);
         if (std::filesystem::exists(path)) continue;
-        if (!write_file_atomic(path, race_file_text(race), error, false))
-            return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+        if (const Result<Done> w = write_file_atomic(path, race_file_text(race), false); !w)
+            return std::fprintf(stderr, "%s\n", w.error.c_str()), 1;
         ++written;
     }
     std::printf("folder %s: %d race files (%d written in %.0f ms)\n", folder.c_str(), files, written, ms_since(g));

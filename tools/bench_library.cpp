@@ -59,19 +59,20 @@ int main(int argc, char** argv) {
         std::filesystem::temp_directory_path() / ("bench_library-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::string path = (folder / "S930823E.RA2").string();
-    std::string error, bytes;
+    std::string bytes;
 
     const RaceData race = sixteen_dogs(0);
     auto t = Clock::now();
     for (int i = 0; i < repeats; ++i)
-        if (!write_file_atomic(path, race_file_text(race), error))
-            return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+        if (const Result<Done> w = write_file_atomic(path, race_file_text(race)); !w)
+            return std::fprintf(stderr, "%s\n", w.error.c_str()), 1;
     const double save_ms = ms_since(t) / repeats;
 
     t = Clock::now();
     for (int i = 0; i < repeats; ++i) {
-        if (!read_file_bounded(path, FILE_READ_LIMIT, bytes, error))
-            return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+        Result<std::string> read = read_file_bounded(path, FILE_READ_LIMIT);
+        if (!read) return std::fprintf(stderr, "%s\n", read.error.c_str()), 1;
+        bytes = std::move(*read);
         if (!parse_race(bytes, "S930823E.RA2")) return 1;
     }
     const double load_ms = ms_since(t) / repeats;
@@ -80,8 +81,8 @@ int main(int argc, char** argv) {
     for (int n = 0; n < 5000; ++n) {
         char name[16];
         std::snprintf(name, sizeof name, "R%07d.RA2", n);
-        if (!write_file_atomic((folder / name).string(), race_file_text(sixteen_dogs(n)), error))
-            return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+        if (const Result<Done> w = write_file_atomic((folder / name).string(), race_file_text(sixteen_dogs(n))); !w)
+            return std::fprintf(stderr, "%s\n", w.error.c_str()), 1;
     }
     double best = 1e9, total = 0;
     std::size_t listed = 0;

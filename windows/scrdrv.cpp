@@ -99,8 +99,12 @@ void SCRCMD(std::string_view text) {
 }
 
 bool load_screen_image(const std::string& path, ScreenImage& image, std::string& error) {
-    std::string bytes;
-    if (!read_file_bounded(path, FILE_READ_LIMIT, bytes, error)) return false;
+    const Result<std::string> read = read_file_bounded(path, FILE_READ_LIMIT);
+    if (!read) {
+        error = read.error;
+        return false;
+    }
+    const std::string& bytes = *read;
     std::vector<std::string> lines;
     for (std::size_t from = 0; from < bytes.size();) {
         std::size_t nl = bytes.find('\n', from);

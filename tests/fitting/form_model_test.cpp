@@ -124,6 +124,14 @@ TEST(FormModelFile, ReadBackItRatesAsTheFitReported) {
     EXPECT_EQ(model_record(*back, test).log_likelihood, fit.model_test.log_likelihood);
     EXPECT_EQ(back->se_note[f_market], "fixed");
     EXPECT_EQ(model_file_text(*back), model_file_text(fit.model));
+
+    // A coefficient a diverging fit left infinite is never written.
+    FormModel diverged = fit.model;
+    diverged.coefficient[f_box] = INFINITY;
+    const Result<> refused = write_model_file("FORM.CSV", diverged);
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.error.find("the coefficient of box is not a finite number"), std::string::npos) << refused.error;
+    EXPECT_TRUE(read_model_file("FORM.CSV"));  // the file as it was
 }
 
 TEST(FormModelFile, AFaultyFileIsRefusedWithItsLine) {

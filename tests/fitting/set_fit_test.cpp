@@ -229,3 +229,45 @@ TEST(SetFit, WhenNothingPredictsTheVerdictSaysNothingChanged) {
     EXPECT_EQ(fit_report_lines(fit)[0],
               "verdict: the history gives no reason to change the set: no point moved by more than its standard error");
 }
+
+// Out of Newton steps: the verdict says the fit did not converge and the
+// report names how it ended.
+TEST(SetFit, AFitThatDidNotConvergeSaysSo) {
+    SetFitOptions options;
+    options.max_iterations = 1;
+    const SetFit fit = fit_formula_set(generated(2000, 9), default_formula_set(), options);
+    ASSERT_EQ(fit.error, "");
+    EXPECT_FALSE(fit.converged());
+    const std::vector<std::string> lines = fit_report_lines(fit);
+    EXPECT_EQ(lines[0], "verdict: the fit did not converge (iteration limit): the set is not saved unless asked again");
+    EXPECT_EQ(lines[1], "fit_status: iteration limit");
+}
+
+// Races in which no runner has a turn: the turns' weight has no
+// information, and the report says so instead of a standard error.
+TEST(SetFit, ATurnWeightWithoutInformationReadsNoInformation) {
+    std::vector<FitRace> races;
+    for (int r = 0; r < 400; ++r) {
+        FitRace race;
+        race.date = simulated::date_of(r / 40);
+        const int winner = r % 5 < 2 ? 0 : 1 + r % 5;
+        for (int d = 0; d < 6; ++d) {
+            FitRunner runner;
+            if (d == 0) {
+                runner.features.count = 1;
+                runner.features.index[0] = beaten_fav_add;
+                runner.features.value[0] = 1;
+            }
+            runner.start_rating = d == 0 ? 5 : 0;
+            runner.finish = static_cast<int16_t>(d == winner ? 1 : 2 + d);
+            race.runners.push_back(runner);
+        }
+        races.push_back(race);
+    }
+    const SetFit fit = fit_formula_set(races, default_formula_set());
+    ASSERT_EQ(fit.error, "");
+    EXPECT_EQ(fit.free_fit.estimate[1 + turn_weight], stats::Estimate::no_information);
+    const std::vector<std::string> lines = fit_report_lines(fit);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "turn_weight_se: no information"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "free_fit_status: no information"), lines.end());
+}

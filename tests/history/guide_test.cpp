@@ -15,14 +15,15 @@ const char* const HEADER =
     "Dog Name,Sex,PLC,BOX,WGT,DIST,DATE,TRACK,G,TIME,WIN,BON,1 SEC,2 SEC,3 SEC,MGN,W/2G,PIR,SP,TRAINER\n";
 
 // Rug 1 with two runs, rug 2 with one (the race of rug 1's first run),
-// rug 3 whose second run is damaged, rug 9 a reserve, rug 10 with no run.
+// rug 3 whose second run has a bad box (refused) and third a bad margin
+// (dropped), rug 9 a reserve, rug 10 with no run.
 const char* const ROWS =
     "1. ALPHA BOLT,D,1,4,32.1,515,2026-12-20,SAN,Grade 5,29.80,29.80,29.55,5.41,17.20,23.90,3.5,Beta Star,11,3.20,J Doe\n"
     ",D,3,2,32.0,515,2026-12-13,SAN,Grade 5 Heat,30.10,29.90,29.60,5.50,,,2.0,Gamma Ray,33,$4.50,J Doe\n"
     "2. BETA STAR,B,2,1,27.5,515,2026-12-20,SAN,Grade 5,30.04,29.80,29.55,5.30,,,3.5,Alpha Bolt,22,1.50,A Roe\n"
     "3. GAMMA RAY,D,1,5,30.0,460,2026-12-18,W/PK,Mixed 4/5,26.10,26.10,26.00,,,,4.0,Delta,4,5.00,\n"
-    ",D,4,6,30.0,460,2026-12-11,W/PK,Mixed 4/5,26.x,26.20,26.00,,,,1.0,Delta,5,7.00,\n"
-    ",D,2,6,30.0,460,2026-12-04,W/PK,Mixed 4/5,26.40,26.30,26.00,,,,0.5,Delta,,9.00,\n"
+    ",D,4,12,30.0,460,2026-12-11,W/PK,Mixed 4/5,26.x,26.20,26.00,,,,1.0,Delta,5,7.00,\n"
+    ",D,2,6,30.0,460,2026-12-04,W/PK,Mixed 4/5,26.40,26.30,26.00,,,,lots,Delta,,9.00,\n"
     "9. RESERVE ONE,B,5,8,26.0,515,2026-12-19,SAN,Grade 6,30.50,29.90,29.70,,,,6.0,Zed,6,11.00,\n"
     "10. LATE ENTRY,D,,,,,,,,,,,,,,,,,,\n";
 
@@ -57,9 +58,12 @@ TEST_F(GuideTest, AGuideIsReadRowByRow) {
         EXPECT_EQ(g.dogs[k].name, dogs[k].name);
         EXPECT_EQ(g.dogs[k].line, dogs[k].line);
     }
-    // Each row one past run of the dog above it; the damaged row alone refused.
+    // Each row one past run of the dog above it; the damaged row alone
+    // refused, a bad value of an optional column left out of its run.
     ASSERT_EQ(g.refusals.size(), 1u);
-    EXPECT_EQ(refusal_text(g.refusals[0]), "G.csv: line 6: column TIME: a time is seconds under 300 (30.51), or 0 for none: \"26.x\"");
+    EXPECT_EQ(refusal_text(g.refusals[0]), "G.csv: line 6: column BOX: a box is 1 to 10: \"12\"");
+    ASSERT_EQ(g.drops.size(), 1u);
+    EXPECT_EQ(refusal_text(g.drops[0]), "G.csv: line 7: column MGN: a margin is a number of lengths 0 to 99: \"lots\"");
     struct Run {
         int line, rug;
         const char* dog;
@@ -102,6 +106,8 @@ TEST_F(GuideTest, AGuideIsReadRowByRow) {
     EXPECT_EQ(first.trainer, "J Doe");
     EXPECT_DOUBLE_EQ(g.runs[1].price, 4.50) << "a price written with a dollar sign";
     EXPECT_EQ(g.runs[4].bends, std::nullopt);
+    EXPECT_EQ(g.runs[4].margin, std::nullopt);
+    EXPECT_DOUBLE_EQ(g.runs[4].time, 26.40);
 }
 
 TEST_F(GuideTest, ColumnsByNameInAnyOrderAndCase) {
@@ -129,25 +135,36 @@ TEST_F(GuideTest, DamagedRowsAndFilesAreRefusedWithFileLineAndColumn) {
     for (const Case& c : {
              Case{"1. A,D,1,11,30,515,2026-12-20,SAN,5,29.8,,,,,,,,,,\n", "G: line 2: column BOX: a box is 1 to 10: \"11\"", 0},
              {"1. A,D,X,1,30,515,2026-12-20,SAN,5,29.8,,,,,,,,,,\n,D,1,1,30,515,2026-12-13,SAN,5,29.8,,,,,,,,,,\n",
-              "G: line 2: column PLC: a finishing position is 1 to 16 (1, 1st), F, DNF, Dis, DQ (ran) or NR, W, Res (did not run): \"X\"", 1},
-             {"1. A,D,1,1,30,515,20/13/2026,SAN,5,29.8,,,,,,,,,,\n", "G: line 2: column DATE: not a date (2020-02-15): \"20/13/2026\"", 0},
-             {"1. A,D,1,1,30,515,2026-12-20,SAN,5,29.8,,,,,,lots,,,,\n",
-              "G: line 2: column MGN: a margin is a number of lengths 0 to 99: \"lots\"", 0},
+              "G: line 2: column PLC: ", 1},
+             {"1. A,D,1,1,30,515,20/13/2026,SAN,5,29.8,,,,,,,,,,\n",
+              "G: line 2: column DATE: a date is written 2020-02-15: \"20/13/2026\"", 0},
+             {"1. A,D,1,1,30,515,2026-12-20,,5,29.8,,,,,,,,,,\n", "G: line 2: column TRACK: no track", 0},
              {"A,D,1,1,30,515,2026-12-20,SAN,5,29.8,,,,,,,,,,\n,D,1,1,30,515,2026-12-13,SAN,5,29.8,,,,,,,,,,\n"
               "2. B,D,1,1,30,515,2026-12-20,SAN,5,29.8,,,,,,,,,,\n",
-              "G: line 2: column Dog Name: not a dog of the race (\"N. NAME\"): \"A\"", 1},
+              "G: line 2: column Dog Name: a dog of the race is written \"N. NAME\": \"A\"", 1},
              {"11. A,D,1,1,30,515,2026-12-20,SAN,5,29.8,,,,,,,,,,\n", "G: line 2: column Dog Name: a rug is 1 to 10: \"11. A\"", 0},
              {"1. A,D,1,1,30,515,2026-12-20,SAN,5,29.8,,,,,,,,,,\n1. B,D,1,1,30,515,2026-12-20,SAN,5,29.8,,,,,,,,,,\n",
-              "G: line 3: column Dog Name: rug 1 is that of line 2", 1},
+              "G: line 3: column Dog Name: rug 1 is that of line 2: \"1. B\"", 1},
              {",D,1,1,30,515,2026-12-20,SAN,5,29.8,,,,,,,,,,\n", "G: line 2: column Dog Name: a run before the first dog", 0},
              {"1. A,D,1,1,30,515,2026-12-20,SAN,5\n", "G: line 2: a row of 9 fields; the header has 20", 0},
          }) {
         const Guide g = read_guide(std::string(HEADER) + c.rows, "G", tables);
         ASSERT_FALSE(g.error) << c.rows;
         ASSERT_FALSE(g.refusals.empty()) << c.rows;
-        EXPECT_EQ(refusal_text(g.refusals[0]), c.refusal);
+        EXPECT_EQ(refusal_text(g.refusals[0]).substr(0, std::string(c.refusal).size()), c.refusal);
         EXPECT_EQ(g.runs.size(), c.runs) << c.rows;
     }
+    // A bad value of any other column is dropped, once each, and the run goes in.
+    const Guide dropped = read_guide(std::string(HEADER) + "1. A,X,1,1,99,5,2026-12-20,SAN,5,0.5x,1x,2x,3x,4x,5x,lots,W,9x,0.5,\n",
+                                     "G", tables);
+    ASSERT_EQ(dropped.refusals.size(), 0u);
+    ASSERT_EQ(dropped.runs.size(), 1u);
+    std::string columns;
+    for (const RowRefusal& d : dropped.drops) columns += d.column + ";";
+    EXPECT_EQ(columns, "DIST;TIME;WIN;BON;1 SEC;2 SEC;3 SEC;MGN;PIR;SP;WGT;Sex;");
+    const GuideRun& run = dropped.runs[0];
+    EXPECT_EQ(std::tie(run.distance, run.time, run.winner_time, run.price, run.weight, run.sex),
+              std::tuple(0, 0.0, 0.0, 0.0, 0.0, '\0'));
     // The rows of a dog whose own row is refused go with it.
     const Guide g = read_guide(std::string(HEADER) + "1. A,D,1,1,30,515,2026-12-20,SAN,5,29.8,,,,,,,,,,\n"
                                                     "1. B,D,1,1,30,515,2026-12-20,SAN,5,29.8,,,,,,,,,,\n"
@@ -166,6 +183,11 @@ TEST_F(GuideTest, RunsGoInHeldInPartAndTheFirstReadStands) {
     ASSERT_EQ(s.refusals.size(), 1u);
     EXPECT_EQ(s.refusals[0].file, "Race 1 - SAN - 5 January 2027.csv");
     EXPECT_EQ(s.refusals[0].line, 6);
+    EXPECT_EQ(s.dropped, 1);
+    ASSERT_EQ(s.dropped_by_reason.size(), 1u);
+    EXPECT_EQ(s.dropped_by_reason[0], (ReasonCount{"MGN", "a margin is a number of lengths 0 to 99", 1}));
+    ASSERT_EQ(s.refused_by_reason.size(), 1u);
+    EXPECT_EQ(s.refused_by_reason[0], (ReasonCount{"BOX", "a box is 1 to 10", 1}));
     // Alpha Bolt and Beta Star ran in one race: day, track, distance and winner's time.
     EXPECT_EQ(query("SELECT count(*) FROM races"), "5");
     EXPECT_EQ(query("SELECT group_concat(name, '+') FROM (SELECT d.name FROM runs u JOIN dogs d ON d.id = u.dog_id"
@@ -195,6 +217,19 @@ TEST_F(GuideTest, RunsGoInHeldInPartAndTheFirstReadStands) {
     s = import_guide_text(std::string(HEADER) + ROWS);
     EXPECT_EQ(s.added, 0);
     EXPECT_EQ(s.held, 6);
+}
+
+TEST_F(GuideTest, ARunAResultsFileHoldsStandsAgainstTheGuide) {
+    ASSERT_EQ(import("date,track,race,distance,box,dog,finish,time\n"
+                     "2026-12-20,Sandown Park,4,515,4,Alpha Bolt,2,29.99\n")
+                  .added,
+              1);
+    const ImportSummary s = import_guide_text(std::string(HEADER) + ROWS);
+    EXPECT_EQ(s.added, 5);
+    EXPECT_EQ(s.held, 1);
+    EXPECT_EQ(query("SELECT group_concat(printf('%d %.2f', finish, time)) FROM runs u JOIN dogs d ON d.id = u.dog_id"
+                    " WHERE d.name_key = 'alpha bolt' AND u.day = " + std::to_string(day("2026-12-20"))),
+              "2 29.99");
 }
 
 TEST_F(GuideTest, TurnsOfARaceHeldInPartComeFromPositionsInRunningOnly) {

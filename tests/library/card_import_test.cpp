@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "library/library.h"
+#include "library/state_folder.h"
 #include "platform/safefile.h"
 #include "race_fixture.h"
 #include "racefile/racefile.h"

@@ -23,6 +23,19 @@
 
 namespace {
 
+// A write's result as its verdict and its reason.
+bool written(const Result<Done>& write, std::string& error) {
+    if (!write) error = write.error;
+    return write.ok();
+}
+
+// A read's result as its verdict, its bytes ("" when refused) and its reason.
+bool read_into(Result<std::string> read, std::string& bytes, std::string& error) {
+    bytes = read ? std::move(*read) : std::string();
+    if (!read) error = read.error;
+    return read.ok();
+}
+
 // Exit status of an action run in a child process (128 + signal when one ended it).
 int in_child(const std::function<int()>& action) {
     pid_t pid = ::fork();
@@ -40,8 +53,8 @@ bool fails_past_size_limit(const std::string& path, Write write) {
     return in_child([&] {
                rlimit lim{4096, 4096};
                ::setrlimit(RLIMIT_FSIZE, &lim);
-               std::string e;
-               return !write(path, std::string(10000, 'x'), e) && e == path + ": cannot write: File too large" ? 0 : 1;
+               const Result<Done> w = write(path, std::string(10000, 'x'));
+               return !w && w.error == path + ": cannot write: File too large" ? 0 : 1;
            }) == 0;
 }
 
@@ -72,7 +85,7 @@ TEST(SafeRead, OnlyRegularFilesUpToTheLimit) {
         SCOPED_TRACE(c.name);
         std::string bytes = "old", error;
         auto start = std::chrono::steady_clock::now();
-        bool ok = read_file_bounded(c.name, FILE_READ_LIMIT, bytes, error);
+        bool ok = read_into(read_file_bounded(c.name, FILE_READ_LIMIT), bytes, error);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
         if (c.error) {
             EXPECT_FALSE(ok);
@@ -87,7 +100,7 @@ TEST(SafeRead, OnlyRegularFilesUpToTheLimit) {
         const OpenFolder here(".");
         std::string again = "old", error_again;
         FileStamp stamp, looked;
-        EXPECT_EQ(read_folder_file(here, c.name, FILE_READ_LIMIT, again, error_again, &stamp), ok);
+        EXPECT_EQ(read_into(read_folder_file(here, c.name, FILE_READ_LIMIT, &stamp), again, error_again), ok);
         EXPECT_EQ(again, bytes);
         EXPECT_EQ(error_again, c.error ? c.error : "");
         EXPECT_EQ(file_stamp(c.name, looked), stamp != FileStamp{});
@@ -103,9 +116,9 @@ TEST(SafeRead, OnlyRegularFilesUpToTheLimit) {
         const OpenFolder sub(folder);
         EXPECT_GE(sub.fd, 0) << folder;
         std::string bytes, error;
-        EXPECT_TRUE(read_folder_file(sub, "race.ra2", FILE_READ_LIMIT, bytes, error)) << folder;
+        EXPECT_TRUE(read_into(read_folder_file(sub, "race.ra2", FILE_READ_LIMIT), bytes, error)) << folder;
         EXPECT_EQ(bytes.size(), 17u);
-        EXPECT_FALSE(read_folder_file(sub, "none.ra2", FILE_READ_LIMIT, bytes, error));
+        EXPECT_FALSE(read_into(read_folder_file(sub, "none.ra2", FILE_READ_LIMIT), bytes, error));
         EXPECT_EQ(error, sub.prefix + "none.ra2: cannot open for reading: No such file or directory");
     }
     EXPECT_EQ(OpenFolder("sub").prefix, "sub/");
@@ -114,7 +127,7 @@ TEST(SafeRead, OnlyRegularFilesUpToTheLimit) {
     EXPECT_LT(missing.fd, 0);
     std::string bytes, error;
     FileStamp stamp;
-    EXPECT_FALSE(read_folder_file(missing, "race.ra2", FILE_READ_LIMIT, bytes, error, &stamp));
+    EXPECT_FALSE(read_into(read_folder_file(missing, "race.ra2", FILE_READ_LIMIT, &stamp), bytes, error));
     EXPECT_EQ(error, "nowhere/race.ra2: cannot open for reading: No such file or directory");
     EXPECT_FALSE(folder_file_stamp(missing, "race.ra2", stamp));
     EXPECT_EQ(stamp, FileStamp{});
@@ -137,19 +150,19 @@ TEST(SafeRead, TextLinesOfADeviceAreFatal) {
 TEST(TransientWrite, WritesANewNameInPlaceAndReplacesAnythingThere) {
     ScratchFolder f;
     std::string error;
-    ASSERT_TRUE(write_transient_file("SHARWARE.DML", "formula", error)) << error;
+    ASSERT_TRUE(written(write_transient_file("SHARWARE.DML", "formula"), error)) << error;
     EXPECT_EQ(read_file("SHARWARE.DML"), "formula");
-    ASSERT_TRUE(write_transient_file("SHARWARE.DML", "again", error)) << error;
+    ASSERT_TRUE(written(write_transient_file("SHARWARE.DML", "again"), error)) << error;
     EXPECT_EQ(read_file("SHARWARE.DML"), "again");
     std::filesystem::remove("SHARWARE.DML");
 
     write_file("kept.txt", "precious");
     std::filesystem::create_symlink("kept.txt", "SHARWARE.DML");
-    ASSERT_TRUE(write_transient_file("SHARWARE.DML", "formula", error)) << error;
+    ASSERT_TRUE(written(write_transient_file("SHARWARE.DML", "formula"), error)) << error;
     EXPECT_FALSE(std::filesystem::is_symlink("SHARWARE.DML"));
     std::filesystem::remove("SHARWARE.DML");
     std::filesystem::create_hard_link("kept.txt", "SHARWARE.DML");
-    ASSERT_TRUE(write_transient_file("SHARWARE.DML", "formula", error)) << error;
+    ASSERT_TRUE(written(write_transient_file("SHARWARE.DML", "formula"), error)) << error;
     EXPECT_EQ(read_file("kept.txt"), "precious");
     EXPECT_EQ(read_file("SHARWARE.DML"), "formula");
     std::filesystem::remove("SHARWARE.DML");
@@ -157,7 +170,7 @@ TEST(TransientWrite, WritesANewNameInPlaceAndReplacesAnythingThere) {
     // Past the file size limit: the reason, and nothing left under the name.
     EXPECT_TRUE(fails_past_size_limit("SHARWARE.DML", write_transient_file));
     EXPECT_FALSE(std::filesystem::exists("SHARWARE.DML"));
-    EXPECT_FALSE(write_transient_file("no-folder/SHARWARE.DML", "x", error));
+    EXPECT_FALSE(written(write_transient_file("no-folder/SHARWARE.DML", "x"), error));
     EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
 }
 
@@ -165,10 +178,10 @@ TEST(AtomicWrite, ReplacesTheFileOrLeavesItWhole) {
     ScratchFolder f;
     std::string error;
     // New file, then replaced; the permission bits of the old file stay.
-    ASSERT_TRUE(write_file_atomic("cap.cfg", "M\r\n", error)) << error;
+    ASSERT_TRUE(written(write_file_atomic("cap.cfg", "M\r\n"), error)) << error;
     EXPECT_EQ(read_file("cap.cfg"), "M\r\n");
     ::chmod("cap.cfg", 0640);
-    ASSERT_TRUE(write_file_atomic("cap.cfg", "C\r\n", error)) << error;
+    ASSERT_TRUE(written(write_file_atomic("cap.cfg", "C\r\n"), error)) << error;
     EXPECT_EQ(read_file("cap.cfg"), "C\r\n");
     struct stat st {};
     ::stat("cap.cfg", &st);
@@ -177,27 +190,27 @@ TEST(AtomicWrite, ReplacesTheFileOrLeavesItWhole) {
     // A planted link is replaced by the file, its target untouched.
     write_file("target.txt", "precious");
     std::filesystem::create_symlink("target.txt", "SHARWARE.DML");
-    ASSERT_TRUE(write_file_atomic("SHARWARE.DML", "formula", error)) << error;
+    ASSERT_TRUE(written(write_file_atomic("SHARWARE.DML", "formula"), error)) << error;
     EXPECT_EQ(read_file("target.txt"), "precious");
     EXPECT_FALSE(std::filesystem::is_symlink("SHARWARE.DML"));
     EXPECT_EQ(read_file("SHARWARE.DML"), "formula");
 
     // Failures: the reason, the old file whole, no temporary file left.
     std::filesystem::create_directory("RACE.RA2");
-    EXPECT_FALSE(write_file_atomic("RACE.RA2", "x", error));
+    EXPECT_FALSE(written(write_file_atomic("RACE.RA2", "x"), error));
     EXPECT_EQ(error, "RACE.RA2: cannot write: the name is taken by a folder");
-    EXPECT_FALSE(write_file_atomic("no-folder/x.txt", "x", error));
+    EXPECT_FALSE(written(write_file_atomic("no-folder/x.txt", "x"), error));
     EXPECT_EQ(error.rfind("no-folder/x.txt: cannot create in folder ", 0), 0u) << error;
     EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
     // Past the file size limit (as on a full disk): EFBIG, not the end of the program.
-    EXPECT_TRUE(fails_past_size_limit("cap.cfg", [](const std::string& p, std::string_view b, std::string& e) {
-        return write_file_atomic(p, b, e);
+    EXPECT_TRUE(fails_past_size_limit("cap.cfg", [](const std::string& p, std::string_view b) {
+        return write_file_atomic(p, b);
     }));
     EXPECT_EQ(read_file("cap.cfg"), "C\r\n");
     if (::geteuid() != 0) {
         std::filesystem::create_directory("ro");
         ::chmod("ro", 0500);
-        EXPECT_FALSE(write_file_atomic("ro/x.txt", "x", error));
+        EXPECT_FALSE(written(write_file_atomic("ro/x.txt", "x"), error));
         EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
         ::chmod("ro", 0700);
     }
@@ -217,11 +230,13 @@ TEST(AtomicWrite, SeveralFilesTogetherEachStandsOrFailsAlone) {
     std::filesystem::create_directory("FOLDER.RA2");
     write_file("target.txt", "precious");
     std::filesystem::create_symlink("target.txt", "LINK.RA2");
-    const std::vector<std::string> errors = write_files_atomic({{"OLD.RA2", "new"},
-                                                                {"FOLDER.RA2", "x"},
-                                                                {"sub/NEW.RA2", "made"},
-                                                                {"no-folder/X.RA2", "x"},
-                                                                {"LINK.RA2", "linked"}});
+    std::vector<std::string> errors;
+    for (const Result<Done>& w : write_files_atomic({{"OLD.RA2", "new"},
+                                                      {"FOLDER.RA2", "x"},
+                                                      {"sub/NEW.RA2", "made"},
+                                                      {"no-folder/X.RA2", "x"},
+                                                      {"LINK.RA2", "linked"}}))
+        errors.push_back(w.error);
     ASSERT_EQ(errors.size(), 5u);
     EXPECT_EQ(errors[0], "");
     EXPECT_EQ(read_file("OLD.RA2"), "new");
@@ -241,119 +256,6 @@ TEST(AtomicWrite, SeveralFilesTogetherEachStandsOrFailsAlone) {
     EXPECT_TRUE(write_files_atomic({}).empty());
 }
 
-// Where the temporary file of a write goes: into the state folder for a
-// file of the working folder once that folder is there (a real folder, not
-// a link or a file of that name), beside the file otherwise.
-TEST(AtomicWrite, TheTemporaryFileOfEachPlace) {
-    ScratchFolder f;
-    std::filesystem::create_directory("sub");
-    const struct {
-        const char* path;
-        const char* no_state_folder;
-        const char* with_state_folder;
-    } cases[] = {
-        {"X.RA2", ".X.RA2.7.tmp", ".handicap/.X.RA2.7.tmp"},
-        {"./X.RA2", ".X.RA2.7.tmp", ".handicap/.X.RA2.7.tmp"},
-        {"sub/X.RA2", "sub/.X.RA2.7.tmp", "sub/.X.RA2.7.tmp"},
-        {"/abs/X.RA2", "/abs/.X.RA2.7.tmp", "/abs/.X.RA2.7.tmp"},
-        {"/X.RA2", "/.X.RA2.7.tmp", "/.X.RA2.7.tmp"},
-        {".handicap/WORK5.WRK", ".handicap/.WORK5.WRK.7.tmp", ".handicap/.WORK5.WRK.7.tmp"},
-    };
-    const auto expect_all = [&](bool state, const char* what) {
-        for (const auto& c : cases)
-            EXPECT_EQ(temporary_path(c.path, 7), state ? c.with_state_folder : c.no_state_folder) << what << " " << c.path;
-    };
-    expect_all(false, "none");
-    write_file(state_folder, "a file of that name");
-    std::string error;
-    EXPECT_FALSE(make_state_folder(error));
-    EXPECT_NE(error.find("not a folder (a file)"), std::string::npos) << error;
-    expect_all(false, "a file");
-    std::filesystem::remove(state_folder);
-    std::filesystem::create_directory_symlink("sub", state_folder);
-    EXPECT_FALSE(make_state_folder(error));
-    EXPECT_NE(error.find("not a folder (a symbolic link)"), std::string::npos) << error;
-    expect_all(false, "a link");
-    std::filesystem::remove(state_folder);
-    ASSERT_TRUE(make_state_folder(error)) << error;
-    EXPECT_TRUE(make_state_folder(error)) << "there already";
-    expect_all(true, "the folder");
-    EXPECT_EQ(working_race_name(), state_path("WORK" + std::to_string(::getpid()) + ".WRK"));
-}
-
-// Writes into the working folder and into another folder, their temporary
-// files seen while a batch waits: each where temporary_path says, gone
-// after the commit, and no state folder made in the other folder.
-TEST(AtomicWrite, TemporaryFilesLitterNoFolder) {
-    ScratchFolder f;
-    std::filesystem::create_directory("sub");
-    std::string error;
-    ASSERT_TRUE(make_state_folder(error)) << error;
-    {
-        FileBatch batch;
-        batch.add("A.RA2", "a\r\n");
-        batch.add("sub/B.RA2", "b\r\n");
-        ASSERT_EQ(batch.temporaries.size(), 2u);
-        EXPECT_EQ(batch.temporaries[0].rfind(".handicap/.A.RA2.", 0), 0u) << batch.temporaries[0];
-        EXPECT_EQ(batch.temporaries[1].rfind("sub/.B.RA2.", 0), 0u) << batch.temporaries[1];
-        for (const std::string& t : batch.temporaries) EXPECT_TRUE(file_exists(t)) << t;
-        for (const std::string& e : batch.commit()) EXPECT_EQ(e, "");
-    }
-    EXPECT_TRUE(write_file_atomic("sub/C.RA2", "c\r\n", error)) << error;
-    EXPECT_TRUE(write_file_atomic("D.RA2", "d\r\n", error)) << error;
-    EXPECT_EQ(read_file("A.RA2"), "a\r\n");
-    EXPECT_EQ(read_file("sub/B.RA2"), "b\r\n");
-    const auto names = [](const char* folder) {
-        std::vector<std::string> out;
-        for (const auto& e : std::filesystem::directory_iterator(folder)) out.push_back(e.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
-    };
-    EXPECT_EQ(names("."), (std::vector<std::string>{".handicap", "A.RA2", "D.RA2", "sub"}));
-    EXPECT_EQ(names("sub"), (std::vector<std::string>{"B.RA2", "C.RA2"}));
-    EXPECT_TRUE(names(state_folder).empty());
-}
-
-// A kill between a write and its rename leaves the temporary file: the next
-// write into that folder removes the writers' own older than five minutes,
-// the state folder's included, and sweeps again once five minutes have
-// passed (a test forgets the sweeps to see that).
-TEST(AtomicWrite, AWriteClearsOldTemporariesFromItsFolder) {
-    ScratchFolder f;
-    std::string error;
-    ASSERT_TRUE(make_state_folder(error)) << error;
-    std::filesystem::create_directory("cards");
-    forget_swept_folders();
-    const auto plant = [](const std::string& path, long age) {
-        write_file(path, "left");
-        const time_t when = ::time(nullptr) - age;
-        const timeval times[2] = {{when, 0}, {when, 0}};
-        ASSERT_EQ(::utimes(path.c_str(), times), 0) << path;
-    };
-    struct Case {
-        const char* path;
-        long age;
-        bool stays;
-    } cases[] = {
-        {"cards/.T930101A.RA2.931.tmp", STALE_TEMPORARY_AGE + 10, false},
-        {"cards/.T930101B.RA2.12.tmp", 30, true},  // another copy may be writing it
-        {"cards/.T930101B.RA2.tmp", 3600, true},   // no number: not the writers' name
-        {".handicap/.FITK.DML.55.tmp", 3600, false},
-        {"cards/T930101A.RA2", 3600, true},
-    };
-    for (const Case& c : cases) plant(c.path, c.age);
-    ASSERT_TRUE(write_file_atomic("cards/T930101C.RA2", "c\r\n", error)) << error;
-    ASSERT_TRUE(write_file_atomic("NEW.DML", "n\r\n", error)) << error;  // its temporary in the state folder
-    for (const Case& c : cases) EXPECT_EQ(file_exists(c.path), c.stays) << c.path;
-
-    plant("cards/.T930101D.RA2.3.tmp", 3600);
-    ASSERT_TRUE(write_file_atomic("cards/T930101C.RA2", "c\r\n", error)) << error;
-    EXPECT_TRUE(file_exists("cards/.T930101D.RA2.3.tmp"));  // swept a moment ago
-    forget_swept_folders();
-    ASSERT_TRUE(write_file_atomic("cards/T930101C.RA2", "c\r\n", error)) << error;
-    EXPECT_FALSE(file_exists("cards/.T930101D.RA2.3.tmp"));
-}
-
 TEST(ExclusiveCreate, NeverThroughAnExistingName) {
     ScratchFolder f;
     write_file("target.txt", "precious");
@@ -365,8 +267,9 @@ TEST(ExclusiveCreate, NeverThroughAnExistingName) {
     } cases[] = {{"new.txt", true}, {"target.txt", false}, {"link.txt", false}, {"dangling.txt", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string error;
-        int fd = create_exclusive(c.name, 0600, error);
+        const Result<int> created = create_exclusive(c.name, 0600);
+        const std::string error = created.error;
+        const int fd = created ? *created : -1;
         EXPECT_EQ(fd >= 0, c.created) << error;
         if (fd >= 0) ::close(fd);
         if (!c.created) {
@@ -394,21 +297,6 @@ TEST(FolderLock, OneCopyAtATimeAndAWorkingNameOfItsOwn) {
         return second.held ? 0 : 1;
     });
     EXPECT_EQ(status, 0) << "free again";
-    std::string mine = working_race_name();
-    EXPECT_EQ(mine, working_race_name());
-    int pipefd[2];
-    ASSERT_EQ(::pipe(pipefd), 0);
-    in_child([&] {
-        std::string other = working_race_name();
-        (void)!::write(pipefd[1], other.data(), other.size());
-        return 0;
-    });
-    char buf[64] = {};
-    ssize_t n = ::read(pipefd[0], buf, sizeof buf - 1);
-    ::close(pipefd[0]);
-    ::close(pipefd[1]);
-    ASSERT_GT(n, 0);
-    EXPECT_NE(mine, std::string(buf, static_cast<std::size_t>(n)));
 }
 
 // A held file is held by the running copy that wrote it, through every
@@ -423,8 +311,8 @@ TEST(HeldFile, HeldWhileItsCopyRunsAndFreeAfter) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         std::string error;
-        bool ok = write_held_file("WORK7.WRK", "first\r\n", error);
-        ok = ok && write_held_file("WORK7.WRK", "second\r\n", error);  // the lock goes to the new file
+        bool ok = written(write_held_file("WORK7.WRK", "first\r\n"), error);
+        ok = ok && written(write_held_file("WORK7.WRK", "second\r\n"), error);  // the lock goes to the new file
         char c = ok ? 'y' : 'n';
         (void)!::write(ready[1], &c, 1);
         (void)!::read(go[0], &c, 1);

@@ -192,6 +192,21 @@ TEST_F(HistoryCommands, WithoutFormulaTheFoldersActiveSetIsUsed) {
     EXPECT_EQ(racecard("--fit").out, fitted.out);
 }
 
+// The fit's report opens with its verdict and says how the fit ended;
+// --force (which writes a fit that did not converge) goes with --to only.
+TEST_F(HistoryCommands, TheFitsVerdictAndForce) {
+    const CardRun refused = racecard("--fit --force");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("(--force goes with --fit --to)"), std::string::npos) << refused.err;
+    const CardRun r = racecard("--fit --to FORCED.DML --force");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_GT(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("verdict: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "fit_status: converged");
+    EXPECT_TRUE(file_exists("FORCED.DML"));
+}
+
 // With the run history in the folder, a race's line is learnt from the
 // history's races before its day: the same fits as --history-report with
 // that day as its split, named in one line on top of the card.
@@ -268,4 +283,28 @@ TEST_F(HistoryCommands, TheLineOfARaceIsTheHistorysBeforeItsDay) {
     const CardRun missing = racecard("--fair --db NONE.DB " + path);
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err.rfind("racecard: NONE.DB", 0), 0u) << missing.err;
+}
+
+// --split, --stakes and --svg with --history-report: the keys of --report
+// over the history's races, fitted before the day; the pictures written.
+TEST_F(HistoryCommands, TheHistoryReportSplitsStakesAndDraws) {
+    write_file("stakes.cfg", "bank: 1000\ncommission: 0.05\n");
+    const CardRun r = racecard("--history-report --split 2021-01-20 --stakes --svg h.svg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = lines_of(r.out);
+    EXPECT_EQ(lines[0].rfind("split: 2021-01-20 (coefficients fitted on the ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(" races of the history before it; figures over the "), std::string::npos) << lines[0];
+    std::map<std::string, std::string> v;
+    for (const std::string& l : lines)
+        if (l.find(": ") != std::string::npos) v[l.substr(0, l.find(':'))] = l.substr(l.find(": ") + 2);
+    for (const char* key : {"stakes_bank", "stakes_commission", "stakes_races", "stakes_held_races",
+                            "baseline_bets", "baseline_final_bank", "baseline_max_drawdown", "stakes_log_growth",
+                            "lr_formula_vs_market_se", "no_form_dogs"})
+        EXPECT_TRUE(v.count(key)) << key;
+    EXPECT_EQ(v["stakes_bank"], "1000");
+    EXPECT_EQ(v["stakes_commission"], "0.05");
+    EXPECT_EQ(read_file("h.svg").rfind("<?xml", 0), 0u);
+    const CardRun csv = racecard("--history-report --csv --svg h.svg");
+    EXPECT_EQ(csv.status, 1);
+    EXPECT_NE(csv.err.find("(--svg goes with the report, not --csv)"), std::string::npos) << csv.err;
 }

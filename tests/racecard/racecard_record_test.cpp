@@ -358,3 +358,102 @@ TEST(RacecardMarket, TheFairCardGainsTheBlendAndTheExotics) {
     EXPECT_EQ(x[1].rfind("Blend: beta ", 0), 0u);
     EXPECT_EQ(x[2].rfind("Places: l2 ", 0), 0u);
 }
+
+namespace {
+
+// A PNG's width and height from its IHDR chunk; 0, 0 when it is no PNG.
+std::pair<unsigned, unsigned> png_size(const std::string& bytes) {
+    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || bytes.compare(12, 4, "IHDR") != 0)
+        return {0, 0};
+    const auto word = [&](std::size_t at) {
+        unsigned v = 0;
+        for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    return {word(16), word(20)};
+}
+
+std::size_t occurrences(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+// --svg: the calibration and the bank's curves in one SVG, written whole,
+// that a renderer draws; the report's lines as without it.
+TEST(RacecardMarket, ThePicturesAreOneSvgThatRenders) {
+    ScratchFolder here;
+    market_folder("m", 80);
+    const CardRun plain = racecard("--report --stored --stakes m");
+    const CardRun drawn = racecard("--report --stored --stakes --svg pic.svg m");
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    EXPECT_EQ(drawn.out, plain.out);
+    const std::string svg = read_file("pic.svg");
+    EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0), 0u) << svg.substr(0, 80);
+    EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+    EXPECT_EQ(occurrences(svg, "<g "), occurrences(svg, "</g>"));
+    // A bar and a count for each bin that holds a dog: every dog of the
+    // counted races, on the line in force.
+    const FolderRecord record = folder_record("m", default_formula_set(), true);
+    const market::MarketFits fits = market::fit_market(record.races, folder_line_beta(record));
+    const std::vector<market::CalibrationBin> bins = market::calibration(record.races, fits);
+    int dogs = 0;
+    std::size_t filled = 0;
+    for (const market::CalibrationBin& b : bins) {
+        dogs += b.dogs;
+        filled += b.dogs > 0;
+        if (b.dogs > 0) {
+            EXPECT_NE(svg.find(">" + std::to_string(b.dogs) + "</text>"), std::string::npos) << b.low;
+        }
+    }
+    EXPECT_EQ(dogs, 80 * 7);  // 6 and 8 dogs in turn
+    EXPECT_EQ(occurrences(svg, "class=\"bin\""), filled);
+    EXPECT_EQ(occurrences(svg, "class=\"count\""), filled);
+    for (const char* part : {"id=\"line\"", "id=\"baseline\"", "predicted chance", "observed win rate", "race 80<"})
+        EXPECT_NE(svg.find(part), std::string::npos) << part;
+
+    ASSERT_EQ(std::system("command -v rsvg-convert > /dev/null"), 0)
+        << "rsvg-convert is not installed (Debian librsvg2-bin; tools/check-deps)";
+    ASSERT_EQ(std::system("rsvg-convert pic.svg -o pic.png 2> rsvg.err"), 0) << read_file("rsvg.err");
+    EXPECT_EQ(read_file("rsvg.err"), "");
+    EXPECT_EQ(png_size(read_file("pic.png")), (std::pair<unsigned, unsigned>{800, 760}));
+
+    // A picture that cannot be written is said, and the report not printed.
+    const CardRun refused = racecard("--report --stored --svg no/such/folder/pic.svg m");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err.rfind("racecard: ", 0), 0u);
+    const CardRun card = racecard("--svg pic.svg m/M000.RA2");
+    EXPECT_EQ(card.status, 1);
+    EXPECT_NE(card.err.find("(--svg is for --report)"), std::string::npos) << card.err;
+}
+
+// --report --stakes FOLDER reads stakes.cfg and formula.cfg from FOLDER,
+// each from the current folder when FOLDER has none.
+TEST(RacecardMarket, TheReportsSettingsAreTheFoldersThenTheCurrentOnes) {
+    ScratchFolder here;
+    market_folder("m", 40);
+    FormulaSet heavy = default_formula_set();
+    heavy.base_points = 57;
+    std::string error;
+    ASSERT_TRUE(write_formula_file("HEAVY.DML", heavy, formula_description("HEAVY.DML"), error)) << error;
+    ASSERT_TRUE(write_formula_file("m/HEAVY.DML", heavy, formula_description("HEAVY.DML"), error)) << error;
+    const auto value = [](const CardRun& r, const std::string& key) {
+        for (const std::string& line : lines_of(r.out))
+            if (line.rfind(key + ": ", 0) == 0) return line.substr(key.size() + 2);
+        return std::string("none");
+    };
+    write_file("stakes.cfg", "bank: 1000\n");
+    EXPECT_EQ(value(racecard("--report --stakes m"), "stakes_bank"), "1000");  // the current folder's
+    write_file("m/stakes.cfg", "bank: 500\n");
+    EXPECT_EQ(value(racecard("--report --stakes m"), "stakes_bank"), "500");  // the folder's first
+    // The active set: the current folder's formula.cfg when m has none.
+    const std::string plain = racecard("--report m").out, with_heavy = racecard("--report --formula HEAVY.DML m").out;
+    ASSERT_NE(plain, with_heavy);
+    write_file("formula.cfg", "HEAVY.DML\r\n");
+    EXPECT_EQ(racecard("--report m").out, with_heavy);
+    write_file("m/formula.cfg", "\r\n");  // the folder's own: the default set
+    EXPECT_EQ(racecard("--report m").out, plain);
+}

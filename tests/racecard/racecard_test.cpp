@@ -227,7 +227,8 @@ TEST(Racecard, HelpListsEveryCommandWithItsOptions) {
     }
     // The commands a person may look for are all there.
     for (const char* key : {"--report", "--import", "--csv", "--history-import", "--history-backup", "--from-history",
-                            "--history-report", "--fit"}) {
+                            "--from-guide", "--history-report", "--fit",
+                            "--model-fit", "--model-report"}) {
         bool listed = false;
         for (const CommandHelp& c : racecard_commands()) listed = listed || c.key == key;
         EXPECT_TRUE(listed) << key;

@@ -1,4 +1,5 @@
 // The catalog viewer, its file, and starting the order program.
+#include "library/state_folder.h"
 #include "shell/catalog.h"
 
 #include <algorithm>

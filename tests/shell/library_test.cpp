@@ -2,6 +2,7 @@
 // load; the names, the overwrite question, failing saves, damaged files,
 // deleting, printing, and the working race file taken back at the next start.
 #include "library/library.h"
+#include "library/state_folder.h"
 #include "library/working_race.h"
 
 #include <fcntl.h>

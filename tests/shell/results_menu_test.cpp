@@ -1,6 +1,7 @@
 // The results menu: entering a result and prices, scratches, the fair-odds
 // screen with its overlays, saving the result into the race file, and the
 // formula's record screen.
+#include "library/state_folder.h"
 #include "shell/results_menu.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "library/library.h"
 #include "market/market_record.h"
 #include "market/market_report.h"
+#include "market/pictures.h"
 #include "market/stake_settings_file.h"
 #include "platform/safefile.h"
 #include "racefile/racefile.h"
@@ -606,7 +608,7 @@ TEST_F(ResultsTest, TheFairLineTakesTheFolderFitFromThirtyRaces) {
         for (int d = 0; d < static_cast<int>(r.dogs.size()); ++d)
             r.dogs[d].result.finish = static_cast<int16_t>(d == winner ? 1 : 0);
         std::string error;
-        ASSERT_TRUE(write_file_atomic("R" + std::to_string(k) + ".RA2", race_file_text(r), error)) << error;
+        ASSERT_EQ(write_file_atomic("R" + std::to_string(k) + ".RA2", race_file_text(r)).error, "");
     }
     // The record as the program makes it, with the formula set it started with.
     feed.type("14 62").check([] {
@@ -662,7 +664,7 @@ void priced_folder(bool by_rank = false, std::uint64_t seed = 77) {
             r.dogs[dogs[j]].result = DogResult{static_cast<int16_t>(j < runners.size() ? o.finish : 0), o.price, false};
         }
         std::string error;
-        ASSERT_TRUE(write_file_atomic("P" + std::to_string(k) + ".RA2", race_file_text(r), error)) << error;
+        ASSERT_EQ(write_file_atomic("P" + std::to_string(k) + ".RA2", race_file_text(r)).error, "");
     }
 }
 
@@ -734,7 +736,7 @@ TEST_F(ResultsTest, ThePricedRaceShowsTheBlendAndTheStakes) {
         mine.has_result = true;       // prices before the race, no finishes yet
         mine.race_date = "12/31/99";  // the newest: first in the load list
         std::string error;
-        ASSERT_TRUE(write_file_atomic("MYRACE.RA2", race_file_text(mine), error)) << error;
+        ASSERT_EQ(write_file_atomic("MYRACE.RA2", race_file_text(mine)).error, "");
         feed.type("152")
             .check([] { EXPECT_TRUE(on_screen("MYRACE.RA2")); })
             .key(ENTER)
@@ -1000,4 +1002,66 @@ TEST_F(ResultsTest, TheRecordAgainstTheMarketOnTheSecondPage) {
         .type("7");
     run();
     EXPECT_TRUE(feed.items.empty());
+}
+
+// The record screen's third and fourth pages: the calibration of the line
+// in 20 bins, then the bank's curve of the stakes replay beside the
+// baseline's; PgUp walks back, ESC leaves from any page.
+TEST_F(ResultsTest, TheCalibrationAndTheBankArePagesThreeAndFour) {
+    priced_folder();
+    feed.type("163")
+        .ext(scan::PGDN)
+        .check([] { EXPECT_TRUE(on_screen("PgDn: the calibration of the line, then the bank in the stakes replay.")); })
+        .ext(scan::PGDN)
+        .check([] {
+            EXPECT_TRUE(on_screen("CALIBRATION: BIN, DOGS, OBSERVED WIN RATE")) << row_text(2);
+            const FolderRecord record = folder_record(".", formula, false);
+            const market::MarketFits fits = market::fit_market(record.races, folder_line_beta(record));
+            const std::vector<std::string> rows = market::calibration_rows(market::calibration(record.races, fits), 76);
+            ASSERT_EQ(rows.size(), 20u);
+            for (int i = 0; i < 20; ++i) EXPECT_EQ(text_at(3 + i, 3, 76), rows[static_cast<std::size_t>(i)]) << i;
+            EXPECT_EQ(rows[0].substr(0, 10), "0.00-0.05 ");
+            EXPECT_EQ(rows[19].substr(0, 10), "0.95-1.00 ");
+            EXPECT_EQ(trim(row_text(24)), "PgUp: the market; PgDn: the bank. Hit ESC for the Results Menu.");
+        })
+        .ext(scan::PGDN)
+        .check([] {
+            EXPECT_TRUE(on_screen("THE BANK IN THE STAKES REPLAY"));
+            EXPECT_TRUE(on_screen("\xDB the line in force, at the end ")) << row_text(3);
+            EXPECT_TRUE(on_screen("40 races replayed, ")) << row_text(22);
+            EXPECT_EQ(trim(row_text(24)), "PgUp: the calibration. Hit ESC for the Results Menu.");
+        })
+        .ext(scan::PGDN)  // the last page: no further
+        .check([] { EXPECT_TRUE(on_screen("THE BANK IN THE STAKES REPLAY")); })
+        .ext(scan::PGUP)
+        .ext(scan::PGUP)
+        .check([] {
+            EXPECT_TRUE(on_screen("THE RECORD AGAINST THE MARKET"));
+            EXPECT_EQ(trim(row_text(24)), "PgUp: the record on the rating. Hit ESC for the Results Menu.");
+        })
+        .ext(scan::PGDN)
+        .key(ESC)
+        .check([] { EXPECT_TRUE(results_menu_up()); })
+        .type("7");
+    run();
+    EXPECT_TRUE(feed.items.empty());
+}
+
+// The Fair Odds Line's names: 14 columns against the market, the box once
+// (a name that begins with its dog's box is shown without it).
+TEST(FairOddsLine, NamesGetTheColumnsAndTheBoxOnce) {
+    std::vector<DogRecord> ranked(2);
+    ranked[0].box = 1, ranked[0].dog_name = "1 Ivy Hill Wanderer";
+    ranked[1].box = 2, ranked[1].dog_name = "12 Oaks";  // 12 is not its box
+    for (DogRecord& d : ranked) d.rating1 = 100, d.result.price = 3;
+    EXPECT_EQ(shown_name(ranked[0]), "Ivy Hill Wanderer");
+    EXPECT_EQ(shown_name(ranked[1]), "12 Oaks");
+    const MarketFairLines market = market_fair_lines(ranked, market::MarketFits{}, {});
+    EXPECT_EQ(market.lines[0].substr(0, 18), " 1 Ivy Hill Wande ") << market.lines[0];  // 14 columns
+    EXPECT_EQ(market.lines[1].substr(0, 18), " 2 12 Oaks        ") << market.lines[1];
+    // The rating under its heading, the columns from Mkt % on where they were.
+    EXPECT_EQ(std::string(market_screen_header).find("Rtg"), market.lines[0].find("100")) << market.lines[0];
+    EXPECT_EQ(std::string(market_screen_header).find("Mkt %  Blend  BFair   Price  Edge %   Stake"), 35u);
+    const std::vector<std::string> plain = fair_lines(ranked, default_beta);
+    EXPECT_EQ(plain[0].substr(0, 22), " 1 Ivy Hill Wanderer  ") << plain[0];
 }

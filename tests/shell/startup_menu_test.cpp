@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "engine/formula.h"
+#include "library/state_folder.h"
 #include "platform/dosfile.h"
 #include "platform/safefile.h"
 #include "shell/catalog.h"

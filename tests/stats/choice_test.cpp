@@ -307,7 +307,7 @@ TEST(ChoiceFit, IterationLimitAndANaNEnd) {
     EXPECT_EQ(Status::not_converged, Status::iteration_limit);
 
     ChoiceSets bad = marked(3, 4);
-    bad.entries[0].value = NAN;
+    bad.value[0] = NAN;
     const Fit nan = fit(bad, {}, {0});
     EXPECT_NE(nan.status, Status::converged);
 
@@ -387,8 +387,8 @@ TEST(ChoiceSets, PlacesOfAFinishingOrder) {
     ASSERT_EQ(s.sets(), 2u);
     EXPECT_EQ(s.set_end(0) - s.set_first[0], 3u);  // the winner (row 2) is out
     EXPECT_EQ(s.set_end(1) - s.set_first[1], 2u);  // and then row 0
-    EXPECT_EQ(s.entries[s.row_first[s.chosen[0]]].value, 1);
-    EXPECT_EQ(s.entries[s.row_first[s.chosen[1]]].value, 4);
+    EXPECT_EQ(s.value[s.row_first[s.chosen[0]]], 1);
+    EXPECT_EQ(s.value[s.row_first[s.chosen[1]]], 4);
     // ln P at theta = 0: 1/3 then 1/2.
     EXPECT_NEAR(log_likelihood(s, Form::linear, {0}), std::log(1.0 / 6), 1e-12);
 }

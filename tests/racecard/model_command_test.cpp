@@ -1,0 +1,94 @@
+// racecard --model-fit and --model-report as a shell runs them: the keys,
+// the model file saved and read back rating the test races as the fit
+// reported, the refusals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "racecard_run.h"
+#include "test_support.h"
+#include "tools/form_history.h"
+
+namespace {
+
+struct ModelCommands : ::testing::Test {
+    ScratchFolder folder;
+    void SetUp() override {
+        copy_data_file("GRADES.CSV");
+        copy_data_file("COMMENTS.CSV");
+        form_history::Options o;
+        o.runs = 12000;
+        o.races_per_meeting = 3;
+        write_file("runs.csv", form_history::history_csv(o));
+        ASSERT_EQ(racecard("--history-import runs.csv").status, 0);
+    }
+};
+
+std::string value(const std::vector<std::string>& lines, const std::string& key) {
+    for (const std::string& l : lines)
+        if (l.rfind(key + ": ", 0) == 0) return l.substr(key.size() + 2);
+    return "(none)";
+}
+
+bool has(const std::vector<std::string>& lines, const std::string& prefix) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+}
+
+TEST_F(ModelCommands, TheFitSavesAModelThatRatesTheTestRacesAsReported) {
+    const CardRun fit = racecard("--model-fit --to FORM.CSV");
+    ASSERT_EQ(fit.status, 0) << fit.err;
+    const std::vector<std::string> lines = lines_of(fit.out);
+    EXPECT_EQ(value(lines, "status"), "converged");
+    EXPECT_TRUE(has(lines, "measure,model,formula"));
+    EXPECT_TRUE(has(lines, "pseudo_r2,"));
+    EXPECT_TRUE(has(lines, "top_pick_win_rate,"));
+    EXPECT_TRUE(has(lines, "feature,coefficient,se,test_log_likelihood_lost"));
+    EXPECT_TRUE(has(lines, "speed_mean,"));
+    EXPECT_EQ(value(lines, "saved"), "FORM.CSV");
+    EXPECT_EQ(read_file("FORM.CSV").rfind("feature,mean,sd,coefficient,se\r\n", 0), 0u);
+
+    // The model read back over the test races: the fit's test log-likelihood.
+    const CardRun report = racecard("--model-report --model FORM.CSV --from " + value(lines, "split"));
+    ASSERT_EQ(report.status, 0) << report.err;
+    const std::vector<std::string> rated = lines_of(report.out);
+    EXPECT_EQ(value(rated, "log_likelihood"), value(lines, "test_log_likelihood"));
+    EXPECT_EQ(value(rated, "races"), value(lines, "test_races"));
+    EXPECT_FALSE(has(rated, "beta:"));
+    EXPECT_TRUE(has(rated, "blend_beta:"));
+    EXPECT_TRUE(has(rated, "no_form_dogs: "));
+    EXPECT_EQ(value(rated, "model_refits"), "0");
+}
+
+TEST_F(ModelCommands, TheWalkForwardAndTheRefusals) {
+    const CardRun walked = racecard("--model-report --stakes");
+    ASSERT_EQ(walked.status, 0) << walked.err;
+    const std::vector<std::string> lines = lines_of(walked.out);
+    EXPECT_NE(value(lines, "model_refits"), "0");
+    EXPECT_TRUE(has(lines, "stakes_bank: "));
+    EXPECT_TRUE(has(lines, "bin,dogs,expected,actual"));
+
+    const struct {
+        const char* args;
+        const char* error;
+    } cases[] = {
+        {"--model-fit --stakes", "(--model, --from and --stakes go with --model-report)"},
+        {"--model-report --formula X.DML", "(--formula and --force go with --model-fit)"},
+        {"--model-fit --split 2021-13-01", "--split 2021-13-01: a date is YYYY-MM-DD"},
+        {"--model-report --model NONE.CSV", "NONE.CSV"},
+        {"--model-fit --split 2000-01-01", "too few races to fit: 0 before 2000-01-01"},
+        {"--model-report --db MISSING.DB", "MISSING.DB"},
+    };
+    for (const auto& c : cases) {
+        const CardRun r = racecard(c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_NE(r.err.find(c.error), std::string::npos) << c.args << ": " << r.err;
+    }
+    write_file("BAD.CSV", "feature,mean,sd,coefficient,se\nspeed,0,1,1,0\n");
+    const CardRun bad = racecard("--model-report --model BAD.CSV");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("BAD.CSV: line 2: no feature \"speed\""), std::string::npos) << bad.err;
+}
+
+}  // namespace
