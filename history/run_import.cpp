@@ -872,6 +872,20 @@ ImportSummary import_all(Database& db, std::span<const RunsText> texts, std::spa
         if (::stat(p.c_str(), &st) == 0) total += static_cast<std::size_t>(st.st_size);
     }
     db.top_trainers_of.clear();
+    // A page cache of 64 MB while the import writes (the unique keys of
+    // runs and dogs take rows all over their trees; 7-10% of the time of an
+    // import of 4,000,000 runs), the connection's own after.
+    struct LargeCache {
+        Database& db;
+        int64_t before = -2000;
+        explicit LargeCache(Database& d) : db(d) {
+            Statement size;
+            sqlite3_stmt* s = prepared(db, size, "PRAGMA cache_size");
+            if (sqlite3_step(s) == SQLITE_ROW) before = sqlite3_column_int64(s, 0);
+            exec(db, "PRAGMA cache_size = -65536");
+        }
+        ~LargeCache() { exec(db, ("PRAGMA cache_size = " + std::to_string(before)).c_str()); }
+    } cache(db);
     std::string e = exec(db, "BEGIN IMMEDIATE");
     if (!e.empty()) {
         imp.summary.error = db.name + ": " +
