@@ -12,21 +12,6 @@
 source "$(dirname "$0")/tmux_lib.bash" "$@"
 need_programs handicap racecard
 
-start_in() {
-    local dir=$1 i
-    T kill-server >/dev/null 2>&1
-    for ((i = 0; i < 50; i++)); do
-        T list-sessions >/dev/null 2>&1 || break
-        sleep 0.1
-    done
-    for ((i = 0; i < 5; i++)); do
-        T new-session -d -s main -x 80 -y 25 -c "$dir" "env TERM=$TYPE LANG=C.UTF-8 \
-            ASAN_OPTIONS='${ASAN_OPTIONS:-detect_leaks=0}' '$BUILD/handicap'; echo HANDICAP-EXIT=\$?; sleep 60" \
-            2>/dev/null && break
-        sleep 0.2
-    done
-    T set-option -t main status off >/dev/null || fail "tmux did not start"
-}
 
 GUIDE='Dog Name,Sex,PLC,BOX,WGT,DIST,DATE,TRACK,G,TIME,WIN,BON,1 SEC,2 SEC,3 SEC,MGN,W/2G,PIR,SP,TRAINER
 1. ALPHA BOLT,D,1,4,32.1,515,2026-12-20,SAN,Grade 5,29.80,29.80,29.55,5.41,,,3.5,B,11,3.20,J Doe

@@ -43,21 +43,6 @@ ratings_of() { grep -oE -- '-?[0-9]+- *-?[0-9]+' <<<"$1" | head -1 | sed -E 's/^
 
 # handicap in DIR under TERM=$TYPE, in a fresh tmux server (the last one is
 # gone first: a new session on a server still exiting fails).
-start_in() {
-    local dir=$1 i
-    T kill-server >/dev/null 2>&1
-    for ((i = 0; i < 50; i++)); do
-        T list-sessions >/dev/null 2>&1 || break
-        sleep 0.1
-    done
-    for ((i = 0; i < 5; i++)); do
-        T new-session -d -s main -x 80 -y 25 -c "$dir" "env TERM=$TYPE LANG=C.UTF-8 \
-            ASAN_OPTIONS='${ASAN_OPTIONS:-detect_leaks=0}' '$BUILD/handicap'; echo HANDICAP-EXIT=\$?; sleep 60" \
-            2>/dev/null && break
-        sleep 0.2
-    done
-    T set-option -t main status off >/dev/null || fail "tmux did not start"
-}
 
 for TYPE in tmux-256color xterm-256color; do
     dir="$WORK/$TYPE"
