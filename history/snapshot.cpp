@@ -87,10 +87,17 @@ Result<RunsSnapshot> load_runs(Database& db, const Tables& tables, int32_t last_
     // The races up to the last day, and their order for a dog's runs.
     std::unordered_map<int64_t, uint32_t> race_at;
     {
+        // A history of the first version, read as it stands, has no mark
+        // of a race held in part (nor any such race).
+        Statement has;
+        sqlite3_stmt* s = prepared(db, has, "SELECT count(*) FROM pragma_table_info('races') WHERE name = 'partial'");
+        const bool marked = next_row(db, s) && sqlite3_column_int(s, 0) > 0;
         Statement st;
-        sqlite3_stmt* s = prepared(db, st,
-                                   "SELECT id, day, track_id, race_key, key_lower, race_no, distance, grade"
-                                   " FROM races WHERE day <= ?1");
+        s = prepared(db, st,
+                     marked ? "SELECT id, day, track_id, race_key, key_lower, race_no, distance, grade, partial"
+                              " FROM races WHERE day <= ?1"
+                            : "SELECT id, day, track_id, race_key, key_lower, race_no, distance, grade, 0"
+                              " FROM races WHERE day <= ?1");
         sqlite3_bind_int(s, 1, last_day);
         std::unordered_map<std::string, int> class_of_grade;
         int rc = 0;
@@ -104,6 +111,7 @@ Result<RunsSnapshot> load_runs(Database& db, const Tables& tables, int32_t last_
             r.race_no = sqlite3_column_int(s, 5);
             r.distance = sqlite3_column_int(s, 6);
             r.grade = column_text(s, 7);
+            r.partial = sqlite3_column_int(s, 8) != 0;
             auto found = class_of_grade.find(r.grade);
             if (found == class_of_grade.end())
                 found = class_of_grade.emplace(r.grade, grade_class(tables, r.grade)).first;
@@ -165,8 +173,12 @@ Result<RunsSnapshot> load_runs(Database& db, const Tables& tables, int32_t last_
         }
         if (rc != SQLITE_DONE) return read_failed(db);
     }
-    for (SnapshotRace& r : out.races)
+    for (SnapshotRace& r : out.races) {
         if (r.chance_sum < 0) r.chance_sum = 0;
+        // The field's figures of a race held in part would be those of the
+        // dogs the guides name, not of the race.
+        if (r.partial) r.chance_sum = r.best_sectional = 0;
+    }
     if (stop(0.8)) return fail("stopped");
 
     // Each dog's runs together, newest first.
