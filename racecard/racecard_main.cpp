@@ -127,6 +127,7 @@ int card(int argc, char** argv) {
         }
     } else {
         lines = card_lines(card_race);
+        add_model_columns(lines, card_race, folder_of_file(race_path), db_given ? db_arg : "");
     }
     for (const std::string& line : lines) write_line(line);
     end_output();
