@@ -1,7 +1,10 @@
 #include "form_card.h"
 
+#include "../engine/card.h"
+#include "../engine/ranking.h"
 #include "../history/snapshot.h"
 #include "../history/text.h"
+#include "../model/days.h"
 #include "form_features.h"
 
 namespace fitting {
@@ -43,6 +46,53 @@ Result<std::vector<double>> model_card_chances(history::Database& db, const hist
     std::size_t k = 0;
     for (const CardRunner& r : race.runners) out.push_back(r.scratched ? 0 : p[k++]);
     return out;
+}
+
+Result<> add_model_columns(std::vector<std::string>& lines, const RaceView& race, const std::string& folder,
+                           const std::string& db) {
+    const std::string chosen = chosen_model_file(folder);
+    if (chosen.empty() || lines.size() < 2) return Done{};
+    const std::string in_folder = folder.empty() || folder == "." ? "" : folder + "/";
+    Result<FormModel> model = read_model_file(in_folder + chosen);
+    if (!model) return fail(model.error + " (the form model chosen in " + in_folder + model_choice_file + ")");
+    history::TablesRead tables = history::load_tables();
+    if (!tables.error.empty()) return fail(tables.error);
+    const std::string db_path = db.empty() ? in_folder + "HISTORY.DB" : db;
+    history::Opened opened = history::open_history(db_path, history::OpenMode::read);
+    if (!opened.db) return fail(opened.error + " (for the form model " + chosen + ")");
+
+    const RankedRace ranked = rank_race(race);
+    CardRace card;
+    card.track = std::string(race.track_name);
+    card.day = DAYNUM(key_mmddyy(race.race_date));
+    for (const DogRecord& d : ranked.dogs) {
+        CardRunner r;
+        r.box = d.box;
+        // The card's name is "BOX NAME".
+        std::string_view name = d.dog_name;
+        std::size_t digits = 0;
+        while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
+        if (digits > 0 && digits < name.size() && name[digits] == ' ') name.remove_prefix(digits + 1);
+        r.name = std::string(name);
+        r.scratched = d.result.scratched;
+        if (card.race_class == 0 && d.race_class > 0) card.race_class = static_cast<int>(d.race_class);
+        card.runners.push_back(r);
+    }
+    const Result<std::vector<double>> p = model_card_chances(*opened.db, tables.tables, *model, card);
+    if (!p) return fail(p.error);
+    std::size_t start = 0;
+    for (std::size_t k = 1; k < lines.size() && k < card.runners.size() + 2; ++k) start = std::max(start, lines[k].size());
+    auto pad = [&](std::string& line) {
+        if (line.size() < start) line.resize(start, ' ');
+    };
+    pad(lines[1]);
+    lines[1] += "  MODEL   PRICE";
+    for (std::size_t i = 0; i < p->size() && i + 2 < lines.size(); ++i) {
+        if (card.runners[i].scratched) continue;
+        pad(lines[i + 2]);
+        lines[i + 2] += fair_columns((*p)[i]);
+    }
+    return Done{};
 }
 
 }  // namespace fitting

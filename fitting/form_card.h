@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../history/history.h"
+#include "../model/race.h"
 #include "../platform/result.h"
 #include "form_model.h"
 
@@ -30,5 +31,16 @@ struct CardRace {
 // form.  A history that cannot be read is told.
 Result<std::vector<double>> model_card_chances(history::Database& db, const history::Tables& tables,
                                                const FormModel& model, const CardRace& race);
+
+// With a form model chosen in `folder` (its model.cfg), the card's lines
+// (card_lines or printed_card_lines of the race: the title, the header, a
+// ranked line per dog) gain "  MODEL   PRICE" after the header and each dog
+// not scratched its chance under the model and its fair price (fair_columns),
+// after the longest of the lines, from the history `db` (empty: HISTORY.DB
+// of the folder).  Without a chosen model the lines stay as they are.  A
+// chosen model that cannot be read or a history that cannot be opened is
+// told, the lines left as they were.
+Result<> add_model_columns(std::vector<std::string>& lines, const RaceView& race, const std::string& folder,
+                           const std::string& db);
 
 }  // namespace fitting

@@ -4,11 +4,8 @@
 #include <string_view>
 
 #include "../engine/formula.h"
-#include "../engine/card.h"
-#include "../engine/ranking.h"
 #include "../fitting/form_card.h"
 #include "../fitting/form_model.h"
-#include "../model/days.h"
 #include "../fitting/form_report.h"
 #include "../market/stake_settings_file.h"
 #include "../platform/dosfile.h"
@@ -163,46 +160,6 @@ int model_command(int argc, char** argv) {
 
 void add_model_columns(std::vector<std::string>& lines, const RaceData& race, const std::string& folder,
                        const std::string& db) {
-    const std::string chosen = fitting::chosen_model_file(folder);
-    if (chosen.empty()) return;
-    const std::string in_folder = folder.empty() || folder == "." ? "" : folder + "/";
-    Result<fitting::FormModel> model = fitting::read_model_file(in_folder + chosen);
-    if (!model) fatal(model.error + " (the form model chosen in " + in_folder + fitting::model_choice_file + ")");
-    const history::Tables t = tables();
-    const std::string db_path = db.empty() ? in_folder + "HISTORY.DB" : db;
-    history::Opened opened = history::open_history(db_path, history::OpenMode::read);
-    if (!opened.db) fatal(opened.error + " (for the form model " + chosen + ")");
-
-    const RankedRace ranked = rank_race(race);
-    fitting::CardRace card;
-    card.track = race.track_name;
-    card.day = DAYNUM(key_mmddyy(race.race_date));
-    for (const DogRecord& d : ranked.dogs) {
-        fitting::CardRunner r;
-        r.box = d.box;
-        // The card's name is "BOX NAME".
-        std::string_view name = d.dog_name;
-        std::size_t digits = 0;
-        while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
-        if (digits > 0 && digits < name.size() && name[digits] == ' ') name.remove_prefix(digits + 1);
-        r.name = std::string(name);
-        r.scratched = d.result.scratched;
-        if (card.race_class == 0 && d.race_class > 0) card.race_class = static_cast<int>(d.race_class);
-        card.runners.push_back(r);
-    }
-    const Result<std::vector<double>> p = fitting::model_card_chances(*opened.db, t, *model, card);
-    if (!p) fatal(p.error);
-    std::size_t start = 0;
-    for (const std::string& l : lines) start = std::max(start, l.size());
-    start = std::max(start, lines[1].size());
-    auto pad = [&](std::string& line) {
-        if (line.size() < start) line.resize(start, ' ');
-    };
-    pad(lines[1]);
-    lines[1] += "  MODEL   PRICE";
-    for (std::size_t i = 0; i < p->size() && i + 2 < lines.size(); ++i) {
-        if (card.runners[i].scratched) continue;
-        pad(lines[i + 2]);
-        lines[i + 2] += fair_columns((*p)[i]);
-    }
+    const Result<> added = fitting::add_model_columns(lines, race, folder, db);
+    if (!added) fatal(added.error);
 }
