@@ -90,9 +90,12 @@ void advance_features(FeatureTracker& t, int32_t day) {
             const uint64_t key = pair_key(race.track_id, race.distance);
             if (race.winner_time > 0) t.time_standard[key].add(race.winner_time);
             if (race.best_sectional > 0) t.sectional_standard[key].add(race.best_sectional);
-            FeatureTracker::Fields& fields = t.track_fields[race.track_id];
-            ++fields.races;
-            fields.runners += race.runners;
+            // A race held in part names only some of its field.
+            if (!race.partial) {
+                FeatureTracker::Fields& fields = t.track_fields[race.track_id];
+                ++fields.races;
+                fields.runners += race.runners;
+            }
             for (uint32_t p = t.race_first[r]; p < t.race_first[r + 1]; ++p) {
                 const uint32_t run = t.race_runs[p];
                 const int box = h.starts[run].box;

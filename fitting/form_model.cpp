@@ -99,7 +99,8 @@ ModelRaces model_races(const history::RunsSnapshot& h, const FormulaSet* formula
         progress);
     out.stopped = walked.stopped;
     out.error = walked.error;
-    out.unclassed = static_cast<int>(walked.races - walked.walked);
+    out.partial = static_cast<int>(walked.partial);
+    out.unclassed = static_cast<int>(walked.races - walked.partial - walked.walked);
     return out;
 }
 

@@ -63,6 +63,7 @@ struct ModelRace {
 struct ModelRaces {
     std::vector<ModelRace> races;  // every race with a class from first_day to last_day, in date order
     int unclassed = 0;             // races of the dates whose grade has no class
+    int partial = 0;               // races of the dates held in part (form guides' rows only), left out
     bool stopped = false;
     std::string error;  // the history could not be read
 };

@@ -46,13 +46,15 @@ HistoryRecord history_record(history::Database& db, const history::Tables& table
         progress);
     out.stopped = walked.stopped;
     if (out.stopped) return out;
-    out.unclassed = static_cast<int>(walked.races - walked.walked);
+    out.partial = static_cast<int>(walked.partial);
+    out.unclassed = static_cast<int>(walked.races - walked.partial - walked.walked);
     out.report = record_report(out.races, out.unclassed);
     return out;
 }
 
 std::vector<FitRace> history_fit_races(history::Database& db, const history::Tables& tables, const FormulaSet& start,
-                                       bool& stopped, const std::function<bool(double)>& progress) {
+                                       bool& stopped, const std::function<bool(double)>& progress,
+                                       int64_t* partial) {
     std::vector<FitRace> races;
     const FormulaSet plain = as_plain_sum(start);
     const std::optional<history::DaySpan> span = history::history_days(db);
@@ -77,6 +79,7 @@ std::vector<FitRace> history_fit_races(history::Database& db, const history::Tab
         },
         progress);
     stopped = walked.stopped;
+    if (partial) *partial = walked.partial;
     return races;
 }
 
@@ -91,6 +94,7 @@ market::ReportWithPictures history_record_report(const HistoryRecord& record, co
     market::ReportWithPictures report =
         market::report_with_pictures(record.races, record.unclassed, over_history, pictures);
     report.lines.push_back("no_form_dogs: " + std::to_string(record.no_form_dogs));
+    if (record.partial) report.lines.push_back("partial_races_left_out: " + std::to_string(record.partial));
     return report;
 }
 

@@ -30,6 +30,7 @@ struct RecordRace {
 struct HistoryRecord {
     std::vector<RaceOutcome> races;   // every race walked, its day set, in date order
     int unclassed = 0;                // races of the dates whose grade has no class
+    int partial = 0;                  // races of the dates held in part (form guides' rows only), left out
     RecordReport report;              // record_report of the races (the unclassed ones skipped)
     int64_t no_form_dogs = 0;         // runners of the counted races with no earlier run
     std::vector<RecordRace> counted;  // the counted races, when asked for
@@ -42,12 +43,14 @@ HistoryRecord history_record(history::Database& db, const history::Tables& table
 
 // Every race of the history whose grade has a class, as the fit keeps it
 // (features under the starting set's thresholds, ratings under the set).
+// `partial`, when given, is told the races held in part left out.
 std::vector<FitRace> history_fit_races(history::Database& db, const history::Tables& tables, const FormulaSet& start,
-                                       bool& stopped, const std::function<bool(double)>& progress = {});
+                                       bool& stopped, const std::function<bool(double)>& progress = {},
+                                       int64_t* partial = nullptr);
 
 // The report's lines: those racecard --report prints for race files
 // (market::report_lines, the record against the market included), then
-// "no_form_dogs: N".
+// "no_form_dogs: N", and "partial_races_left_out: N" when there were any.
 std::vector<std::string> history_record_lines(const HistoryRecord& record, const market::ReportOptions& options = {});
 // The same lines with the data of the report's pictures (market::report_with_pictures).
 market::ReportWithPictures history_record_report(const HistoryRecord& record, const market::ReportOptions& options,

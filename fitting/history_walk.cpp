@@ -106,6 +106,10 @@ WalkSummary walk_history(const history::RunsSnapshot& h, int32_t first_day, int3
     for (std::size_t k = 0; k < o.shown.size(); ++k) {
         if (k % 256 == 0 && stop(double(k) / double(o.shown.size()))) return summary.stopped = true, summary;
         const history::SnapshotRace& r = h.races[o.shown[k]];
+        if (r.partial) {
+            ++summary.partial;
+            continue;
+        }
         if (r.race_class == 0) continue;
         history::RaceContext context;
         context.track_id = r.track_id;

@@ -42,7 +42,8 @@ struct WalkedRace {
 
 struct WalkSummary {
     int64_t races = 0;     // races in the dates
-    int64_t walked = 0;    // of them, races whose grade has a class, given to `each`
+    int64_t partial = 0;   // of them, races held in part (known only through form guides), left out
+    int64_t walked = 0;    // of the others, races whose grade has a class, given to `each`
     bool stopped = false;  // `each` or the progress asked to stop, or the history could not be read
     std::string error;     // the history could not be read: the reason (then stopped too)
 };
@@ -50,6 +51,9 @@ struct WalkSummary {
 // Calls `each` for every race from first_day to last_day (both included)
 // whose grade has a class, in date order, then track, then race number; a
 // false from `each` stops the walk.  `progress` hears the share done.
+// A race held in part is left out: its field is known only as far as the
+// guides name it (most often the winner among few), so it would count as
+// a smaller race than was run; its runs are still its dogs' earlier form.
 WalkSummary walk_history(history::Database& db, const history::Tables& tables, int32_t first_day, int32_t last_day,
                          const std::function<bool(const WalkedRace&)>& each,
                          const std::function<bool(double)>& progress = {});

@@ -35,6 +35,10 @@ struct SequentialReads {
     SequentialReads& operator=(const SequentialReads&) = delete;
 };
 
+Failure read_failed(Database& db) {
+    return fail(read_fault(db));
+}
+
 // Puts a[k] = a[perm[k]] for every k, for both arrays at once, in place;
 // perm is used up.
 void permute(std::vector<uint32_t>& perm, std::vector<PastRun>& runs, std::vector<SnapshotStart>& starts) {
@@ -74,20 +78,30 @@ Result<RunsSnapshot> load_runs(Database& db, const Tables& tables, int32_t last_
         while (next_row(db, s)) out.trainer_name[sqlite3_column_int64(s, 0)] = column_text(s, 1);
         Statement dg;
         s = prepared(db, dg, "SELECT id, name, name_key FROM dogs");
-        while (next_row(db, s))
+        int rc = 0;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
             out.dogs[sqlite3_column_int64(s, 0)] = {column_text(s, 1), column_text(s, 2)};
+        if (rc != SQLITE_DONE) return read_failed(db);
     }
 
     // The races up to the last day, and their order for a dog's runs.
     std::unordered_map<int64_t, uint32_t> race_at;
     {
+        // A history of the first version, read as it stands, has no mark
+        // of a race held in part (nor any such race).
+        Statement has;
+        sqlite3_stmt* s = prepared(db, has, "SELECT count(*) FROM pragma_table_info('races') WHERE name = 'partial'");
+        const bool marked = next_row(db, s) && sqlite3_column_int(s, 0) > 0;
         Statement st;
-        sqlite3_stmt* s = prepared(db, st,
-                                   "SELECT id, day, track_id, race_key, key_lower, race_no, distance, grade"
-                                   " FROM races WHERE day <= ?1");
+        s = prepared(db, st,
+                     marked ? "SELECT id, day, track_id, race_key, key_lower, race_no, distance, grade, partial"
+                              " FROM races WHERE day <= ?1"
+                            : "SELECT id, day, track_id, race_key, key_lower, race_no, distance, grade, 0"
+                              " FROM races WHERE day <= ?1");
         sqlite3_bind_int(s, 1, last_day);
         std::unordered_map<std::string, int> class_of_grade;
-        while (next_row(db, s)) {
+        int rc = 0;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
             SnapshotRace r;
             r.id = sqlite3_column_int64(s, 0);
             r.day = sqlite3_column_int(s, 1);
@@ -97,6 +111,7 @@ Result<RunsSnapshot> load_runs(Database& db, const Tables& tables, int32_t last_
             r.race_no = sqlite3_column_int(s, 5);
             r.distance = sqlite3_column_int(s, 6);
             r.grade = column_text(s, 7);
+            r.partial = sqlite3_column_int(s, 8) != 0;
             auto found = class_of_grade.find(r.grade);
             if (found == class_of_grade.end())
                 found = class_of_grade.emplace(r.grade, grade_class(tables, r.grade)).first;
@@ -104,6 +119,7 @@ Result<RunsSnapshot> load_runs(Database& db, const Tables& tables, int32_t last_
             race_at[r.id] = static_cast<uint32_t>(out.races.size());
             out.races.push_back(std::move(r));
         }
+        if (rc != SQLITE_DONE) return read_failed(db);
         std::vector<uint32_t> by(out.races.size());
         std::iota(by.begin(), by.end(), 0);
         std::sort(by.begin(), by.end(), [&](uint32_t a, uint32_t b) {
@@ -125,7 +141,8 @@ Result<RunsSnapshot> load_runs(Database& db, const Tables& tables, int32_t last_
                                    " FROM runs WHERE day <= ?1 AND ran = 1");
         sqlite3_bind_int(s, 1, last_day);
         int64_t rows = 0;
-        while (next_row(db, s)) {
+        int rc = 0;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
             if (++rows % 65536 == 0 && stop(0)) return fail("stopped");
             const auto at = race_at.find(sqlite3_column_int64(s, 0));
             if (at == race_at.end()) continue;
@@ -154,9 +171,14 @@ Result<RunsSnapshot> load_runs(Database& db, const Tables& tables, int32_t last_
             out.runs.push_back(r);
             out.starts.push_back(start);
         }
+        if (rc != SQLITE_DONE) return read_failed(db);
     }
-    for (SnapshotRace& r : out.races)
+    for (SnapshotRace& r : out.races) {
         if (r.chance_sum < 0) r.chance_sum = 0;
+        // The field's figures of a race held in part would be those of the
+        // dogs the guides name, not of the race.
+        if (r.partial) r.chance_sum = r.best_sectional = 0;
+    }
     if (stop(0.8)) return fail("stopped");
 
     // Each dog's runs together, newest first.

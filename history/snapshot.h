@@ -31,9 +31,11 @@ struct SnapshotRace {
     int race_class = 0;       // the grade's class; 0 none
     int order = 0;            // place in (day, race number, key) order: how a dog's runs are ordered
     float winner_time = 0;    // the fastest time of a dog placed first; 0 none
-    float best_sectional = 0; // the fastest first sectional of its runners; 0 none
+    float best_sectional = 0; // the fastest first sectional of its runners; 0 none (and for a race held in part)
     float chance_sum = 0;     // the sum of 1/price over its runners when every one is priced; 0 otherwise
-    int runners = 0;          // dogs that ran
+                              // (and for a race held in part: its field is not known whole)
+    int runners = 0;          // dogs that ran (of a race held in part, those the history holds)
+    bool partial = false;     // held in part: known only through form guides' rows
 };
 
 struct SnapshotStart {

@@ -96,7 +96,10 @@ int history_report(const Options& o) {
     const fitting::HistoryRecord record = fitting::history_record(*db, t, set, first, last, o.csv);
     if (record.report.races == 0)
         fatal(o.db + ": no race to count from " + history::iso_date(first) + " to " + history::iso_date(last) +
-              " (a race counts with a grade of the grade table, 2 runners or more and one winner)");
+              " (a race counts with a grade of the grade table, 2 runners or more and one winner" +
+              (record.partial ? "; " + std::to_string(record.partial) + " held in part, from form guides, left out"
+                              : std::string()) +
+              ")");
     if (o.csv) {
         out(fitting::history_record_csv(record));
     } else {
@@ -127,12 +130,14 @@ int fit(const Options& o) {
     const FormulaSet start = formula_set(o);
     history::DatabasePtr db = opened(o);
     bool stopped = false;
-    std::vector<fitting::FitRace> races = fitting::history_fit_races(*db, t, start, stopped);
+    int64_t partial = 0;
+    std::vector<fitting::FitRace> races = fitting::history_fit_races(*db, t, start, stopped, {}, &partial);
     fitting::SetFitOptions options;
     options.split = o.split.empty() ? "" : history::iso_date(*history::parse_date(o.split));
     const fitting::SetFit fitted = fitting::fit_formula_set(std::move(races), start, options);
     if (!fitted.error.empty()) fatal(o.db + ": " + fitted.error);
     for (const std::string& line : fitting::fit_report_lines(fitted)) out(line + "\n");
+    if (partial) out("partial_races_left_out: " + std::to_string(partial) + "\n");
     if (!file_name.empty()) {
         // A fit that did not converge is written only when asked again.
         if (!fitted.converged() && !o.force) {

@@ -87,6 +87,7 @@ int model_fit(const Options& o) {
     const fitting::ModelFit fitted = fitting::fit_form_model(races.races, options);
     if (!fitted.error.empty()) fatal(o.db + ": " + fitted.error);
     for (const std::string& line : fitting::model_fit_lines(fitted)) out(line + "\n");
+    if (races.partial) out("partial_races_left_out: " + std::to_string(races.partial) + "\n");
     if (!o.to.empty()) {
         const bool converged = fitted.status == stats::Status::converged;
         if (!converged && !o.force)
@@ -124,14 +125,17 @@ int model_report(const Options& o) {
     std::optional<int32_t> last;
     if (!o.to.empty()) last = day_of_option("--to", o.to);
     fitting::ModelRaces races;
-    int unclassed = 0;
+    int unclassed = 0, partial = 0;
     {
         // The snapshot is let go once the races' features are worked out.
         const Loaded l = load(o, t, last);
         options.first_day = o.from.empty() ? l.span.first : day_of_option("--from", o.from);
         options.last_day = last.value_or(l.span.last);
-        for (const history::SnapshotRace& r : l.h.races)
-            unclassed += r.race_class == 0 && r.day >= options.first_day && r.day <= options.last_day;
+        for (const history::SnapshotRace& r : l.h.races) {
+            const bool dated = r.day >= options.first_day && r.day <= options.last_day;
+            partial += dated && r.partial;
+            unclassed += dated && !r.partial && r.race_class == 0;
+        }
         races = fitting::model_races(l.h, nullptr, l.span.first, options.last_day);
         if (!races.error.empty()) fatal(races.error);
     }
@@ -144,6 +148,7 @@ int model_report(const Options& o) {
               (options.model ? "" : " with a model fitted on at least 50 earlier races") +
               " (a race counts with a grade of the grade table, 2 runners or more and one winner)");
     for (const std::string& line : fitting::model_report_lines(rated, report)) out(line + "\n");
+    if (partial) out("partial_races_left_out: " + std::to_string(partial) + "\n");
     return 0;
 }
 

@@ -121,7 +121,13 @@ const std::string distance_rule = "A Distance Is " + std::to_string(history::MIN
 // A track the history holds no run at: said in a window, and a Y/N whether
 // to build the race there all the same.
 bool go_on_at_track(history::Database& db, const std::string& track) {
-    const history::TrackCheck c = history::check_track(db, track);
+    history::TrackCheck c;
+    try {
+        c = history::check_track(db, track);
+    } catch (const FatalError& e) {
+        notice_line(e.what());  // a damaged history ends the build with its reason
+        return false;
+    }
     if (c.known) return true;
     constexpr int width = 60;
     std::vector<std::string> lines = wrapped_lines(

@@ -5,6 +5,7 @@
 // reserves named, the race named by the guide's file name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -221,4 +222,29 @@ TEST(HistoryImport, AFolderIsEveryCsvInItInNameOrder) {
     const CardRun r = racecard("--history-import in");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.substr(0, r.out.find("runs in conflict")), "runs added: 1\nnon-runners added: 0\nruns already held: 1\n");
+}
+
+// A race held in part is left out of the record, the fit and the form
+// model, and each says how many it left out.
+TEST(HistoryReport, RacesHeldInPartAreLeftOutAndSaidSo) {
+    ScratchFolder scratch;
+    setup_folder();
+    write_file("Race 1 - SAN - 5 January 2027.csv",
+               std::string(GUIDE_HEADER) +
+                   "1. ALPHA BOLT,D,1,4,32.1,515,2026-12-20,SAN,Grade 5,29.80,29.80,29.55,5.41,,,3.5,B,11,3.20,\n"
+                   "2. BETA STAR,B,2,1,27.5,515,2026-12-20,SAN,Grade 5,30.04,29.80,29.55,5.30,,,3.5,A,22,1.50,\n");
+    ASSERT_EQ(racecard("--history-import 'Race 1 - SAN - 5 January 2027.csv'").status, 0);
+    const CardRun all = racecard("--history-report");
+    ASSERT_EQ(all.status, 0) << all.err;
+    const std::vector<std::string> lines = lines_of(all.out);
+    EXPECT_EQ(lines.back(), "partial_races_left_out: 1");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "races: 2"), lines.end()) << all.out;
+    // Only the race held in part in the dates: nothing to count, and why.
+    const CardRun only = racecard("--history-report --from 2026-12-20 --to 2026-12-20");
+    EXPECT_EQ(only.status, 1);
+    EXPECT_NE(only.err.find("; 1 held in part, from form guides, left out)"), std::string::npos) << only.err;
+    // Dates without it: the report as ever.
+    const CardRun before = racecard("--history-report --to 2026-12-01");
+    EXPECT_EQ(before.out.find("partial_races_left_out"), std::string::npos);
+    EXPECT_EQ(lines_of(before.out).back().rfind("no_form_dogs: ", 0), 0u);
 }
