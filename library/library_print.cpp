@@ -1,11 +1,13 @@
 // "Print the Rankings": the ranked card of the race in memory with the
-// fair-odds columns, the formula stamp and the time printed, as one job to LPT1.
+// fair-odds columns (and, with a form model chosen, the model's chance and
+// price), the formula stamp and the time printed, as one job to LPT1.
 #include <ctime>
 #include <string>
 
 #include "../engine/card.h"
 #include "../engine/folder_record.h"
 #include "../engine/formula.h"
+#include "../fitting/form_card.h"
 #include "../model/records.h"
 #include "../platform/printer.h"
 #include "../windows/prompts.h"
@@ -33,9 +35,12 @@ void print_rankings() {
     // With each dog's probability and fair price on the line of the active
     // set, fitted over the folder's results as the record screen has it.
     const CardOptions fair{true, folder_line_beta(folder_record(".", formula, false))};
-    const PrintResult r =
-        lpt_print(printed_card_job(printed_card_lines(race_in_memory(), formula.formula_stamp, now_text(), fair)));
+    std::vector<std::string> lines = printed_card_lines(race_in_memory(), formula.formula_stamp, now_text(), fair);
+    // With a form model chosen in this folder, its chance and fair price too.
+    const Result<> model = fitting::add_model_columns(lines, race_in_memory(), ".", "");
+    const PrintResult r = lpt_print(printed_card_job(lines));
     CLOSWIND(11, 1);
+    if (!model) library_notice("The form model is not on the card: " + model.error);
     if (!r.ok) {
         library_notice("Not Printed: " + r.error);
         return;

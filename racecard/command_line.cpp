@@ -102,7 +102,7 @@ const OptionHelp option_help[] = {
      "--report, --history-report: the calibration and the replay's bank beside the baseline's, as one picture"},
     {"--db FILE",
      "the run history (default: HISTORY.DB of the current folder); with --fair or --exotics the lines are fitted "
-     "on its races before the race's day"},
+     "on its races before the race's day; with a form model chosen (model.cfg), the card's model columns read it"},
     {"--help, -h", "this text"},
 };
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "../engine/formula.h"
+#include "../fitting/form_card.h"
 #include "../fitting/form_model.h"
 #include "../fitting/form_report.h"
 #include "../market/stake_settings_file.h"
@@ -160,4 +161,10 @@ bool is_model_command(int argc, char** argv) {
 int model_command(int argc, char** argv) {
     const Options o = options(argc, argv);
     return o.fit ? model_fit(o) : model_report(o);
+}
+
+void add_model_columns(std::vector<std::string>& lines, const RaceData& race, const std::string& folder,
+                       const std::string& db) {
+    const Result<> added = fitting::add_model_columns(lines, race, folder, db);
+    if (!added) fatal(added.error);
 }

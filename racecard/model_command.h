@@ -3,6 +3,10 @@
 //   racecard --model-report [--db FILE] [--model FORM.CSV] [--from YYYY-MM-DD] [--to YYYY-MM-DD]
 //                           [--split YYYY-MM-DD] [--stakes]
 #pragma once
+#include <string>
+#include <vector>
+
+#include "../model/race.h"
 
 // True when the command line asks for one of them.
 bool is_model_command(int argc, char** argv);
@@ -10,3 +14,12 @@ bool is_model_command(int argc, char** argv);
 // Runs it; the exit status.  A fault of the command line, a file or the
 // history, too few races to fit and no race to count are fatal (FatalError).
 int model_command(int argc, char** argv);
+
+// With a form model chosen in the race file's folder (its model.cfg), the
+// card's ranked lines gain each dog's chance under the model and its fair
+// price ("  MODEL   PRICE" after the header), from the runs of the history
+// (`db`, else HISTORY.DB of the folder) before the race's day.  Without a
+// model the lines stay as they are.  A chosen model that cannot be read or
+// a history that cannot be opened is fatal.
+void add_model_columns(std::vector<std::string>& lines, const RaceData& race, const std::string& folder,
+                       const std::string& db);

@@ -120,6 +120,7 @@ int card(int argc, char** argv) {
         const CardFits card = card_fits(race_path, card_race, formula_set, stored, db_given ? db_arg : "");
         if (!card.source.empty()) write_line(card.source);
         lines = fair ? market_card_lines(card_race, card.fits) : exotics_lines(card_race, card.fits);
+        if (fair) add_model_columns(lines, card_race, folder_of_file(race_path), db_given ? db_arg : "");
         if (fair && report_options.stakes) {
             const std::vector<std::string> stakes =
                 stake_lines(card_race, card.fits, stake_settings(folder_of_file(race_path)));
@@ -127,6 +128,7 @@ int card(int argc, char** argv) {
         }
     } else {
         lines = card_lines(card_race);
+        add_model_columns(lines, card_race, folder_of_file(race_path), db_given ? db_arg : "");
     }
     for (const std::string& line : lines) write_line(line);
     end_output();

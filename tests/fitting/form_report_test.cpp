@@ -2,7 +2,11 @@
 // refits see nothing of the month they rate nor of anything later.
 #include "fitting/form_report.h"
 
+#include "fitting/form_card.h"
+
 #include <gtest/gtest.h>
+
+#include <cctype>
 
 #include "tests/history/history_fixture.h"
 #include "tools/form_history.h"
@@ -92,6 +96,42 @@ TEST_F(FormReportTest, AModelGivenRatesEveryRaceAndTheWalkForwardRefitsMonthly) 
     EXPECT_NE(std::find(lines.begin(), lines.end(), "model_refits: " + std::to_string(walked.refits)), lines.end());
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("beta:", 0) == 0; }),
               0);
+}
+
+TEST_F(FormReportTest, ACardRaceIsRatedAsTheRecordRatesThatRace) {
+    Result<history::RunsSnapshot> h = history::load_runs(*db, tables, span.last);
+    ASSERT_TRUE(h) << h.error;
+    const ModelRaces races = model_races(*h, nullptr, span.first, span.last);
+    const PlainFit fit = fit_on(races.races, 1e-3);
+    // A late race of the history, its dogs named as a card names them (any case).
+    const ModelRace& race = races.races[races.races.size() - 5];
+    CardRace card;
+    card.track = "  " + race.track + " ";
+    card.day = race.day;
+    for (const history::SnapshotRace& r : h->races)
+        if (r.day == race.day && r.race_key == race.race_key && h->track_name.at(r.track_id) == race.track)
+            card.distance = r.distance, card.race_class = r.race_class;
+    ASSERT_GT(card.distance, 0);
+    std::vector<std::array<float, feature_count>> field;
+    for (const ModelRunner& r : race.runners) {
+        std::string upper = r.dog;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        card.runners.push_back({r.box, upper, false});
+        field.push_back(r.x);
+    }
+    const std::vector<double> want = model_chances(fit.model, field);
+    const Result<std::vector<double>> got = model_card_chances(*db, tables, fit.model, card);
+    ASSERT_TRUE(got) << got.error;
+    ASSERT_EQ(got->size(), want.size());
+    for (std::size_t k = 0; k < want.size(); ++k) EXPECT_NEAR((*got)[k], want[k], 1e-6) << k;
+    // A scratched dog has no chance; the others share it all.
+    card.runners[0].scratched = true;
+    const Result<std::vector<double>> less = model_card_chances(*db, tables, fit.model, card);
+    ASSERT_TRUE(less);
+    EXPECT_EQ((*less)[0], 0);
+    double sum = 0;
+    for (double p : *less) sum += p;
+    EXPECT_NEAR(sum, 1, 1e-12);
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 // the model file saved and read back rating the test races as the fit
 // reported, the refusals.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/folder.h"
 #include "racecard_run.h"
 #include "test_support.h"
 #include "tools/form_history.h"
@@ -89,6 +92,49 @@ TEST_F(ModelCommands, TheWalkForwardAndTheRefusals) {
     const CardRun bad = racecard("--model-report --model BAD.CSV");
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("BAD.CSV: line 2: no feature \"speed\""), std::string::npos) << bad.err;
+}
+
+TEST_F(ModelCommands, WithAModelChosenTheCardGainsItsChanceAndPrice) {
+    ASSERT_EQ(racecard("--model-fit --to FORM.CSV").status, 0);
+    std::string card = "track,date,race_no,distance,grade,box,dog\n";
+    for (int b = 1; b <= 8; ++b)
+        card += "Aston,2030-01-15,1,450,A4," + std::to_string(b) + ",Form Dog " + std::to_string(b * 7) + "\n";
+    write_file("card.csv", card);
+    ASSERT_EQ(mkdir("built", 0755), 0);
+    ASSERT_EQ(racecard("--from-history --to built card.csv").status, 0);
+    const std::vector<std::string> files = matching_files("built", "*.RA2");
+    ASSERT_EQ(files.size(), 1u);
+    const std::string race = "built/" + files[0];
+    const CardRun plain = racecard(race);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+
+    // The model chosen in the race file's folder.
+    write_file("built/FORM.CSV", read_file("FORM.CSV"));
+    write_file("built/model.cfg", "FORM.CSV\r\n");
+    const CardRun rated = racecard(race + " --db HISTORY.DB");
+    ASSERT_EQ(rated.status, 0) << rated.err;
+    const std::vector<std::string> before = lines_of(plain.out), after = lines_of(rated.out);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after[1].substr(after[1].size() - 15), "  MODEL   PRICE");
+    double sum = 0;
+    std::vector<double> chances;
+    for (std::size_t k = 2; k < after.size() && !after[k].empty(); ++k) {
+        EXPECT_EQ(after[k].rfind(before[k], 0), 0u) << after[k];  // today's columns as they were
+        chances.push_back(std::stod(after[k].substr(after[k].size() - 15, 7)));
+        sum += chances.back();
+    }
+    ASSERT_EQ(chances.size(), 8u);
+    EXPECT_NEAR(sum, 1, 0.01);
+    EXPECT_NE(*std::max_element(chances.begin(), chances.end()), *std::min_element(chances.begin(), chances.end()));
+
+    // Cleared, the card is as it was, byte for byte.
+    ASSERT_EQ(std::remove("built/model.cfg"), 0);
+    EXPECT_EQ(racecard(race).out, plain.out);
+    // A chosen model that cannot be read is said.
+    write_file("built/model.cfg", "GONE.CSV\r\n");
+    const CardRun gone = racecard(race);
+    EXPECT_EQ(gone.status, 1);
+    EXPECT_NE(gone.err.find("GONE.CSV"), std::string::npos) << gone.err;
 }
 
 }  // namespace

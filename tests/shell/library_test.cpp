@@ -529,6 +529,60 @@ TEST_F(LibraryTest, DeleteAsksFirst) {
     EXPECT_TRUE(file_exists("A.RA2"));
 }
 
+// With a form model chosen, the printed card carries the model's chance and
+// price after the fair-odds columns, as racecard --fair prints them; a chosen
+// model the history cannot serve is said, and the card printed without it.
+TEST_F(LibraryTest, PrintTheRankingsWithAFormModel) {
+    copy_data_file("GRADES.CSV");
+    copy_data_file("COMMENTS.CSV");
+    write_file("FORM.CSV", "feature,mean,sd,coefficient,se\nbox,0,1,2,0.1\n");
+    write_file("model.cfg", "FORM.CSV\r\n");
+    feed.type("1").check([] { put_race(varied_race(6), true); });
+    feed.type("51").key(ENTER).type(" ");
+    // No history yet: the card without the model, and the reason.
+    feed.type("3").check([] {
+        EXPECT_TRUE(on_screen("The form model is not on the card: HISTORY.DB"));
+        EXPECT_EQ(printer.recorded.find("MODEL"), std::string::npos);
+    });
+    feed.type(" ").check([] { EXPECT_TRUE(on_screen("Rankings Printed. Strike Any Key.")); });
+    feed.type(" ").check([] {
+        // Box 1 won both races at the track, box 2 neither.
+        std::string runs = "date,track,race,distance,grade,box,dog,finish\n";
+        for (const char* day : {"1993-08-01", "1993-08-02"})
+            runs += std::string(day) + ",Sunset Downs,1,400,A3,1,Old One,1\n" + day +
+                    ",Sunset Downs,1,400,A3,2,Old Two,2\n";
+        write_file("runs.csv", runs);
+        EXPECT_NE(racecard_out("--history-import runs.csv").find("rows refused: 0"), std::string::npos);
+        printer.recorded.clear();
+    });
+    feed.type("3").check([] {
+        EXPECT_TRUE(on_screen("Rankings Printed. Strike Any Key."));
+        std::string printed;
+        for (char ch : printer.recorded)
+            if (ch != '\r') printed += ch;
+        // The model's columns of each line as racecard --fair gives them.
+        const std::string card_text = racecard_out("--fair --stored S930823E.RA2");
+        EXPECT_NE(card_text.find("  MODEL   PRICE\n"), std::string::npos) << card_text;
+        EXPECT_NE(printed.find("  MODEL   PRICE\n"), std::string::npos) << printed;
+        for (int dog = 1; dog <= 6; ++dog) {
+            auto line_of = [&](const std::string& text) {
+                const std::size_t at = text.find(" Dog Number " + std::to_string(dog) + " ");
+                const std::size_t start = text.rfind('\n', at) + 1;
+                return text.substr(start, text.find('\n', at) - start);
+            };
+            const std::string want = line_of(card_text), got = line_of(printed);
+            ASSERT_GE(got.size(), 15u);
+            EXPECT_EQ(got.substr(got.size() - 15), want.substr(want.size() - 15)) << got;
+        }
+        // Box 1's share (2 + 1) / (2 + k) x k = 1.5 with k = 2, box 2's 0.5, the
+        // others' 1: box 1's chance 1.5^2 / (1.5^2 + 0.5^2 + 4 x 1) = 0.346.
+        EXPECT_NE(printed.find("0.346    2.89"), std::string::npos) << printed;
+    });
+    feed.type(" ").check([] { EXPECT_TRUE(library_menu_up()); });
+    run();
+    EXPECT_TRUE(feed.items.empty());
+}
+
 // The printed rankings: the card racecard --fair prints for the saved race, then the
 // formula stamp and the time, one job closed by a form feed; a failed print
 // says why and is never reported as printed.

@@ -1,0 +1,46 @@
+// The form model's chance of each dog of a race on a card: its features
+// from the history's runs before the race's day (the dogs and the track
+// matched by name, without case), rated by a model.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "../history/history.h"
+#include "../model/race.h"
+#include "../platform/result.h"
+#include "form_model.h"
+
+namespace fitting {
+
+struct CardRunner {
+    int box = 0;
+    std::string name;  // as the card spells it
+    bool scratched = false;
+};
+
+struct CardRace {
+    std::string track;
+    int32_t day = 0;
+    int distance = 0;    // 0: not known
+    int race_class = 0;  // 0: not known
+    std::vector<CardRunner> runners;
+};
+
+// Each runner's chance in the order given (0 for a scratched dog, which is
+// not in the field).  A dog the history does not know is a dog with no
+// form.  A history that cannot be read is told.
+Result<std::vector<double>> model_card_chances(history::Database& db, const history::Tables& tables,
+                                               const FormModel& model, const CardRace& race);
+
+// With a form model chosen in `folder` (its model.cfg), the card's lines
+// (card_lines or printed_card_lines of the race: the title, the header, a
+// ranked line per dog) gain "  MODEL   PRICE" after the header and each dog
+// not scratched its chance under the model and its fair price (fair_columns),
+// after the longest of the lines, from the history `db` (empty: HISTORY.DB
+// of the folder).  Without a chosen model the lines stay as they are.  A
+// chosen model that cannot be read or a history that cannot be opened is
+// told, the lines left as they were.
+Result<> add_model_columns(std::vector<std::string>& lines, const RaceView& race, const std::string& folder,
+                           const std::string& db);
+
+}  // namespace fitting
