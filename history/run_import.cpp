@@ -236,9 +236,21 @@ struct Writer {
         if (sqlite3_step(s) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db.handle));
     }
 
+    // A track by another spelling (TRACKS.CSV) is the one the history
+    // keeps; the spelling is looked up once per name met.
+    const Tables* tables = nullptr;
     int64_t track(std::string_view name) {
-        return id_of(find_track, "SELECT id FROM tracks WHERE name_key = ?1", add_track,
-                     "INSERT INTO tracks(name, name_key) VALUES (?1, ?2)", tracks, name);
+        auto id = [&](std::string_view n) {
+            return id_of(find_track, "SELECT id FROM tracks WHERE name_key = ?1", add_track,
+                         "INSERT INTO tracks(name, name_key) VALUES (?1, ?2)", tracks, n);
+        };
+        if (!tables || tables->track_of_alias.empty()) return id(name);
+        const std::uint64_t hash = NoCaseHash{}(name);
+        if (const int64_t* known = tracks.find(name, hash)) return *known;
+        const std::string spelled = track_spelling(*tables, name);
+        const int64_t found = id(spelled);
+        if (!NoCaseEqual{}(spelled, name)) tracks.add(name, hash, found);
+        return found;
     }
     int64_t dog(std::string_view name) {
         return id_of(find_dog, "SELECT id FROM dogs WHERE name_key = ?1", add_dog,
@@ -788,6 +800,7 @@ LoadedFile loaded_from(const std::string& path) {
 struct Importer {
     Importer(Database& db, const Tables& t, const ImportOptions& o) : writer(db), tables(t), options(o) {
         writer.replace = o.replace;
+        writer.tables = &t;
     }
     Writer writer;
     const Tables& tables;

@@ -363,3 +363,25 @@ TEST_F(GuideTest, AResultsRowTakesTheGuideRunsPlaceInEitherOrder) {
     EXPECT_EQ(s.held, 2);
     EXPECT_EQ(history(), guide_first);
 }
+
+// TRACKS.CSV applies to a run file's track column as to a guide's: the
+// alias's runs are the track's, and meet its runs from a guide.
+TEST_F(GuideTest, ARunFilesTrackByAnotherSpellingIsTheHistorysTrack) {
+    const ImportSummary s = import(
+        "date,track,race,distance,box,dog,finish,time\n"
+        "2026-12-20,SAN,4,515,4,Alpha Bolt,1,29.80\n"
+        "2026-12-20, san ,4,515,1,Beta Star,2,30.04\n"
+        "2026-12-20,Sandown Park,5,515,1,Cobalt,1,29.90\n"
+        "2026-12-21,W/PK,1,460,1,Cobalt,1,26.10\n"
+        "2026-12-21,Angle Park,1,460,2,Dusk,1,26.50\n");
+    EXPECT_EQ(s.added, 5);
+    EXPECT_EQ(query("SELECT group_concat(name, ', ') FROM (SELECT name FROM tracks ORDER BY name)"),
+              "Angle Park, Sandown Park, Wentworth Park");
+    EXPECT_EQ(query("SELECT count(*) FROM races r JOIN tracks t ON t.id = r.track_id WHERE t.name = 'Sandown Park'"),
+              "2");
+    EXPECT_EQ(query("SELECT count(*) FROM runs u JOIN races r ON r.id = u.race_id WHERE r.race_key = '4'"), "2");
+    // A guide's rows of those runs are held.
+    const ImportSummary g = import_guide_text(std::string(HEADER) + ROWS);
+    EXPECT_EQ(g.held, 2);
+    EXPECT_EQ(g.added, 4);
+}
