@@ -564,15 +564,20 @@ struct Writer {
     // Writes the queued runs of a race.  A race this import made and has not
     // written before gets its facts from the queue; any other race has them
     // worked out again from every runner the history holds.
+    std::vector<Pending> runners_kept;  // flush's room, kept from race to race
+    std::vector<std::size_t> again_kept;
     void flush() {
         if (pending.empty()) return;
         if (created.count(pending_race) && !written.count(pending_race)) {
-            // A dog twice in the queue is one runner: the first row.
-            std::unordered_set<int64_t> seen;
-            std::vector<Pending> runners;
-            std::vector<std::size_t> again;
+            // A dog twice in the queue is one runner: the first row.  (A race
+            // has a handful of rows: each is compared with those before it.)
+            std::vector<Pending>& runners = runners_kept;
+            std::vector<std::size_t>& again = again_kept;
+            runners.clear(), again.clear();
             for (std::size_t k = 0; k < pending.size(); ++k) {
-                if (seen.insert(pending[k].dog_id).second) runners.push_back(pending[k]);
+                bool twice = false;
+                for (std::size_t j = 0; j < k && !twice; ++j) twice = pending[j].dog_id == pending[k].dog_id;
+                if (!twice) runners.push_back(pending[k]);
                 else again.push_back(k);
             }
             race_facts(runners, [](const Pending& p) {
@@ -808,6 +813,7 @@ struct Importer {
     ImportSummary summary;
     std::unordered_set<std::string> unknown_columns_seen, unknown_grades_seen;
     std::vector<std::string> unknown_keys;  // the names (lower case) of summary.unknown_columns, in step
+    std::string last_grade;                 // the grade of the row before, looked up already
 
     void refuse(RowRefusal r) {
         ++summary.refused;
@@ -919,9 +925,12 @@ struct Importer {
                 refuse(std::move(*refusal));
                 continue;
             }
-            if (!r.grade.empty() && grade_class(tables, r.grade) == 0 &&
-                unknown_grades_seen.insert(lower(r.grade)).second)
-                summary.unknown_grades.push_back(utf8_excerpt(r.grade));
+            // A file's rows mostly repeat the grade of the row before.
+            if (!r.grade.empty() && r.grade != last_grade) {
+                last_grade = r.grade;
+                if (grade_class(tables, r.grade) == 0 && unknown_grades_seen.insert(lower(r.grade)).second)
+                    summary.unknown_grades.push_back(utf8_excerpt(r.grade));
+            }
             writer.run(r, row.line);
         }
         // The rows' texts live as long as the file's.
@@ -944,6 +953,20 @@ ImportSummary import_all(Database& db, std::span<const RunsText> texts, std::spa
         if (::stat(p.c_str(), &st) == 0) total += static_cast<std::size_t>(st.st_size);
     }
     db.top_trainers_of.clear();
+    // A page cache of 64 MB while the import writes (the unique keys of
+    // runs and dogs take rows all over their trees; 7-10% of the time of an
+    // import of 4,000,000 runs), the connection's own after.
+    struct LargeCache {
+        Database& db;
+        int64_t before = -2000;
+        explicit LargeCache(Database& d) : db(d) {
+            Statement size;
+            sqlite3_stmt* s = prepared(db, size, "PRAGMA cache_size");
+            if (sqlite3_step(s) == SQLITE_ROW) before = sqlite3_column_int64(s, 0);
+            exec(db, "PRAGMA cache_size = -65536");
+        }
+        ~LargeCache() { exec(db, ("PRAGMA cache_size = " + std::to_string(before)).c_str()); }
+    } cache(db);
     std::string e = exec(db, "BEGIN IMMEDIATE");
     if (!e.empty()) {
         imp.summary.error = db.name + ": " +

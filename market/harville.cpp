@@ -37,15 +37,25 @@ std::vector<Exotic> likeliest(std::vector<Exotic> all, int count) {
     return all;
 }
 
+// The fit of one place's discount: each usable field's runners as rows of
+// one feature, ln p, and its first three as the finishing order, of which
+// the sets of `place` alone (the dogs placed before it left out).
 LogitFit fit_place(const std::vector<PlacedField>& fields, int place) {
     ChoiceSets sets;
+    sets.layout.parameters = sets.dims;
+    std::vector<stats::Row> rows;
+    std::vector<std::size_t> order;
     for (const PlacedField& f : fields) {
         if (!usable_field(f)) continue;
-        sets.begin_set();
+        rows.clear();
+        order.assign(3, 0);
         for (int k = 0; k < static_cast<int>(f.p.size()); ++k) {
-            if (!runs(f.p, k) || k == f.placed[0] || (place == 3 && k == f.placed[1])) continue;
-            sets.add(std::log(f.p[static_cast<std::size_t>(k)]), 0, k == f.placed[static_cast<std::size_t>(place - 1)]);
+            if (!runs(f.p, k)) continue;
+            for (std::size_t at = 0; at < 3; ++at)
+                if (f.placed[at] == k) order[at] = rows.size();
+            rows.push_back({{{0, std::log(f.p[static_cast<std::size_t>(k)])}}, 0});
         }
+        stats::add_places(sets.layout, rows, order, place, place);
     }
     return fit_logit(sets, {1, 0}, discount_cap);
 }

@@ -51,39 +51,47 @@ const std::array<std::string_view, 12> month_names = {"january", "february", "ma
 const std::array<std::string_view, 7> weekday_names = {"monday", "tuesday",  "wednesday", "thursday",
                                                        "friday", "saturday", "sunday"};
 
-// "Saturday 15th February 2020", "15 Feb 2020", "15th February, 2020".
+bool same_folded(std::string_view word, std::string_view lower_name) {
+    if (word.size() != lower_name.size()) return false;
+    for (std::size_t k = 0; k < word.size(); ++k)
+        if (lower(word[k]) != lower_name[k]) return false;
+    return true;
+}
+
+// "Saturday 15th February 2020", "15 Feb 2020", "15th February, 2020"; the
+// words read in place.
 std::optional<CalendarDate> worded_date(std::string_view s) {
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : s) {
-        if (c == ' ' || c == ',' || c == '\t') {
-            if (!word.empty()) words.push_back(word);
-            word.clear();
-        } else {
-            word += lower(c);
-        }
+    std::string_view words[5];
+    std::size_t count = 0;
+    for (std::size_t k = 0; k < s.size();) {
+        while (k < s.size() && (s[k] == ' ' || s[k] == ',' || s[k] == '\t')) ++k;
+        const std::size_t from = k;
+        while (k < s.size() && s[k] != ' ' && s[k] != ',' && s[k] != '\t') ++k;
+        if (k == from) break;
+        if (count == 5) return std::nullopt;
+        words[count++] = s.substr(from, k - from);
     }
-    if (!word.empty()) words.push_back(word);
     std::size_t k = 0;
-    if (k < words.size() && words[k].size() >= 3 && is_letter(words[k][0])) {
+    if (count > 0 && words[0].size() >= 3 && is_letter(words[0][0])) {
         for (std::string_view w : weekday_names)
-            if (w.substr(0, words[k].size()) == words[k]) {
+            if (words[0].size() <= w.size() && same_folded(words[0], w.substr(0, words[0].size()))) {
                 ++k;
                 break;
             }
     }
-    if (words.size() != k + 3) return std::nullopt;
+    if (count != k + 3) return std::nullopt;
     std::string_view day_text = words[k];
     auto day = number_at(day_text, 1, 2);
     if (!day) return std::nullopt;
-    if (!day_text.empty() && day_text != "st" && day_text != "nd" && day_text != "rd" && day_text != "th")
+    if (!day_text.empty() && !same_folded(day_text, "st") && !same_folded(day_text, "nd") &&
+        !same_folded(day_text, "rd") && !same_folded(day_text, "th"))
         return std::nullopt;
-    const std::string& month_text = words[k + 1];
+    const std::string_view month_text = words[k + 1];
     int month = 0;
     for (int m = 0; m < 12; ++m) {
         std::string_view name = month_names[static_cast<std::size_t>(m)];
-        if (month_text == name || (month_text.size() == 3 && name.substr(0, 3) == month_text) ||
-            (month_text == "sept" && m == 8))
+        if (same_folded(month_text, name) || (month_text.size() == 3 && same_folded(month_text, name.substr(0, 3))) ||
+            (m == 8 && same_folded(month_text, "sept")))
             month = m + 1;
     }
     if (month == 0) return std::nullopt;

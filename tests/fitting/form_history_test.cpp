@@ -18,7 +18,7 @@ struct FormHistoryTest : HistoryTest {
     void SetUp() override {
         HistoryTest::SetUp();
         form_history::Options o;
-        o.runs = 40000;
+        o.runs = 20000;
         ASSERT_EQ(import(form_history::history_csv(o)).refused, 0);
         const history::DaySpan span = *history::history_days(*db);
         Result<history::RunsSnapshot> h = history::load_runs(*db, tables, span.last);

@@ -108,6 +108,34 @@ TEST_F(FileSafety, ADamagedHistoryIsNeitherReadAsHealthyNorWrittenInto) {
         }
     }
     EXPECT_GT(refused, 0);
+
+    // A flip in the unique index that says a run is held, one SQLite's quick
+    // check passes (through it a re-import "added" a held run again): the
+    // import refuses the file all the same.
+    write_file("HISTORY.DB", sound);
+    const std::string leaves = sql_on("HISTORY.DB",
+                                      "SELECT group_concat(pageno) FROM dbstat"
+                                      " WHERE name = 'sqlite_autoindex_runs_1' AND pagetype = 'leaf'");
+    std::string index_flipped;
+    for (std::size_t from = 0; from < leaves.size() && index_flipped.empty();) {
+        const std::size_t comma = std::min(leaves.find(',', from), leaves.size());
+        const std::size_t page = std::stoul(leaves.substr(from, comma - from));
+        from = comma + 1;
+        for (std::size_t back = 1; back < 400 && index_flipped.empty(); back += 3) {
+            std::string flipped = sound;
+            flipped[page * 4096 - back] = static_cast<char>(flipped[page * 4096 - back] ^ 1);
+            write_file("HISTORY.DB", flipped);
+            if (sql_on("HISTORY.DB", "PRAGMA quick_check") == "ok" &&
+                sql_on("HISTORY.DB", "PRAGMA integrity_check") != "ok")
+                index_flipped = flipped;
+        }
+    }
+    ASSERT_FALSE(index_flipped.empty()) << "no flip of the index that only the whole check sees";
+    write_file("HISTORY.DB", index_flipped);
+    writer = open_history("HISTORY.DB", OpenMode::import);
+    EXPECT_FALSE(writer.db);
+    EXPECT_EQ(writer.error.substr(0, 20), "HISTORY.DB: damaged ") << writer.error;
+    EXPECT_EQ(read_file("HISTORY.DB"), index_flipped);
 }
 
 // A database marked as a history of this version whose tables are not the
