@@ -350,6 +350,24 @@ TEST_F(GuideTest, AResultsRowTakesTheGuideRunsPlaceInEitherOrder) {
     EXPECT_EQ(s.held, 3);
     EXPECT_EQ(s.from_guides, 0);
     EXPECT_EQ(history(), guide_first);
+    // A history that came to hold both (as one imported before this rule
+    // could): the results file read again lets the guide's run go.
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open("HISTORY.DB", &h), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(h,
+                           "INSERT INTO races(day, track_id, race_key, key_lower, race_no, numbered, partial)"
+                           " SELECT day, track_id, '515m 30.30', '515m 30.30', 0, 0, 1 FROM races WHERE race_key = '4';"
+                           "INSERT INTO runs(race_id, dog_id, day, track_id, box, ran, finish, time)"
+                           " SELECT (SELECT id FROM races WHERE race_key = '515m 30.30'), dog_id, day, track_id, box,"
+                           " ran, finish, time FROM runs WHERE dog_id = (SELECT id FROM dogs WHERE name_key = 'cobalt')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(h);
+    sqlite3_close(h);
+    s = import(results);
+    EXPECT_EQ(s.held, 3);
+    EXPECT_EQ(s.from_guides, 1);
+    EXPECT_EQ(history(), guide_first);
 
     // The other order, in a history of its own.
     db.reset();
