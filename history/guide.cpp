@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -296,13 +297,43 @@ struct GuideWriter {
         return row(s) ? sqlite3_column_int64(s, 0) : 0;
     }
 
-    bool is_held(int64_t dog, int32_t day, int64_t track) {
-        sqlite3_stmt* s =
-            prepared(db, held, "SELECT 1 FROM runs WHERE dog_id = ?1 AND day = ?2 AND track_id = ?3 LIMIT 1");
+    // The run of the dog at the track on the day the history holds, if
+    // any, and whether its race is whole (from a results file).
+    struct Held {
+        int64_t run = 0;
+        bool whole = false;
+    };
+    std::optional<Held> held_run(int64_t dog, int32_t day, int64_t track) {
+        sqlite3_stmt* s = prepared(db, held,
+                                   "SELECT u.id, r.partial = 0 FROM runs u JOIN races r ON r.id = u.race_id"
+                                   " WHERE u.dog_id = ?1 AND u.day = ?2 AND u.track_id = ?3 LIMIT 1");
         sqlite3_bind_int64(s, 1, dog);
         sqlite3_bind_int(s, 2, day);
         sqlite3_bind_int64(s, 3, track);
-        return row(s);
+        if (!row(s)) return std::nullopt;
+        Held h{sqlite3_column_int64(s, 0), sqlite3_column_int(s, 1) != 0};
+        sqlite3_reset(s);
+        return h;
+    }
+
+    // A results file's run of the guide's row keeps the figures only a
+    // guide gives, where it has none: so a results file read before the
+    // guide or after it leaves the same run.
+    Statement add_figures;
+    void keep_figures(int64_t run, const GuideRun& r) {
+        sqlite3_stmt* s = prepared(db, add_figures,
+                                   "UPDATE runs SET winner_time = coalesce(winner_time, ?2),"
+                                   " best_time = coalesce(best_time, ?3), margin = coalesce(margin, ?4),"
+                                   " other_dog = coalesce(other_dog, ?5), sectional2 = coalesce(sectional2, ?6),"
+                                   " sectional3 = coalesce(sectional3, ?7) WHERE id = ?1");
+        sqlite3_bind_int64(s, 1, run);
+        if (r.winner_time > 0) sqlite3_bind_double(s, 2, r.winner_time);
+        if (r.best_time > 0) sqlite3_bind_double(s, 3, r.best_time);
+        if (r.margin) sqlite3_bind_double(s, 4, *r.margin);
+        if (!r.other_dog.empty()) bind_text(s, 5, r.other_dog);
+        if (r.sectional2 > 0) sqlite3_bind_double(s, 6, r.sectional2);
+        if (r.sectional3 > 0) sqlite3_bind_double(s, 7, r.sectional3);
+        done(s);
     }
 
     // The race of the run: its distance and winner's time name it.
@@ -335,7 +366,10 @@ struct GuideWriter {
     // False when the history held the run already.
     bool run(const GuideRun& r, int64_t source_id) {
         const int64_t track = id(0, r.track), dog = id(1, r.dog);
-        if (is_held(dog, r.day, track)) return false;
+        if (const std::optional<Held> h = held_run(dog, r.day, track)) {
+            if (h->whole) keep_figures(h->run, r);
+            return false;
+        }
         const int64_t race_id = race(r, track);
         sqlite3_stmt* s = prepared(
             db, add_run,

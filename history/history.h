@@ -174,6 +174,7 @@ struct ImportSummary {
     std::vector<RowRefusal> conflict_list;    // every conflict, in file order: the values held and the file's
     int64_t refused = 0;      // rows refused
     int64_t non_runners = 0;  // of those added: dogs kept as non-runners of their race
+    int64_t from_guides = 0;  // of the rows added or held: runs a form guide held in part whose place they took
     std::vector<RowRefusal> refusals;         // every row or file refused, in file order
     int64_t dropped = 0;                      // bad values of optional columns left out of their runs
     std::vector<RowRefusal> drops;            // every value dropped, in file order

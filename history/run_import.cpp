@@ -5,6 +5,7 @@
 #include <array>
 #include <future>
 #include <cstring>
+#include <map>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -235,9 +236,21 @@ struct Writer {
         if (sqlite3_step(s) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db.handle));
     }
 
+    // A track by another spelling (TRACKS.CSV) is the one the history
+    // keeps; the spelling is looked up once per name met.
+    const Tables* tables = nullptr;
     int64_t track(std::string_view name) {
-        return id_of(find_track, "SELECT id FROM tracks WHERE name_key = ?1", add_track,
-                     "INSERT INTO tracks(name, name_key) VALUES (?1, ?2)", tracks, name);
+        auto id = [&](std::string_view n) {
+            return id_of(find_track, "SELECT id FROM tracks WHERE name_key = ?1", add_track,
+                         "INSERT INTO tracks(name, name_key) VALUES (?1, ?2)", tracks, n);
+        };
+        if (!tables || tables->track_of_alias.empty()) return id(name);
+        const std::uint64_t hash = NoCaseHash{}(name);
+        if (const int64_t* known = tracks.find(name, hash)) return *known;
+        const std::string spelled = track_spelling(*tables, name);
+        const int64_t found = id(spelled);
+        if (!NoCaseEqual{}(spelled, name)) tracks.add(name, hash, found);
+        return found;
     }
     int64_t dog(std::string_view name) {
         return id_of(find_dog, "SELECT id FROM dogs WHERE name_key = ?1", add_dog,
@@ -354,8 +367,71 @@ struct Writer {
         }
     }
 
+    // The runs a form guide holds in part, by dog, day and track, and their
+    // races: a results row of one of them takes its place (the results file
+    // knows the race's number and its whole field).  Read when a results
+    // row first asks, and again after a guide is imported.
+    struct GuideHeld {
+        int64_t run = 0, race = 0;
+    };
+    std::optional<std::map<std::tuple<int64_t, int32_t, int64_t>, GuideHeld>> guide_runs;
+    int64_t from_guides = 0;
+    Statement partial_runs, held_id, take_figures, drop_guide_run, drop_guide_race;
+
+    std::optional<GuideHeld> guide_run_of(const Pending& p) {
+        if (!guide_runs) {
+            guide_runs.emplace();
+            sqlite3_stmt* s = prepared(db, partial_runs,
+                                       "SELECT u.id, u.race_id, u.dog_id, u.day, u.track_id FROM races r"
+                                       " JOIN runs u ON u.race_id = r.id WHERE r.partial = 1");
+            while (row(s))
+                guide_runs->emplace(std::tuple(sqlite3_column_int64(s, 2), sqlite3_column_int(s, 3),
+                                               sqlite3_column_int64(s, 4)),
+                                    GuideHeld{sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1)});
+        }
+        const auto found = guide_runs->find(std::tuple(p.dog_id, p.row.day, p.track_id));
+        if (found == guide_runs->end()) return std::nullopt;
+        const GuideHeld g = found->second;
+        guide_runs->erase(found);
+        return g;
+    }
+
+    // The results run (new or held) takes the guide run's place: the
+    // figures only a guide gives are kept on it, the guide's run goes, and
+    // its race too when no run is left in it.
+    void take_place(const GuideHeld& g, int64_t run_id, int64_t dog_id) {
+        if (run_id == 0) {
+            sqlite3_stmt* s = prepared(db, held_id, "SELECT id FROM runs WHERE race_id = ?1 AND dog_id = ?2");
+            sqlite3_bind_int64(s, 1, pending_race);
+            sqlite3_bind_int64(s, 2, dog_id);
+            if (!row(s)) return;
+            run_id = sqlite3_column_int64(s, 0);
+            sqlite3_reset(s);
+        }
+        sqlite3_stmt* s = prepared(
+            db, take_figures,
+            "UPDATE runs SET winner_time = coalesce(winner_time, (SELECT winner_time FROM runs WHERE id = ?2)),"
+            " best_time = coalesce(best_time, (SELECT best_time FROM runs WHERE id = ?2)),"
+            " margin = coalesce(margin, (SELECT margin FROM runs WHERE id = ?2)),"
+            " other_dog = coalesce(other_dog, (SELECT other_dog FROM runs WHERE id = ?2)),"
+            " sectional2 = coalesce(sectional2, (SELECT sectional2 FROM runs WHERE id = ?2)),"
+            " sectional3 = coalesce(sectional3, (SELECT sectional3 FROM runs WHERE id = ?2)) WHERE id = ?1");
+        sqlite3_bind_int64(s, 1, run_id);
+        sqlite3_bind_int64(s, 2, g.run);
+        step_done(s);
+        s = prepared(db, drop_guide_run, "DELETE FROM runs WHERE id = ?1");
+        sqlite3_bind_int64(s, 1, g.run);
+        step_done(s);
+        s = prepared(db, drop_guide_race,
+                     "DELETE FROM races WHERE id = ?1 AND NOT EXISTS (SELECT 1 FROM runs WHERE race_id = ?1)");
+        sqlite3_bind_int64(s, 1, g.race);
+        step_done(s);
+        ++from_guides;
+    }
+
     void insert(const Pending& p) {
         const RunRow& r = p.row;
+        const std::optional<GuideHeld> guide = guide_run_of(p);
         sqlite3_stmt* s = prepared(
             db, add_run,
             "INSERT OR IGNORE INTO runs(race_id, dog_id, day, track_id, box, ran, finish, time, sectional, bends,"
@@ -383,12 +459,15 @@ struct Writer {
         if (p.sectional_rank) sqlite3_bind_int(s, 19, p.sectional_rank);
         sqlite3_bind_int(s, 20, p.favourite);
         step_done(s);
-        if (sqlite3_changes(db.handle) == 0) {
+        const bool fresh = sqlite3_changes(db.handle) > 0;
+        const int64_t run_id = fresh ? sqlite3_last_insert_rowid(db.handle) : 0;
+        if (!fresh) {
             held_again(p);
         } else {
             ++added;
             if (!r.finish.ran) ++non_runners;
         }
+        if (guide) take_place(*guide, run_id, p.dog_id);
     }
 
     // A row of a run the history holds: held when the values the file gives
@@ -726,6 +805,7 @@ LoadedFile loaded_from(const std::string& path) {
 struct Importer {
     Importer(Database& db, const Tables& t, const ImportOptions& o) : writer(db), tables(t), options(o) {
         writer.replace = o.replace;
+        writer.tables = &t;
     }
     Writer writer;
     const Tables& tables;
@@ -770,6 +850,7 @@ struct Importer {
             const GuideCounts g = import_guide(writer.db, name, f.text, tables, summary);
             writer.added += g.added;
             writer.held += g.held;
+            if (g.added) writer.guide_runs.reset();  // read again when a results row asks
             return true;
         }
         const Result<CsvSheet>& read = *f.sheet;
@@ -937,6 +1018,7 @@ ImportSummary import_all(Database& db, std::span<const RunsText> texts, std::spa
     imp.summary.replaced = imp.writer.replaced;
     imp.summary.conflict_list = std::move(imp.writer.conflicts);
     imp.summary.non_runners = imp.writer.non_runners;
+    imp.summary.from_guides = imp.writer.from_guides;
     if (progress) progress(1.0);
     return imp.summary;
 }

@@ -138,6 +138,7 @@ int import_history(const Options& o) {
     out("runs added: " + std::to_string(s.added - s.non_runners) + "\n");
     out("non-runners added: " + std::to_string(s.non_runners) + "\n");
     out("runs already held: " + std::to_string(s.held) + "\n");
+    if (s.from_guides) out("runs of form guides replaced by the results: " + std::to_string(s.from_guides) + "\n");
     out("runs in conflict with the history: " + std::to_string(s.conflicts) +
         (s.conflicts == 0 ? "" : o.replace ? " (the file's values taken)" : " (the runs held kept)") + "\n");
     out("rows refused: " + std::to_string(s.refused) + "\n");

@@ -303,3 +303,103 @@ TEST_F(GuideTest, AHistoryOfTheFirstVersionIsUpgradedWhenImportedInto) {
     sqlite3_close(h);
     EXPECT_EQ(open_history("HISTORY.DB", OpenMode::import).error, "HISTORY.DB: a run history of another version (3)");
 }
+
+// A results file's row of a run a guide holds in part takes the guide
+// run's place: the race's number and whole field from the results file,
+// the figures only a guide gives kept.  Either order of import leaves the
+// same history.
+TEST_F(GuideTest, AResultsRowTakesTheGuideRunsPlaceInEitherOrder) {
+    const std::string results =
+        "date,track,race,distance,grade,box,dog,finish,time,price\n"
+        "2026-12-20,Sandown Park,4,515,Grade 5,4,Alpha Bolt,1,29.80,3.20\n"
+        "2026-12-20,Sandown Park,4,515,Grade 5,1,Beta Star,2,30.04,1.50\n"
+        "2026-12-20,Sandown Park,4,515,Grade 5,2,Cobalt,3,30.30,6.00\n";
+    const std::string guide = std::string(HEADER) + ROWS;
+    // Every run of the history, and the races and those held in part.
+    auto history = [&] {
+        return query("SELECT group_concat(x, ' | ') FROM (SELECT d.name_key || ' ' || r.race_key || ' ' || r.race_no"
+                     " || ' ' || r.partial || ' ' || coalesce(u.finish, '-') || ' ' || printf('%.2f', u.time) || ' '"
+                     " || printf('%.2f', coalesce(u.price, 0)) || ' fav ' || u.favourite || ' ' ||"
+                     " printf('%.2f %.2f', coalesce(u.winner_time, 0), coalesce(u.best_time, 0)) || ' ' ||"
+                     " coalesce(u.margin, '-') || ' ' || coalesce(u.other_dog, '-') AS x"
+                     " FROM runs u JOIN dogs d ON d.id = u.dog_id JOIN races r ON r.id = u.race_id"
+                     " ORDER BY u.day, d.name_key)") +
+               " / races " + query("SELECT count(*) || ' partial ' || sum(partial) FROM races");
+    };
+    ImportSummary s = import_guide_text(guide);
+    ASSERT_EQ(s.added, 6);
+    s = import(results);
+    EXPECT_EQ(s.added, 3);
+    EXPECT_EQ(s.held, 0);
+    EXPECT_EQ(s.from_guides, 2);
+    const std::string guide_first = history();
+    // One run of each dog that day, in the results' race; the favourite
+    // by the field's shortest price; the guide's race of two is gone, its
+    // other races (of dogs the results file does not name) stand.
+    EXPECT_EQ(query("SELECT count(*) FROM runs WHERE day = " + std::to_string(day("2026-12-20"))), "3");
+    EXPECT_EQ(query("SELECT count(*) FROM races WHERE race_key = '515m 29.80'"), "0");
+    EXPECT_EQ(query("SELECT count(*) FROM races WHERE partial = 1"), "4");
+    EXPECT_EQ(query("SELECT d.name FROM runs u JOIN dogs d ON d.id = u.dog_id WHERE u.favourite = 1"), "BETA STAR");
+    EXPECT_EQ(query("SELECT printf('%d %d %.1f %s', r.race_no, u.finish, u.margin, u.other_dog) FROM runs u"
+                    " JOIN races r ON r.id = u.race_id JOIN dogs d ON d.id = u.dog_id"
+                    " WHERE d.name_key = 'alpha bolt' AND u.day = " + std::to_string(day("2026-12-20"))),
+              "4 1 3.5 Beta Star");
+    // The results file again: held, nothing more taken.
+    s = import(results);
+    EXPECT_EQ(s.added, 0);
+    EXPECT_EQ(s.held, 3);
+    EXPECT_EQ(s.from_guides, 0);
+    EXPECT_EQ(history(), guide_first);
+    // A history that came to hold both (as one imported before this rule
+    // could): the results file read again lets the guide's run go.
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open("HISTORY.DB", &h), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(h,
+                           "INSERT INTO races(day, track_id, race_key, key_lower, race_no, numbered, partial)"
+                           " SELECT day, track_id, '515m 30.30', '515m 30.30', 0, 0, 1 FROM races WHERE race_key = '4';"
+                           "INSERT INTO runs(race_id, dog_id, day, track_id, box, ran, finish, time)"
+                           " SELECT (SELECT id FROM races WHERE race_key = '515m 30.30'), dog_id, day, track_id, box,"
+                           " ran, finish, time FROM runs WHERE dog_id = (SELECT id FROM dogs WHERE name_key = 'cobalt')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(h);
+    sqlite3_close(h);
+    s = import(results);
+    EXPECT_EQ(s.held, 3);
+    EXPECT_EQ(s.from_guides, 1);
+    EXPECT_EQ(history(), guide_first);
+
+    // The other order, in a history of its own.
+    db.reset();
+    std::remove("HISTORY.DB");
+    Opened o = open_history("HISTORY.DB", OpenMode::import);
+    ASSERT_EQ(o.error, "");
+    db = std::move(o.db);
+    ASSERT_EQ(import(results).added, 3);
+    s = import_guide_text(guide);
+    EXPECT_EQ(s.added, 4);
+    EXPECT_EQ(s.held, 2);
+    EXPECT_EQ(history(), guide_first);
+}
+
+// TRACKS.CSV applies to a run file's track column as to a guide's: the
+// alias's runs are the track's, and meet its runs from a guide.
+TEST_F(GuideTest, ARunFilesTrackByAnotherSpellingIsTheHistorysTrack) {
+    const ImportSummary s = import(
+        "date,track,race,distance,box,dog,finish,time\n"
+        "2026-12-20,SAN,4,515,4,Alpha Bolt,1,29.80\n"
+        "2026-12-20, san ,4,515,1,Beta Star,2,30.04\n"
+        "2026-12-20,Sandown Park,5,515,1,Cobalt,1,29.90\n"
+        "2026-12-21,W/PK,1,460,1,Cobalt,1,26.10\n"
+        "2026-12-21,Angle Park,1,460,2,Dusk,1,26.50\n");
+    EXPECT_EQ(s.added, 5);
+    EXPECT_EQ(query("SELECT group_concat(name, ', ') FROM (SELECT name FROM tracks ORDER BY name)"),
+              "Angle Park, Sandown Park, Wentworth Park");
+    EXPECT_EQ(query("SELECT count(*) FROM races r JOIN tracks t ON t.id = r.track_id WHERE t.name = 'Sandown Park'"),
+              "2");
+    EXPECT_EQ(query("SELECT count(*) FROM runs u JOIN races r ON r.id = u.race_id WHERE r.race_key = '4'"), "2");
+    // A guide's rows of those runs are held.
+    const ImportSummary g = import_guide_text(std::string(HEADER) + ROWS);
+    EXPECT_EQ(g.held, 2);
+    EXPECT_EQ(g.added, 4);
+}

@@ -248,3 +248,30 @@ TEST(HistoryReport, RacesHeldInPartAreLeftOutAndSaidSo) {
     EXPECT_EQ(before.out.find("partial_races_left_out"), std::string::npos);
     EXPECT_EQ(lines_of(before.out).back().rfind("no_form_dogs: ", 0), 0u);
 }
+
+// The results of a race a guide holds in part take its runs' place, said
+// in the summary; the results' track by its code is the guide's track.
+TEST(HistoryImport, ResultsTakeTheGuidesRunsPlaceAndTheirTracksAreSpelledAsHeld) {
+    ScratchFolder scratch;
+    setup_folder();
+    write_file("guide.csv",
+               std::string(GUIDE_HEADER) +
+                   "1. ALPHA BOLT,D,1,4,32.1,515,2026-12-20,SAN,Grade 5,29.80,29.80,29.55,5.41,,,3.5,B,11,3.20,\n"
+                   "2. BETA STAR,B,2,1,27.5,515,2026-12-20,SAN,Grade 5,30.04,29.80,29.55,5.30,,,3.5,A,22,1.50,\n");
+    write_file("results.csv",
+               "date,track,race,distance,grade,box,dog,finish,time,price\n"
+               "2026-12-20,SAN,4,515,Grade 5,4,Alpha Bolt,1,29.80,3.20\n"
+               "2026-12-20,SAN,4,515,Grade 5,1,Beta Star,2,30.04,1.50\n"
+               "2026-12-20,SAN,4,515,Grade 5,2,Cobalt,3,30.30,6.00\n");
+    ASSERT_EQ(racecard("--history-import guide.csv").status, 0);
+    const CardRun r = racecard("--history-import results.csv");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find("runs in conflict")),
+              "runs added: 3\nnon-runners added: 0\nruns already held: 0\n"
+              "runs of form guides replaced by the results: 2\n");
+    // The race is whole now: counted, of three runners, and nothing left out.
+    const CardRun report = racecard("--history-report --from 2026-12-20");
+    EXPECT_EQ(report.status, 0) << report.err;
+    EXPECT_NE(report.out.find("races: 1\n"), std::string::npos) << report.out;
+    EXPECT_EQ(report.out.find("partial_races_left_out"), std::string::npos);
+}
