@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "../runtime/csv.h"
+#include "../runtime/date_forms.h"
 #include "database.h"
 #include "text.h"
 
@@ -87,7 +88,7 @@ struct Fault {
 // is left out of the run and told to `drop`.
 template <class Drop>
 std::optional<Fault> read_run(const std::vector<std::string_view>& fields, const Header& h, const Tables& tables,
-                              GuideRun& r, Drop drop) {
+                              DateOrder order, GuideRun& r, Drop drop) {
     auto cell = [&](Column c) { return csv_cell(fields, h.at[c]); };
     auto fault = [&](Column c, std::string why) { return Fault{c, std::move(why), std::string(trimmed(cell(c)))}; };
     // The value of an optional column, or none when it is bad (dropped).
@@ -99,8 +100,10 @@ std::optional<Fault> read_run(const std::vector<std::string_view>& fields, const
         }
         return v.value;
     };
-    const auto date = parse_date(cell(DATE));
-    if (!date) return fault(DATE, "a date is written 2020-02-15");
+    const std::optional<CalendarDate> written_date = read_date(cell(DATE), order);
+    const std::optional<int32_t> date =
+        written_date ? day_of(written_date->year, written_date->month, written_date->day) : std::nullopt;
+    if (!date) return fault(DATE, date_rule(order));
     r.day = *date;
     r.track = track_spelling(tables, cell(TRACK));
     if (r.track.empty()) return fault(TRACK, "no track");
@@ -164,6 +167,13 @@ Guide read_guide(std::string_view text, const std::string& file, const Tables& t
         g.error = std::move(e);
         return g;
     }
+    // The guide's slash dates in one order for the whole file, as every CSV
+    // file's are: day first, as the guides write them, unless it shows otherwise.
+    const Result<FileDateOrder> order = file_date_order(table, h.at[DATE], DateOrder::day_first, std::nullopt);
+    if (!order) {
+        g.error = RowRefusal{file, 0, "", order.error, ""};
+        return g;
+    }
     auto written = [&](Column c) { return h.written[static_cast<std::size_t>(h.at[c])]; };
     std::optional<GuideDog> current;    // the dog the rows are of; none before the first or after a refused one
     int refused_dog_line = 0;           // the line of the refused row that opened a dog
@@ -210,7 +220,7 @@ Guide read_guide(std::string_view text, const std::string& file, const Tables& t
         r.rug = current->rug;
         r.dog = current->name;
         std::vector<RowRefusal> drops;
-        const auto refusal = read_run(fields, h, tables, r, [&](Fault f) {
+        const auto refusal = read_run(fields, h, tables, order->order, r, [&](Fault f) {
             drops.push_back({file, row.line, written(f.column), std::move(f.reason), std::move(f.cell)});
         });
         if (refusal) {

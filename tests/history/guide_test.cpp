@@ -137,7 +137,7 @@ TEST_F(GuideTest, DamagedRowsAndFilesAreRefusedWithFileLineAndColumn) {
              {"1. A,D,X,1,30,515,2026-12-20,SAN,5,29.8,,,,,,,,,,\n,D,1,1,30,515,2026-12-13,SAN,5,29.8,,,,,,,,,,\n",
               "G: line 2: column PLC: ", 1},
              {"1. A,D,1,1,30,515,20/13/2026,SAN,5,29.8,,,,,,,,,,\n",
-              "G: line 2: column DATE: a date is written 2020-02-15: \"20/13/2026\"", 0},
+              "G: line 2: column DATE: a date is 2020-02-15, 15/02/2020 or Saturday 15th February 2020: \"20/13/2026\"", 0},
              {"1. A,D,1,1,30,515,2026-12-20,,5,29.8,,,,,,,,,,\n", "G: line 2: column TRACK: no track", 0},
              {"A,D,1,1,30,515,2026-12-20,SAN,5,29.8,,,,,,,,,,\n,D,1,1,30,515,2026-12-13,SAN,5,29.8,,,,,,,,,,\n"
               "2. B,D,1,1,30,515,2026-12-20,SAN,5,29.8,,,,,,,,,,\n",
@@ -402,4 +402,34 @@ TEST_F(GuideTest, ARunFilesTrackByAnotherSpellingIsTheHistorysTrack) {
     const ImportSummary g = import_guide_text(std::string(HEADER) + ROWS);
     EXPECT_EQ(g.held, 2);
     EXPECT_EQ(g.added, 4);
+}
+
+// A guide's slash dates follow the one rule of every CSV file: the file
+// decides the order (a second number over 12 makes it month first), a file
+// whose every date could be either is day first, and one with both kinds is
+// refused whole.
+TEST_F(GuideTest, SlashDatesAreReadInTheOrderTheFileShows) {
+    const struct {
+        const char* dates[2];
+        const char* first_day;  // ISO, or "" when the file is refused
+    } cases[] = {
+        {{"12/25/2026", "12/18/2026"}, "2026-12-25"},
+        {{"25/12/2026", "18/12/2026"}, "2026-12-25"},
+        {{"05/12/2026", "04/12/2026"}, "2026-12-05"},
+        {{"25/12/2026", "12/18/2026"}, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string(HEADER) + "1. ALPHA BOLT,D,1,4,32.1,515," + c.dates[0] +
+                                 ",SAN,Grade 5,29.80,29.80,29.55,5.41,,,3.5,Beta Star,11,3.20,J Doe\n" +
+                                 ",D,3,2,32.0,515," + c.dates[1] +
+                                 ",SAN,Grade 5,30.10,29.90,29.60,5.50,,,2.0,Gamma Ray,33,4.50,J Doe\n";
+        const Guide g = read_guide(text, "G.csv", tables);
+        if (*c.first_day == 0) {
+            ASSERT_TRUE(g.error.has_value()) << c.dates[0];
+            continue;
+        }
+        ASSERT_FALSE(g.error.has_value()) << c.dates[0] << ": " << g.error->reason;
+        ASSERT_EQ(g.runs.size(), 2u) << c.dates[0];
+        EXPECT_EQ(iso_date(g.runs[0].day), c.first_day) << c.dates[0];
+    }
 }
