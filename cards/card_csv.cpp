@@ -96,12 +96,6 @@ const ColumnRules& rules() {
     return r;
 }
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
 bool mm_dd_yy_shape(std::string_view s) {
     return s.size() == 8 && s[2] == '/' && s[5] == '/';
 }
@@ -132,7 +126,7 @@ TypedValue checked(std::size_t c, std::string_view cell, DateOrder order = DateO
     if (field.type == "C") {
         if (!to_cp437(cell, text)) return TypedValue{"", field_message::only_printable};
     } else {
-        text = std::string(trimmed(cell));
+        text = std::string(cell_trimmed(cell));
     }
     if (text.empty() && column.absent) text = column.absent;
     if (column.dog && column.dog->class_code) text = card_class_text(text);

@@ -7,25 +7,10 @@
 
 namespace {
 
-std::string_view trimmed(std::string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-    return s.substr(b, e - b);
-}
-
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool same_name(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t k = 0; k < a.size(); ++k)
-        if (lower(a[k]) != lower(b[k])) return false;
+        if (ascii_lower(a[k]) != ascii_lower(b[k])) return false;
     return true;
 }
 
@@ -54,7 +39,7 @@ std::string form_text(DateOrder order) {
 }  // namespace
 
 CardDate card_date_as_typed(std::string_view text, DateOrder order) {
-    const std::string_view t = trimmed(text);
+    const std::string_view t = cell_trimmed(text);
     const std::optional<DateParts> d = date_parts(t, order);
     if (!d) return {"", ""};
     const CalendarDate& c = d->date;
@@ -64,7 +49,7 @@ CardDate card_date_as_typed(std::string_view text, DateOrder order) {
 }
 
 CardDate card_date(std::string_view text, DateOrder order) {
-    const std::string_view t = trimmed(text);
+    const std::string_view t = cell_trimmed(text);
     if (t.empty()) return {"", "no date"};
     if (!date_parts(t, order)) return {"", form_text(order) + shown(t)};
     const CardDate typed = card_date_as_typed(t, order);
@@ -78,7 +63,7 @@ constexpr std::string_view class_names[8] = {"", "AA", "A", "B", "C", "D", "E", 
 }
 
 int class_code_of_letters(std::string_view letters) {
-    const std::string_view t = trimmed(letters);
+    const std::string_view t = cell_trimmed(letters);
     for (int code = 1; code <= 7; ++code)
         if (same_name(t, class_names[code])) return code;
     return 0;
@@ -109,12 +94,12 @@ std::vector<RaceRows> group_races(const CsvTable& table, const CsvHeader& header
         const std::string_view race_no = csv_cell(table, rows[r], race_col);
         if (r == 0 || track != last[0] || date != last[1] || race_no != last[2]) {
             key.clear();
-            for (char c : trimmed(track)) key += upper(c);
+            for (char c : cell_trimmed(track)) key += ascii_upper(c);
             key += '\n';
             const CardDate d = card_date(date, order);
-            key += d.reason.empty() ? d.mm_dd_yy : std::string(trimmed(date));
+            key += d.reason.empty() ? d.mm_dd_yy : std::string(cell_trimmed(date));
             key += '\n';
-            std::string_view no = trimmed(race_no);
+            std::string_view no = cell_trimmed(race_no);
             if (digits(no))
                 while (no.size() > 1 && no.front() == '0') no.remove_prefix(1);
             key += no;

@@ -62,25 +62,29 @@ std::size_t utf8_fault(std::string_view s, std::size_t i) {
     return std::string_view::npos;
 }
 
-std::string_view trimmed(std::string_view s) {
+bool same_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (ascii_lower(a[k]) != ascii_lower(b[k])) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string_view cell_trimmed(std::string_view s) {
     std::size_t b = 0, e = s.size();
     while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
     while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
     return s.substr(b, e - b);
 }
 
-char lower(char c) {
+char ascii_lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t k = 0; k < a.size(); ++k)
-        if (lower(a[k]) != lower(b[k])) return false;
-    return true;
+char ascii_upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
-
-}  // namespace
 
 Result<CsvTable> csv_read(std::string_view text) {
     return csv_read_taking(std::string(text));
@@ -265,9 +269,9 @@ Result<CsvHeader> csv_header(const CsvTable& table, const CsvRow& row) {
     out.names.reserve(fields.size());
     out.written.reserve(fields.size());
     for (std::size_t k = 0; k < fields.size(); ++k) {
-        out.written.emplace_back(trimmed(fields[k]));
+        out.written.emplace_back(cell_trimmed(fields[k]));
         std::string name = out.written.back();
-        for (char& c : name) c = lower(c);
+        for (char& c : name) c = ascii_lower(c);
         out.names.push_back(std::move(name));
     }
     // A name given twice, found through a table of positions by hash (one
@@ -293,7 +297,7 @@ Result<CsvHeader> csv_header(const CsvTable& table, const CsvRow& row) {
 }
 
 int csv_column(const CsvHeader& header, std::string_view name) {
-    name = trimmed(name);
+    name = cell_trimmed(name);
     for (std::size_t k = 0; k < header.names.size(); ++k)
         if (!name.empty() && same_name(header.names[k], name)) return static_cast<int>(k);
     return -1;

@@ -61,6 +61,12 @@ CsvFault csv_fault(std::string_view error);
 // every field is wanted, split it once with csv_split.
 std::string_view csv_field(const CsvTable& table, const CsvRow& row, std::size_t k);
 
+// A cell without the blanks (spaces and tabs) around it.
+std::string_view cell_trimmed(std::string_view cell);
+// A-Z folded to a-z, and a-z to A-Z; every other byte as it is.
+char ascii_lower(char c);
+char ascii_upper(char c);
+
 // Every field of a row, in order, as views valid while the table lives;
 // `fields` is replaced (its room kept, so that one vector serves every row).
 void csv_split(const CsvTable& table, const CsvRow& row, std::vector<std::string_view>& fields);

@@ -8,17 +8,6 @@
 
 namespace {
 
-std::string_view trimmed(std::string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-    return s.substr(b, e - b);
-}
-
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -54,7 +43,7 @@ const std::array<std::string_view, 7> weekday_names = {"monday", "tuesday",  "we
 bool same_folded(std::string_view word, std::string_view lower_name) {
     if (word.size() != lower_name.size()) return false;
     for (std::size_t k = 0; k < word.size(); ++k)
-        if (lower(word[k]) != lower_name[k]) return false;
+        if (ascii_lower(word[k]) != lower_name[k]) return false;
     return true;
 }
 
@@ -120,7 +109,7 @@ bool slash_numbers(std::string_view t, int& first, int& second, int& year, bool&
 }  // namespace
 
 std::optional<DateParts> date_parts(std::string_view text, DateOrder order) {
-    const std::string_view s = trimmed(text);
+    const std::string_view s = cell_trimmed(text);
     std::string_view t = s;
     if (auto y = number_at(t, 4, 4); y && !t.empty() && t[0] == '-') {
         t.remove_prefix(1);
@@ -177,7 +166,7 @@ Result<FileDateOrder> file_date_order(const CsvTable& table, std::span<const int
     for (const CsvRow& row : table.rows) {
         for (int column : columns) {
             if (column < 0) continue;
-            const std::string_view cell = trimmed(csv_field(table, row, static_cast<std::size_t>(column)));
+            const std::string_view cell = cell_trimmed(csv_field(table, row, static_cast<std::size_t>(column)));
             int first = 0, second = 0, year = 0;
             bool two_digit_year = false;
             if (!slash_numbers(cell, first, second, year, two_digit_year)) continue;
