@@ -102,8 +102,8 @@ void refuse(const std::string& reason) {
 }  // namespace
 
 void fit_set_to_history() {
-    history::TablesRead tables = history::load_tables();
-    if (!tables.error.empty()) return refuse(tables.error);
+    Result<history::Tables> tables = history::load_tables();
+    if (!tables) return refuse(tables.error);
     history::Opened opened = history::open_history("HISTORY.DB", history::OpenMode::read);
     if (!opened.db) return refuse(history_refusal(opened));
     Progress progress{"Fitting a Set"};
@@ -113,7 +113,7 @@ void fit_set_to_history() {
     std::vector<fitting::FitRace> races;
     try {
         races = fitting::history_fit_races(
-            *opened.db, tables.tables, formula, stopped,
+            *opened.db, *tables, formula, stopped,
             [&](double done) { return !progress_step(progress, static_cast<long>(done * 333)); });
     } catch (const FatalError& e) {
         // A damaged page met midway: nothing is fitted to what was read.

@@ -49,22 +49,17 @@ struct Tables {
     std::unordered_map<std::string, std::string> track_of_alias;  // lower-case alias -> the track as the history keeps it
 };
 
-struct TablesRead {
-    Tables tables;
-    std::string error;  // "GRADES.CSV: line 4: ..." when a table is refused; empty when read
-};
-
 // TRACKS.CSV (alias, track): another spelling of a track (a guide's code
 // "W/PK") -> the track the history keeps ("Wentworth Park"); optional.
 
 // The tables from their files (paths as given; no track spellings when the
-// third path is empty).
-TablesRead read_tables(const std::string& grades_path, const std::string& comments_path,
+// third path is empty), or why one is refused ("GRADES.CSV: line 4: ...").
+Result<Tables> read_tables(const std::string& grades_path, const std::string& comments_path,
                        const std::string& tracks_path = "");
 // The tables named GRADES.CSV, COMMENTS.CSV and TRACKS.CSV found as read-only
 // data (platform data_file: the current folder, then the data folders);
 // TRACKS.CSV may be missing.
-TablesRead load_tables();
+Result<Tables> load_tables();
 
 // The track a spelling names: the one TRACKS.CSV maps it to (any case),
 // else the text itself; blanks around it dropped either way.

@@ -49,35 +49,37 @@ std::string read_table(const std::string& path, std::string_view key_column, std
 
 }  // namespace
 
-TablesRead read_tables(const std::string& grades_path, const std::string& comments_path,
-                       const std::string& tracks_path) {
-    TablesRead r;
-    r.error = read_table(grades_path, "grade", "class", [&](const std::string& grade, const std::string& code) {
+Result<Tables> read_tables(const std::string& grades_path, const std::string& comments_path,
+                           const std::string& tracks_path) {
+    Tables t;
+    std::string error = read_table(grades_path, "grade", "class", [&](const std::string& grade, const std::string& code) {
         if (code.size() != 1 || code[0] < '1' || code[0] > '7') return std::string("a class is 1 to 7");
-        r.tables.grade_class[grade] = code[0] - '0';
+        t.grade_class[grade] = code[0] - '0';
         return std::string();
     });
-    if (!r.error.empty()) return r;
-    r.error = read_table(comments_path, "token", "side", [&](const std::string& token, const std::string& written) {
+    if (!error.empty()) return fail(error);
+    error = read_table(comments_path, "token", "side", [&](const std::string& token, const std::string& written) {
         const std::string side = lower(written);
         if (side != "inside" && side != "outside") return std::string("a side is inside or outside");
-        r.tables.comment_inside[token] = side == "inside";
+        t.comment_inside[token] = side == "inside";
         return std::string();
     });
-    if (!r.error.empty() || tracks_path.empty()) return r;
-    r.error = read_table(tracks_path, "alias", "track", [&](const std::string& alias, const std::string& track) {
+    if (!error.empty()) return fail(error);
+    if (tracks_path.empty()) return t;
+    error = read_table(tracks_path, "alias", "track", [&](const std::string& alias, const std::string& track) {
         if (track.empty()) return std::string("no track");
-        r.tables.track_of_alias[alias] = track;
+        t.track_of_alias[alias] = track;
         return std::string();
     });
-    return r;
+    if (!error.empty()) return fail(error);
+    return t;
 }
 
-TablesRead load_tables() {
+Result<Tables> load_tables() {
     std::string grades = data_file("GRADES.CSV");
     std::string comments = data_file("COMMENTS.CSV");
-    if (grades.empty()) return {{}, "GRADES.CSV: not found"};
-    if (comments.empty()) return {{}, "COMMENTS.CSV: not found"};
+    if (grades.empty()) return fail("GRADES.CSV: not found");
+    if (comments.empty()) return fail("COMMENTS.CSV: not found");
     return read_tables(grades, comments, data_file("TRACKS.CSV"));
 }
 

@@ -219,8 +219,8 @@ std::string import_run_history() {
     }
     const std::string file = chosen_file(files);
     if (file.empty()) return "";
-    const history::TablesRead tables = history::load_tables();
-    if (!tables.error.empty()) {
+    const Result<history::Tables> tables = history::load_tables();
+    if (!tables) {
         fault_notice("The Runs Were Not Imported: " + tables.error);
         return "";
     }
@@ -233,7 +233,7 @@ std::string import_run_history() {
     Progress progress{"Importing " + shown, 1000};
     const std::string paths[] = {file};
     const history::ImportSummary s = history::import_runs(
-        *opened.db, paths, tables.tables, [&](double done) { return !progress_step(progress, static_cast<long>(done * 1000)); });
+        *opened.db, paths, *tables, [&](double done) { return !progress_step(progress, static_cast<long>(done * 1000)); });
     if (progress.drawn >= 0) progress_clear();
     if (!s.error.empty()) {
         fault_notice("The Runs Were Not Imported: " + s.error);

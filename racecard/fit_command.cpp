@@ -58,9 +58,9 @@ int32_t day_of_option(const char* option, const std::string& text) {
 }
 
 history::Tables tables() {
-    history::TablesRead t = history::load_tables();
-    if (!t.error.empty()) fatal(t.error);
-    return std::move(t.tables);
+    Result<history::Tables> t = history::load_tables();
+    if (!t) fatal(t.error);
+    return std::move(*t);
 }
 
 FormulaSet formula_set(const Options& o) {

@@ -89,9 +89,9 @@ std::string locate(const std::string& arg) {
 }
 
 history::Tables tables() {
-    history::TablesRead t = history::load_tables();
-    if (!t.error.empty()) fatal(t.error);
-    return std::move(t.tables);
+    Result<history::Tables> t = history::load_tables();
+    if (!t) fatal(t.error);
+    return std::move(*t);
 }
 
 std::string joined(const std::vector<std::string>& names) {

@@ -53,9 +53,9 @@ Options options(int argc, char** argv) {
 }
 
 history::Tables tables() {
-    history::TablesRead t = history::load_tables();
-    if (!t.error.empty()) fatal(t.error);
-    return std::move(t.tables);
+    Result<history::Tables> t = history::load_tables();
+    if (!t) fatal(t.error);
+    return std::move(*t);
 }
 
 // The history's runs up to the last day, and its span.

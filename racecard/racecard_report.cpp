@@ -66,11 +66,11 @@ CardFits card_fits(const std::string& race_path, const RaceView& race, const For
     const std::string path = db.empty() ? resolve_in(".", "HISTORY.DB") : db;
     struct stat st;
     if (db.empty() && ::stat(path.c_str(), &st) != 0) return {card_market_fits(race_path, set, stored), ""};
-    const history::TablesRead tables = history::load_tables();
-    if (!tables.error.empty()) fatal(tables.error);
+    const Result<history::Tables> tables = history::load_tables();
+    if (!tables) fatal(tables.error);
     std::string error;
     const fitting::HistoryLine line =
-        fitting::cached_history_line(path, tables.tables, set, DAYNUM(key_mmddyy(race.race_date)), error);
+        fitting::cached_history_line(path, *tables, set, DAYNUM(key_mmddyy(race.race_date)), error);
     if (!error.empty()) fatal(error);
     return {line.fits, "Lines " + fitting::history_line_source(line) + "."};
 }

@@ -197,12 +197,12 @@ std::optional<HistoryBuild> history_race() {
     if (!dos_exists("HISTORY.DB")) return std::nullopt;
     if (!ASKYN("Build This Race from the Run History? (Y/N)", 15)) return std::nullopt;
     HistoryBuild b;
-    history::TablesRead t = history::load_tables();
-    if (!t.error.empty()) {
+    Result<history::Tables> t = history::load_tables();
+    if (!t) {
         notice_line(t.error);
         return std::nullopt;
     }
-    b.tables = std::move(t.tables);
+    b.tables = std::move(*t);
     history::Opened o = history::open_history(dos_path("HISTORY.DB"), history::OpenMode::read);
     if (!o.db) {
         notice_line(o.error);
@@ -404,8 +404,8 @@ bool is_form_guide(const std::string& path) {
 
 Step guide_race(const std::string& path) {
     if (!ASKYN("This File Is a Form Guide. Build Its Race Now? (Y/N)", 20)) return Step::RaceLibrary;
-    history::TablesRead t = history::load_tables();
-    if (!t.error.empty()) {
+    Result<history::Tables> t = history::load_tables();
+    if (!t) {
         notice_line(t.error);
         return Step::RaceLibrary;
     }
@@ -415,7 +415,7 @@ Step guide_race(const std::string& path) {
         return Step::RaceLibrary;
     }
     const std::string& text = *read;
-    const history::Guide guide = history::read_guide(text, path, t.tables);
+    const history::Guide guide = history::read_guide(text, path, *t);
     if (guide.error) {
         notice_line(history::refusal_text(*guide.error));
         return Step::RaceLibrary;
@@ -442,7 +442,7 @@ Step guide_race(const std::string& path) {
         notice_line(o.error);
         return Step::RaceLibrary;
     }
-    const std::optional<history::GuideName> named = history::guide_file_name(path, t.tables);
+    const std::optional<history::GuideName> named = history::guide_file_name(path, *t);
     std::vector<GuideField> fields = {
         {3, "Distance in Metres:", 4, true, true, ""},
         {5, "Grade:", 16, false, true, ""},
@@ -450,15 +450,15 @@ Step guide_race(const std::string& path) {
         {9, "Date (YYYY-MM-DD):", 10, false, !named, named ? history::iso_date(named->day) : ""},
         {11, "Race Number:", 2, true, !named, named ? std::to_string(named->race_no) : ""},
     };
-    if (!guide_race_form(fields, t.tables, *o.db, path)) return Step::RaceLibrary;
+    if (!guide_race_form(fields, *t, *o.db, path)) return Step::RaceLibrary;
     history::RaceRequest request;
     request.distance = std::stoi(fields[0].value);
     request.grade = fields[1].value;
-    request.track = history::track_spelling(t.tables, fields[2].value);
+    request.track = history::track_spelling(*t, fields[2].value);
     request.day = *history::parse_date(fields[3].value);
     request.race_no = history::race_number_of_key(fields[4].value);
     request.entries = std::move(entries);
-    history::DerivedRace d = history::derive_race(*o.db, request, t.tables);
+    history::DerivedRace d = history::derive_race(*o.db, request, *t);
     if (!d.error.empty()) {
         notice_line(d.error);
         return Step::RaceLibrary;

@@ -29,8 +29,8 @@ void refuse(const std::string& reason) {
 }  // namespace
 
 void history_record_screen() {
-    history::TablesRead tables = history::load_tables();
-    if (!tables.error.empty()) return refuse(tables.error);
+    Result<history::Tables> tables = history::load_tables();
+    if (!tables) return refuse(tables.error);
     history::Opened opened = history::open_history("HISTORY.DB", history::OpenMode::read);
     if (!opened.db) return refuse(history_refusal(opened));
     std::optional<history::DaySpan> span;
@@ -40,7 +40,7 @@ void history_record_screen() {
     try {
         span = history::history_days(*opened.db);
         if (!span) return refuse("The run history HISTORY.DB holds no race.");
-        record = fitting::history_record(*opened.db, tables.tables, formula, span->first, span->last, false,
+        record = fitting::history_record(*opened.db, *tables, formula, span->first, span->last, false,
                                          [&](double done) { return !progress_step(progress, static_cast<long>(done * 1000)); });
     } catch (const FatalError& e) {
         // A damaged page met midway: the record is not shown from what was read.

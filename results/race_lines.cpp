@@ -33,8 +33,8 @@ RaceLines race_lines() {
     const std::string path = resolve_in(".", history_file);
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return folder_lines();
-    const history::TablesRead tables = history::load_tables();
-    if (!tables.error.empty()) {
+    const Result<history::Tables> tables = history::load_tables();
+    if (!tables) {
         refused(tables.error + ".");
         return folder_lines();
     }
@@ -42,7 +42,7 @@ RaceLines race_lines() {
     progress.total = 1000;
     std::string error;
     const fitting::HistoryLine line =
-        fitting::cached_history_line(path, tables.tables, formula, DAYNUM(key_mmddyy(race.race_date)), error,
+        fitting::cached_history_line(path, *tables, formula, DAYNUM(key_mmddyy(race.race_date)), error,
                                      [&](double done) { return !progress_step(progress, static_cast<long>(done * 1000)); });
     progress_clear();
     if (!error.empty()) {

@@ -147,7 +147,11 @@ int main(int argc, char** argv) {
     std::printf("racecard --history-import: %.1f s, peak %.0f MB (status %d)\n", imported.seconds,
                 imported.peak_kb / 1024.0, imported.status);
 
-    history::TablesRead tables = history::load_tables();
+    Result<history::Tables> tables = history::load_tables();
+    if (!tables) {
+        std::fprintf(stderr, "%s\n", tables.error.c_str());
+        return 1;
+    }
     history::Opened opened = history::open_history("HISTORY.DB", history::OpenMode::read);
     if (!opened.db) {
         std::fprintf(stderr, "%s\n", opened.error.c_str());
@@ -155,7 +159,7 @@ int main(int argc, char** argv) {
     }
     const history::DaySpan span = *history::history_days(*opened.db);
     const std::vector<history::HistoryRace> all =
-        history::races_between(*opened.db, span.first, span.last, tables.tables);
+        history::races_between(*opened.db, span.first, span.last, *tables);
     const std::size_t from = all.size() > 100000 ? all.size() - 100000 : 0;
     const std::string from_date = history::iso_date(all[from].day);
     std::printf("history: %zu races from %s to %s\n", all.size(), history::iso_date(span.first).c_str(),

@@ -138,7 +138,11 @@ int main(int argc, char** argv) {
     };
     against_python(files, seconds, "goal: at most 0.4x");
 
-    history::TablesRead tables = history::read_tables("GRADES.CSV", "COMMENTS.CSV");
+    Result<history::Tables> tables = history::read_tables("GRADES.CSV", "COMMENTS.CSV");
+    if (!tables) {
+        std::fprintf(stderr, "bench_history: %s\n", tables.error.c_str());
+        return 1;
+    }
     history::Opened opened = history::open_history("HISTORY.DB", history::OpenMode::read);
     if (!opened.db) {
         std::fprintf(stderr, "bench_history: %s\n", opened.error.c_str());
@@ -147,11 +151,11 @@ int main(int argc, char** argv) {
     history::Database& db = *opened.db;
     const history::DaySpan span = *history::history_days(db);
     std::printf("history: %zu races, %s to %s\n",
-                history::races_between(db, span.first, span.last, tables.tables).size(),
+                history::races_between(db, span.first, span.last, *tables).size(),
                 history::iso_date(span.first).c_str(), history::iso_date(span.last).c_str());
     // The races of the last week with 8 runners, built again as cards are.
     std::vector<history::RaceRequest> requests;
-    for (const history::HistoryRace& r : history::races_between(db, span.last - 6, span.last, tables.tables)) {
+    for (const history::HistoryRace& r : history::races_between(db, span.last - 6, span.last, *tables)) {
         if (r.runners.size() != 8 || r.race_class == 0) continue;
         history::RaceRequest q{r.track, r.day, r.race_no, r.distance, r.grade, {}};
         for (const history::Runner& u : r.runners) q.entries.push_back({u.box, u.dog});
@@ -166,7 +170,7 @@ int main(int argc, char** argv) {
     int no_form = 0, dogs = 0;
     for (std::size_t k = 0; k < 200 && k < requests.size(); ++k) {
         const auto t0 = Clock::now();
-        history::DerivedRace d = history::derive_race(db, requests[k], tables.tables);
+        history::DerivedRace d = history::derive_race(db, requests[k], *tables);
         RaceData scored = scored_race(d.race, set, false);
         one.push_back(seconds_since(t0) * 1000);
         for (const auto& dog : d.dogs) no_form += dog.no_form, ++dogs;
@@ -177,7 +181,7 @@ int main(int argc, char** argv) {
                 one[one.size() / 2], one.back(), one.size(), no_form, dogs);
     start = Clock::now();
     for (std::size_t k = 0; k < 100; ++k) {
-        history::DerivedRace d = history::derive_race(db, requests[requests.size() - 1 - k], tables.tables);
+        history::DerivedRace d = history::derive_race(db, requests[requests.size() - 1 - k], *tables);
         RaceData scored = scored_race(d.race, set, false);
         (void)card_lines(scored);
     }

@@ -87,7 +87,11 @@ int main(int argc, char** argv) {
     std::printf("racecard --history-report --stakes: %.2f s\n",
                 timed_command("'" + racecard + "' --history-report --stakes --db '" + db + "' > stakes.out"));
 
-    const history::TablesRead tables = history::load_tables();
+    const Result<history::Tables> tables = history::load_tables();
+    if (!tables) {
+        std::fprintf(stderr, "%s\n", tables.error.c_str());
+        return 1;
+    }
     history::Opened opened = history::open_history(db, history::OpenMode::read);
     if (!opened.db) {
         std::fprintf(stderr, "%s\n", opened.error.c_str());
@@ -97,17 +101,17 @@ int main(int argc, char** argv) {
     std::string error;
     Clock::time_point start = Clock::now();
     const fitting::HistoryLine first =
-        fitting::cached_history_line(db, tables.tables, default_formula_set(), span.last, error);
+        fitting::cached_history_line(db, *tables, default_formula_set(), span.last, error);
     const double first_s = seconds_since(start);
     start = Clock::now();
     const fitting::HistoryLine again =
-        fitting::cached_history_line(db, tables.tables, default_formula_set(), span.last, error);
+        fitting::cached_history_line(db, *tables, default_formula_set(), span.last, error);
     std::printf("the line of %s: first %.2f s (%s), again %.4f s\n", history::iso_date(span.last).c_str(), first_s,
                 fitting::history_line_source(first).c_str(), seconds_since(start));
     (void)again;
 
     const fitting::HistoryRecord record =
-        fitting::history_record(*opened.db, tables.tables, default_formula_set(), span.first, span.last, false);
+        fitting::history_record(*opened.db, *tables, default_formula_set(), span.first, span.last, false);
     start = Clock::now();
     const market::ReplayFigures replay = market::replay_stakes(record.races, {});
     const double replay_s = seconds_since(start);

@@ -6,12 +6,12 @@
 #include "test_support.h"
 
 TEST(Grades, EveryLookupRuleInTurn) {
-    history::TablesRead t =
+    Result<history::Tables> t =
         history::read_tables(source_data_folder() + "/GRADES.CSV", source_data_folder() + "/COMMENTS.CSV");
     ASSERT_EQ(t.error, "");
     // A table entry that the rules below would read otherwise wins as written.
-    t.tables.grade_class["grade 5 final"] = 1;
-    t.tables.grade_class["gr7"] = 6;
+    t->grade_class["grade 5 final"] = 1;
+    t->grade_class["gr7"] = 6;
     struct Case {
         const char* grade;
         int race_class;
@@ -33,9 +33,9 @@ TEST(Grades, EveryLookupRuleInTurn) {
              {"S/E Group 2", 1}, {"INV", 1}, {"Invitation", 1}, {"NOV", 7}, {"Novice Heat", 7},
              {"Group 4", 0}, {"Restricted Win", 0}, {"", 0},
          })
-        EXPECT_EQ(history::grade_class(t.tables, c.grade), c.race_class) << '"' << c.grade << '"';
+        EXPECT_EQ(history::grade_class(*t, c.grade), c.race_class) << '"' << c.grade << '"';
     // With no GrN in the table a numbered grade has no class.
-    t.tables.grade_class.erase("gr4");
-    EXPECT_EQ(history::grade_class(t.tables, "Grade 4"), 4) << "\"Grade 4\" is in the table itself";
-    EXPECT_EQ(history::grade_class(t.tables, "Gr 4"), 0);
+    t->grade_class.erase("gr4");
+    EXPECT_EQ(history::grade_class(*t, "Grade 4"), 4) << "\"Grade 4\" is in the table itself";
+    EXPECT_EQ(history::grade_class(*t, "Gr 4"), 0);
 }

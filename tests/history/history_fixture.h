@@ -17,10 +17,10 @@ struct HistoryTest : ::testing::Test {
     history::DatabasePtr db;
 
     void SetUp() override {
-        history::TablesRead t =
+        Result<history::Tables> t =
             history::read_tables(source_data_folder() + "/GRADES.CSV", source_data_folder() + "/COMMENTS.CSV");
         ASSERT_EQ(t.error, "");
-        tables = std::move(t.tables);
+        tables = std::move(*t);
         history::Opened o = history::open_history("HISTORY.DB", history::OpenMode::import);
         ASSERT_EQ(o.error, "");
         db = std::move(o.db);

@@ -175,7 +175,7 @@ TEST(HistoryValues, RaceNumbersOfKeys) {
 }
 
 TEST(HistoryTables, GradesAndCommentTokens) {
-    TablesRead t = read_tables(SOURCE_DIR "/data/GRADES.CSV", SOURCE_DIR "/data/COMMENTS.CSV");
+    Result<Tables> t = read_tables(SOURCE_DIR "/data/GRADES.CSV", SOURCE_DIR "/data/COMMENTS.CSV");
     ASSERT_EQ(t.error, "");
     struct Grade {
         const char* text;
@@ -186,7 +186,7 @@ TEST(HistoryTables, GradesAndCommentTokens) {
                            {"B8", 6}, {"P", 7}, {"M", 7}, {"Mdn", 7}, {"Maiden", 7}, {"FFA", 1}, {"Gr1", 2},
                            {"Gr2", 2}, {"Gr5", 5}, {"Gr7", 7}, {"AA", 1}, {"A", 2}, {"B", 3}, {"C", 4}, {"D", 5},
                            {"E", 6}, {"J", 7}, {" a3 ", 3}, {"Z9", 0}, {"", 0}})
-        EXPECT_EQ(grade_class(t.tables, g.text), g.code) << g.text;
+        EXPECT_EQ(grade_class(*t, g.text), g.code) << g.text;
     struct Comment {
         const char* text;
         bool inside, outside;
@@ -195,7 +195,7 @@ TEST(HistoryTables, GradesAndCommentTokens) {
                              {"MidW,Crd1", false, true}, {"(VW2)", false, true}, {"Crd1&Rls", true, false},
                              {"Rls W", true, true}, {"SAw, MidTW3-4", false, true}, {"Wide/Rls", false, false},
                              {"Middle", false, false}, {"", false, false}, {"Rails to mid", true, false}}) {
-        const CommentSides s = comment_sides(t.tables, c.text);
+        const CommentSides s = comment_sides(*t, c.text);
         EXPECT_EQ(s.inside, c.inside) << c.text;
         EXPECT_EQ(s.outside, c.outside) << c.text;
     }
@@ -213,8 +213,8 @@ TEST(HistoryTables, ABadTableIsRefusedWithItsLine) {
     write_file("COMMENTS.CSV", "token,side\nRls,inside\nW,wide\n");
     EXPECT_EQ(read_tables("GRADES.CSV", "COMMENTS.CSV").error, "COMMENTS.CSV: line 3: a side is inside or outside");
     write_file("COMMENTS.CSV", "token,side\nRls,Inside\n");
-    const TablesRead t = read_tables("GRADES.CSV", "COMMENTS.CSV");
+    const Result<Tables> t = read_tables("GRADES.CSV", "COMMENTS.CSV");
     EXPECT_EQ(t.error, "");
-    EXPECT_EQ(grade_class(t.tables, "a1"), 2);
-    EXPECT_TRUE(comment_sides(t.tables, "RLS").inside);
+    EXPECT_EQ(grade_class(*t, "a1"), 2);
+    EXPECT_TRUE(comment_sides(*t, "RLS").inside);
 }

@@ -26,8 +26,8 @@ struct FormModelScreens : ShellTest {
         history::Opened h = history::open_history("HISTORY.DB", history::OpenMode::import);
         ASSERT_TRUE(h.db) << h.error;
         const history::RunsText t{"runs.csv", form_history::history_csv(o)};
-        const history::TablesRead tables = history::load_tables();
-        ASSERT_EQ(history::import_texts(*h.db, std::span(&t, 1), tables.tables).refused, 0);
+        const Result<history::Tables> tables = history::load_tables();
+        ASSERT_EQ(history::import_texts(*h.db, std::span(&t, 1), *tables).refused, 0);
     }
 };
 

@@ -40,8 +40,8 @@ struct HistoryScreens : ShellTest {
         history::Opened h = history::open_history("HISTORY.DB", history::OpenMode::import);
         ASSERT_TRUE(h.db) << h.error;
         const history::RunsText t{"runs.csv", simulated::history_csv(o)};
-        const history::TablesRead tables = history::load_tables();
-        ASSERT_EQ(history::import_texts(*h.db, std::span(&t, 1), tables.tables).refused, 0);
+        const Result<history::Tables> tables = history::load_tables();
+        ASSERT_EQ(history::import_texts(*h.db, std::span(&t, 1), *tables).refused, 0);
     }
 };
 
@@ -64,7 +64,7 @@ TEST_F(HistoryScreens, TheRecordOverTheHistoryIsTheCommandsRecord) {
     make_history(1500);
     history::Opened h = history::open_history("HISTORY.DB", history::OpenMode::read);
     const history::DaySpan span = *history::history_days(*h.db);
-    const fitting::HistoryRecord want = fitting::history_record(*h.db, history::load_tables().tables,
+    const fitting::HistoryRecord want = fitting::history_record(*h.db, *history::load_tables(),
                                                                 default_formula_set(), span.first, span.last, false);
     h.db.reset();
     feed.type("166").check([&] {
@@ -342,7 +342,7 @@ TEST_F(HistoryScreens, TheFairOddsLineLearnsFromTheHistory) {
     const history::DaySpan span = *history::history_days(*h.db);
     const int32_t day = span.first + (span.last - span.first) * 2 / 3;
     const fitting::HistoryLine line =
-        fitting::history_line(*h.db, history::load_tables().tables, default_formula_set(), day);
+        fitting::history_line(*h.db, *history::load_tables(), default_formula_set(), day);
     h.db.reset();
     ASSERT_GE(line.races, 30);
     copy_data_file("Y930823E.RA2");
@@ -395,7 +395,7 @@ TEST_F(HistoryScreens, CompareTwoSetsOverTheHistory) {
     ASSERT_TRUE(write_formula_file("RAILS.DML", rails, formula_description("RAILS.DML"), error)) << error;
     history::Opened h = history::open_history("HISTORY.DB", history::OpenMode::read);
     const history::DaySpan span = *history::history_days(*h.db);
-    const history::Tables tables = history::load_tables().tables;
+    const history::Tables tables = *history::load_tables();
     std::vector<ComparedSet> sides;
     for (const auto& [name, set] : {std::pair<std::string, FormulaSet>{"(built-in)", default_formula_set()},
                                     {"RAILS.DML", rails}}) {
