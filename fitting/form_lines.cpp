@@ -1,9 +1,7 @@
 #include "form_lines.h"
 
-#include <algorithm>
 #include <cmath>
 #include <map>
-#include <numeric>
 #include <utility>
 
 #include "form_features.h"
