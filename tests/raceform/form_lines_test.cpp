@@ -41,8 +41,9 @@ void make_history() {
     history::Opened h = history::open_history("HISTORY.DB", history::OpenMode::import);
     ASSERT_TRUE(h.db) << h.error;
     const history::RunsText t{"runs.csv", runs_csv()};
-    const history::TablesRead tables = history::load_tables();
-    ASSERT_EQ(history::import_texts(*h.db, std::span(&t, 1), tables.tables).refused, 0);
+    const Result<history::Tables> tables = history::load_tables();
+    ASSERT_TRUE(tables) << tables.error;
+    ASSERT_EQ(history::import_texts(*h.db, std::span(&t, 1), *tables).refused, 0);
 }
 
 class FormLines : public RaceFlow {
