@@ -60,6 +60,15 @@ std::string screen_text(std::string_view utf8) {
     return out;
 }
 
+// The dog's name without the box number the form puts before it
+// ("1 Velvet Rocket"); the name itself when it has none.
+std::string without_box(const std::string& name) {
+    std::size_t k = 0;
+    while (k < name.size() && name[k] >= '0' && name[k] <= '9') ++k;
+    if (k == 0 || k >= name.size() || name[k] != ' ') return name;
+    return trim(name.substr(k));
+}
+
 void hint(const std::string& text) {
     const std::string line = cell(text, WIDTH);
     PRINTW(line, HINT_ROW, 1);
@@ -93,6 +102,7 @@ std::vector<std::string> form_lines_rows(const history::DogRuns& dog) {
 
 void show_form_lines(const std::string& dog_name) {
     const Console cursor = console;
+    const int16_t under = wm.active_window;  // the list's window goes on after this one
     show_cursor(false);
     const std::string name = rtrim(dog_name);
     const int16_t colour = display.color_mode != 0 ? 31 : 15;
@@ -108,7 +118,9 @@ void show_form_lines(const std::string& dog_name) {
         if (!o.db) {
             message = o.error;
         } else {
-            Result<history::DogRuns> dog = history::dog_runs(*o.db, cp437_to_utf8(name));
+            // The name after the box, else as written (a name that starts with a number).
+            Result<history::DogRuns> dog = history::dog_runs(*o.db, cp437_to_utf8(without_box(name)));
+            if (dog && !dog->known && without_box(name) != name) dog = history::dog_runs(*o.db, cp437_to_utf8(name));
             if (!dog) message = dog.error;
             else if (dog->runs.empty()) message = "No Run of This Dog in the Run History.";
             else rows = form_lines_rows(*dog);
@@ -148,6 +160,7 @@ void show_form_lines(const std::string& dog_name) {
         top = to;
     }
     CLOSWIND(WINDOW, 1);
+    if (under >= 0) USEWIND(under);
     locate(cursor.row, cursor.col);
     show_cursor(cursor.cursor_visible);
 }

@@ -75,20 +75,23 @@ class FormLines : public RaceFlow {
 
 TEST_F(FormLines, RankingsShowTheRunsNewestFirstScrolledAndRestored) {
     make_history();
-    one_dog("TARGET DOG");
+    one_dog("3 TARGET DOG");  // the box before the name, as the form has it
     script_ext(F2);
     script_ext(scan::DOWN);
     script_ext(scan::END);
     script_ext(scan::PGUP);
     script_ext(scan::PGDN);
     script_ext(scan::HOME);
-    script_key(ESC);  // the window
-    script_key(ESC);  // the list
+    script_key(ESC);    // the window
+    script_key(ENTER);  // the list goes on: the dog's menu
+    script_key(ESC);
+    script_key(ESC);    // the list
     EXPECT_EQ(RANKVIEW(), Step::HandicapMenu);
-    ASSERT_EQ(waits.size(), 8u);
+    ASSERT_EQ(waits.size(), 10u);
+    EXPECT_TRUE(waits[8].shows("View/Update Entry"));
 
     const Snapshot& w = waits[1];
-    EXPECT_TRUE(w.shows("Form Lines of TARGET DOG"));
+    EXPECT_TRUE(w.shows("Form Lines of 3 TARGET DOG"));
     EXPECT_EQ(rtrim(w.text(4, 2, 78)),
               "Date     Track     Dist Grade Bx Fn  Time  Sect  Fig. Price Comment   Trainer");
     // Newest first; no price, no sectional, no figure are blanks.
