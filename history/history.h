@@ -100,12 +100,6 @@ enum class OpenMode {
     import,  // created when missing; written by import_runs
 };
 
-struct Opened {
-    DatabasePtr db;     // null when refused
-    std::string error;  // "HISTORY.DB: not a run history (...)" etc.; empty when opened
-    bool no_runs = false;  // refused as missing or empty: runs are to be imported first
-};
-
 // Opens a history.  Refused with the file's name and the reason, before
 // anything in it changes: anything but a regular file (a named pipe, a
 // folder; so are the log, index and journal beside it), a file that is not
@@ -117,7 +111,12 @@ struct Opened {
 // logging; a second program writing the same history is waited for (a few
 // seconds), then told.  Reading a damaged page later throws FatalError with
 // the file's name and the reason (never taken for the end of the rows).
-Opened open_history(const std::string& path, OpenMode mode);
+// The reason reads "HISTORY.DB: not a run history (...)" and the like.
+Result<DatabasePtr> open_history(const std::string& path, OpenMode mode);
+
+// Whether a refusal of open_history is that of a history missing or empty
+// when it was to be read: runs are to be imported first.
+bool no_runs_refusal(const std::string& error);
 
 // A copy of the history at `to`, made with SQLite's online backup (an
 // import running meanwhile is waited for, its transaction whole or not in

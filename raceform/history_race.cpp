@@ -203,12 +203,12 @@ std::optional<HistoryBuild> history_race() {
         return std::nullopt;
     }
     b.tables = std::move(*t);
-    history::Opened o = history::open_history(dos_path("HISTORY.DB"), history::OpenMode::read);
-    if (!o.db) {
+    Result<history::DatabasePtr> o = history::open_history(dos_path("HISTORY.DB"), history::OpenMode::read);
+    if (!o) {
         notice_line(o.error);
         return std::nullopt;
     }
-    b.db = std::move(o.db);
+    b.db = std::move(*o);
     const std::string date = race.race_date;
     if (!date_entered(date)) {
         notice_line("A Race from the Run History Needs Its Date.");
@@ -437,8 +437,8 @@ Step guide_race(const std::string& path) {
         CLOSWIND(8, 1);
         if (!yes) return Step::RaceLibrary;
     }
-    history::Opened o = history::open_history(dos_path("HISTORY.DB"), history::OpenMode::read);
-    if (!o.db) {
+    Result<history::DatabasePtr> o = history::open_history(dos_path("HISTORY.DB"), history::OpenMode::read);
+    if (!o) {
         notice_line(o.error);
         return Step::RaceLibrary;
     }
@@ -450,7 +450,7 @@ Step guide_race(const std::string& path) {
         {9, "Date (YYYY-MM-DD):", 10, false, !named, named ? history::iso_date(named->day) : ""},
         {11, "Race Number:", 2, true, !named, named ? std::to_string(named->race_no) : ""},
     };
-    if (!guide_race_form(fields, *t, *o.db, path)) return Step::RaceLibrary;
+    if (!guide_race_form(fields, *t, **o, path)) return Step::RaceLibrary;
     history::RaceRequest request;
     request.distance = std::stoi(fields[0].value);
     request.grade = fields[1].value;
@@ -458,7 +458,7 @@ Step guide_race(const std::string& path) {
     request.day = *history::parse_date(fields[3].value);
     request.race_no = history::race_number_of_key(fields[4].value);
     request.entries = std::move(entries);
-    history::DerivedRace d = history::derive_race(*o.db, request, *t);
+    history::DerivedRace d = history::derive_race(**o, request, *t);
     if (!d.error.empty()) {
         notice_line(d.error);
         return Step::RaceLibrary;

@@ -143,12 +143,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_history: %s\n", tables.error.c_str());
         return 1;
     }
-    history::Opened opened = history::open_history("HISTORY.DB", history::OpenMode::read);
-    if (!opened.db) {
+    Result<history::DatabasePtr> opened = history::open_history("HISTORY.DB", history::OpenMode::read);
+    if (!opened) {
         std::fprintf(stderr, "bench_history: %s\n", opened.error.c_str());
         return 1;
     }
-    history::Database& db = *opened.db;
+    history::Database& db = **opened;
     const history::DaySpan span = *history::history_days(db);
     std::printf("history: %zu races, %s to %s\n",
                 history::races_between(db, span.first, span.last, *tables).size(),
@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
         (void)card_lines(scored);
     }
     std::printf("a card of 100 races: %.3f s (goal: under 0.3 s)\n", seconds_since(start));
-    opened.db.reset();
+    opened->reset();
 
     // The pick list over 150,000 dogs: a history of one run each.
     {
@@ -201,14 +201,14 @@ int main(int argc, char** argv) {
         write("NAMES.CSV", text);
         fs::remove("NAMES.DB");
         if (!run({racecard, "--history-import", "NAMES.CSV", "--db", "NAMES.DB"}, seconds, peak_kb)) return 1;
-        history::Opened names_db = history::open_history("NAMES.DB", history::OpenMode::read);
+        Result<history::DatabasePtr> names_db = history::open_history("NAMES.DB", history::OpenMode::read);
         std::vector<double> per_key;
         std::size_t most = 0;
         for (int k = 0; k < 300; ++k) {
             const std::string& name = names[static_cast<std::size_t>(k * 499 % 150000)];
             for (std::size_t len = 0; len <= std::min<std::size_t>(name.size(), 12); ++len) {
                 const auto t0 = Clock::now();
-                const auto found = history::dog_names_starting(*names_db.db, name.substr(0, len), 500);
+                const auto found = history::dog_names_starting(**names_db, name.substr(0, len), 500);
                 per_key.push_back(seconds_since(t0) * 1000);
                 most = std::max(most, found.size());
             }

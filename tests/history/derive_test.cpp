@@ -113,11 +113,11 @@ TEST_F(DeriveTest, WeightIsKilogramsInWholePounds) {
     };
     for (const Case& c : {Case{"25.0", 55}, {"25.2", 56}, {"34.7", 77}, {"10", 22}, {"60", 132}}) {
         ScratchFolder inner;
-        Opened o = open_history("H.DB", OpenMode::import);
+        Result<DatabasePtr> o = open_history("H.DB", OpenMode::import);
         const RunsText t{"runs.csv", header + std::string("2020-01-01,Romford,1,400,A3,1,Jet,1,,,,,,") + c.kg + ",,\n"};
-        ASSERT_EQ(import_texts(*o.db, std::span(&t, 1), tables).refused, 0);
+        ASSERT_EQ(import_texts(**o, std::span(&t, 1), tables).refused, 0);
         RaceRequest r{"Romford", day("2020-02-01"), 1, 400, "A3", {{1, "Jet"}}};
-        EXPECT_EQ(derive_race(*o.db, r, tables).dogs.at(0).dog.weight, c.pounds) << c.kg;
+        EXPECT_EQ(derive_race(**o, r, tables).dogs.at(0).dog.weight, c.pounds) << c.kg;
     }
 }
 
@@ -177,11 +177,11 @@ TEST_F(DeriveTest, BeatenFavouriteByMarkOrShortestPrice) {
     };
     for (std::size_t k = 0; k < cases.size(); ++k) {
         ScratchFolder inner;
-        Opened o = open_history("H.DB", OpenMode::import);
+        Result<DatabasePtr> o = open_history("H.DB", OpenMode::import);
         const RunsText t{"runs.csv", header + std::string(cases[k].rows)};
-        ASSERT_EQ(import_texts(*o.db, std::span(&t, 1), tables).refused, 0) << k;
+        ASSERT_EQ(import_texts(**o, std::span(&t, 1), tables).refused, 0) << k;
         RaceRequest r{"R", day("2020-02-01"), 1, 400, "A3", {{1, "Jet"}}};
-        EXPECT_EQ(derive_race(*o.db, r, tables).dogs.at(0).dog.beaten_fav, cases[k].want) << k;
+        EXPECT_EQ(derive_race(**o, r, tables).dogs.at(0).dog.beaten_fav, cases[k].want) << k;
     }
 }
 

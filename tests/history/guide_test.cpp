@@ -290,9 +290,9 @@ TEST_F(GuideTest, AHistoryOfTheFirstVersionIsUpgradedWhenImportedInto) {
     ASSERT_EQ(open_history("HISTORY.DB", OpenMode::read).error, "");
     EXPECT_EQ(query("PRAGMA user_version"), "1");
     // ...and brought to this version by an import.
-    Opened o = open_history("HISTORY.DB", OpenMode::import);
+    Result<DatabasePtr> o = open_history("HISTORY.DB", OpenMode::import);
     ASSERT_EQ(o.error, "");
-    db = std::move(o.db);
+    db = std::move(*o);
     EXPECT_EQ(query("PRAGMA user_version"), "2");
     EXPECT_EQ(import_guide_text(std::string(HEADER) + ROWS).added, 6);
     EXPECT_EQ(query("SELECT count(*) FROM runs WHERE winner_time > 0"), "6");
@@ -372,9 +372,9 @@ TEST_F(GuideTest, AResultsRowTakesTheGuideRunsPlaceInEitherOrder) {
     // The other order, in a history of its own.
     db.reset();
     std::remove("HISTORY.DB");
-    Opened o = open_history("HISTORY.DB", OpenMode::import);
+    Result<DatabasePtr> o = open_history("HISTORY.DB", OpenMode::import);
     ASSERT_EQ(o.error, "");
-    db = std::move(o.db);
+    db = std::move(*o);
     ASSERT_EQ(import(results).added, 3);
     s = import_guide_text(guide);
     EXPECT_EQ(s.added, 4);
