@@ -9,6 +9,7 @@
 #include "../windows/scrdrv.h"
 #include "entry.h"
 #include "fieldhelp.h"
+#include "form_lines.h"
 #include "forms.h"
 
 namespace {
@@ -27,6 +28,8 @@ void form_background() {
 // dog's name, so the custom fields are reached only by moving up from it.
 void dog_after_field() {
     using namespace dog_field;
+    // F2 leaves the field for the form lines only: the help stays as it is.
+    if (editor.exit_flag && editor.exit_key.ch == 0 && editor.exit_key.scan == form_lines_scan) return;
     const int16_t from = editor.prev_field;
     int16_t& to = editor.cur_field;
     if (formula.time_weighting == "N") {
@@ -39,6 +42,18 @@ void dog_after_field() {
     FLDHELP(to);
 }
 
+// F2 on the dog form: the form lines of the dog named in it, then on with
+// the same field.
+void dog_before_check() {
+    const Key k = editor.exit_key;
+    if (k.ch == 0 && k.scan == form_lines_scan) {
+        show_form_lines(form.field_value[dog_field::NAME]);
+        editor.exit_flag = 0;
+        return;
+    }
+    dog_form_check();
+}
+
 }  // namespace
 
 const FormDescription race_form = {
@@ -46,7 +61,10 @@ const FormDescription race_form = {
 
 const FormDescription dog_form = {
     2,
-    [] { SETDOGF(display.color_mode); },
+    [] {
+        SETDOGF(display.color_mode);
+        form.exit_scans = std::string(1, static_cast<char>(form_lines_scan));  // the dog's form lines
+    },
     DOGDEF,
     DOGTOF,
     [] {
@@ -56,4 +74,4 @@ const FormDescription dog_form = {
     DOGFRF,
     form_background,
     dog_after_field,
-    dog_form_check};
+    dog_before_check};

@@ -13,6 +13,7 @@
 #include "../windows/picklist.h"
 #include "../windows/prompts.h"
 #include "../windows/window.h"
+#include "form_lines.h"
 #include "rankings.h"
 
 const char* const dog_menu_text[4] = {"", "View/Update Entry", "Delete Entry", "Return to Menu"};
@@ -60,7 +61,12 @@ Step RANKVIEW() {
         draw_list_screen();
         std::vector<std::string> items = list_items();
         std::string options = "S";
-        SCRLWIND(items, race.dog_count, options, rank_sel, 0);
+        // F2: the highlighted dog's form lines over the list.
+        SCRLWIND(items, race.dog_count, options, rank_sel, 0, [](int16_t key, int current) {
+            if (!is_form_lines_key(key)) return false;
+            show_form_lines(dog_table[current].dog_name);
+            return true;
+        });
         if (rank_sel == 0) return Step::HandicapMenu;
         // TAB on a list of one dog answers -1: that one dog is the choice.
         if (rank_sel < 1 || rank_sel > race.dog_count) rank_sel = 1;

@@ -125,16 +125,17 @@ void move_by(PickList& p, int step) {
 }  // namespace
 
 void SCRLWIND(const std::vector<std::string>& items, int16_t count, std::string& options, int16_t& selection,
-              int16_t hot_colour) {
+              int16_t hot_colour, const PickKey& other_key) {
     if (wm.active_window < 0) WINDERR(0);
     if (count >= 1 && items.size() < static_cast<size_t>(count) + 1) WINDERR(20, 1);
     if (count >= 1 && (selection < 1 || selection > count)) selection = 1;  // seen so while the list waits
     int chosen = selection;
-    scroll_list(count, [&items](int i) { return items[static_cast<size_t>(i)]; }, options, chosen, hot_colour);
+    scroll_list(count, [&items](int i) { return items[static_cast<size_t>(i)]; }, options, chosen, hot_colour, other_key);
     selection = static_cast<int16_t>(chosen);
 }
 
-void scroll_list(int count, const PickItem& item, std::string& options, int& selection, int16_t hot_colour) {
+void scroll_list(int count, const PickItem& item, std::string& options, int& selection, int16_t hot_colour,
+                 const PickKey& other_key) {
     // Hot-key letters are always drawn in their line's own attribute; the
     // program never asks for a colour of their own.
     (void)hot_colour;
@@ -178,6 +179,7 @@ void scroll_list(int count, const PickItem& item, std::string& options, int& sel
             return;
         }
         int16_t key = GETKEY();
+        if (other_key && key < 0 && other_key(key, p.cur)) continue;
         int step = 0;
         bool search_hit = false;
         switch (key) {
