@@ -284,11 +284,11 @@ struct DerivedRace {
     RaceData race;                 // track, date MM/DD/YY, race number, the dogs in entry order
     std::vector<DerivedDog> dogs;  // the same dogs, with their no-form marks
     int race_class = 0;            // the grade's class
-    std::string error;             // the request refused (unknown grade, no dogs, ...); then no dogs
 };
 
-// Every dog's form fields from its runs dated strictly before the day.
-DerivedRace derive_race(Database& db, const RaceRequest& request, const Tables& tables);
+// Every dog's form fields from its runs dated strictly before the day, or
+// why the request is refused (an unknown grade, no dogs, too many).
+Result<DerivedRace> derive_race(Database& db, const RaceRequest& request, const Tables& tables);
 
 // One earlier run of a dog as the derivation reads it.  Gathered from the
 // database by derive_race; a caller holding runs in memory may gather them

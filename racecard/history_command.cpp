@@ -324,8 +324,9 @@ int build_races(const std::vector<Planned>& planned, history::Database& db, cons
                 tracks_told.push_back(track);
                 if (std::string w = history::unknown_track(db, track); !w.empty()) say_error(p.where + ": " + w);
             }
-            d = history::derive_race(db, p.request, t);
-            error = d.error;
+            Result<history::DerivedRace> derived = history::derive_race(db, p.request, t);
+            if (derived) d = std::move(*derived);
+            else error = derived.error;
         }
         if (!error.empty()) {
             say_error(p.where + ": " + error);

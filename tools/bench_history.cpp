@@ -170,10 +170,14 @@ int main(int argc, char** argv) {
     int no_form = 0, dogs = 0;
     for (std::size_t k = 0; k < 200 && k < requests.size(); ++k) {
         const auto t0 = Clock::now();
-        history::DerivedRace d = history::derive_race(db, requests[k], *tables);
-        RaceData scored = scored_race(d.race, set, false);
+        Result<history::DerivedRace> d = history::derive_race(db, requests[k], *tables);
+        if (!d) {
+            std::fprintf(stderr, "bench_history: %s\n", d.error.c_str());
+            return 1;
+        }
+        RaceData scored = scored_race(d->race, set, false);
         one.push_back(seconds_since(t0) * 1000);
-        for (const auto& dog : d.dogs) no_form += dog.no_form, ++dogs;
+        for (const auto& dog : d->dogs) no_form += dog.no_form, ++dogs;
         if (scored.dogs.size() != 8) return 1;
     }
     std::sort(one.begin(), one.end());
@@ -181,8 +185,12 @@ int main(int argc, char** argv) {
                 one[one.size() / 2], one.back(), one.size(), no_form, dogs);
     start = Clock::now();
     for (std::size_t k = 0; k < 100; ++k) {
-        history::DerivedRace d = history::derive_race(db, requests[requests.size() - 1 - k], *tables);
-        RaceData scored = scored_race(d.race, set, false);
+        Result<history::DerivedRace> d = history::derive_race(db, requests[requests.size() - 1 - k], *tables);
+        if (!d) {
+            std::fprintf(stderr, "bench_history: %s\n", d.error.c_str());
+            return 1;
+        }
+        RaceData scored = scored_race(d->race, set, false);
         (void)card_lines(scored);
     }
     std::printf("a card of 100 races: %.3f s (goal: under 0.3 s)\n", seconds_since(start));

@@ -235,17 +235,17 @@ TEST_F(GuideTest, ARunAResultsFileHoldsStandsAgainstTheGuide) {
 TEST_F(GuideTest, TurnsOfARaceHeldInPartComeFromPositionsInRunningOnly) {
     ASSERT_EQ(import_guide_text(std::string(HEADER) + ROWS).added, 6);
     RaceRequest r{"Sandown Park", day("2027-01-05"), 1, 515, "Grade 5", {{1, "Alpha Bolt"}, {2, "Gamma Ray"}}};
-    const DerivedRace d = derive_race(*db, r, tables);
+    const Result<DerivedRace> d = derive_race(*db, r, tables);
     ASSERT_EQ(d.error, "");
-    EXPECT_EQ(d.dogs[0].dog.turns[1], 1);
-    EXPECT_EQ(d.dogs[0].dog.turns[2], 3);
-    EXPECT_EQ(d.dogs[0].dog.turns[3], 4);
+    EXPECT_EQ(d->dogs[0].dog.turns[1], 1);
+    EXPECT_EQ(d->dogs[0].dog.turns[2], 3);
+    EXPECT_EQ(d->dogs[0].dog.turns[3], 4);
     // Gamma Ray's last two runs: PIR 4, then none (with a first sectional none either).
-    EXPECT_EQ(d.dogs[1].dog.turns[1], 4);
-    EXPECT_EQ(d.dogs[1].dog.turns[2], 4);
-    EXPECT_EQ(d.dogs[0].dog.beaten_fav[0], 'N');
-    EXPECT_EQ(d.dogs[1].dog.shipper[0], 'Y');
-    EXPECT_EQ(d.dogs[0].dog.shipper[0], 'N');
+    EXPECT_EQ(d->dogs[1].dog.turns[1], 4);
+    EXPECT_EQ(d->dogs[1].dog.turns[2], 4);
+    EXPECT_EQ(d->dogs[0].dog.beaten_fav[0], 'N');
+    EXPECT_EQ(d->dogs[1].dog.shipper[0], 'Y');
+    EXPECT_EQ(d->dogs[0].dog.shipper[0], 'N');
 }
 
 TEST_F(GuideTest, TheRaceOfAGuidesFileName) {
