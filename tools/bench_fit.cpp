@@ -152,19 +152,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", tables.error.c_str());
         return 1;
     }
-    history::Opened opened = history::open_history("HISTORY.DB", history::OpenMode::read);
-    if (!opened.db) {
+    Result<history::DatabasePtr> opened = history::open_history("HISTORY.DB", history::OpenMode::read);
+    if (!opened) {
         std::fprintf(stderr, "%s\n", opened.error.c_str());
         return 1;
     }
-    const history::DaySpan span = *history::history_days(*opened.db);
+    const history::DaySpan span = *history::history_days(**opened);
     const std::vector<history::HistoryRace> all =
-        history::races_between(*opened.db, span.first, span.last, *tables);
+        history::races_between(**opened, span.first, span.last, *tables);
     const std::size_t from = all.size() > 100000 ? all.size() - 100000 : 0;
     const std::string from_date = history::iso_date(all[from].day);
     std::printf("history: %zu races from %s to %s\n", all.size(), history::iso_date(span.first).c_str(),
                 history::iso_date(span.last).c_str());
-    opened.db.reset();
+    opened->reset();
 
     const Measured record = run({racecard, "--history-report", "--from", from_date}, "record.out");
     std::printf("racecard --history-report --from %s: %.2f s, peak %.0f MB (status %d); %s\n", from_date.c_str(),
