@@ -58,8 +58,8 @@ Result<> add_model_columns(std::vector<std::string>& lines, const RaceView& race
     Result<history::Tables> tables = history::load_tables();
     if (!tables) return fail(tables.error);
     const std::string db_path = db.empty() ? in_folder + "HISTORY.DB" : db;
-    history::Opened opened = history::open_history(db_path, history::OpenMode::read);
-    if (!opened.db) return fail(opened.error + " (for the form model " + chosen + ")");
+    Result<history::DatabasePtr> opened = history::open_history(db_path, history::OpenMode::read);
+    if (!opened) return fail(opened.error + " (for the form model " + chosen + ")");
 
     const RankedRace ranked = rank_race(race);
     CardRace card;
@@ -78,7 +78,7 @@ Result<> add_model_columns(std::vector<std::string>& lines, const RaceView& race
         if (card.race_class == 0 && d.race_class > 0) card.race_class = static_cast<int>(d.race_class);
         card.runners.push_back(r);
     }
-    const Result<std::vector<double>> p = model_card_chances(*opened.db, *tables, *model, card);
+    const Result<std::vector<double>> p = model_card_chances(**opened, *tables, *model, card);
     if (!p) return fail(p.error);
     std::size_t start = 0;
     for (std::size_t k = 1; k < lines.size() && k < card.runners.size() + 2; ++k) start = std::max(start, lines[k].size());

@@ -63,12 +63,12 @@ HistoryLine cached_history_line(const std::string& path, const history::Tables& 
                       day};
     const auto found = kept_lines().find(key);
     if (found != kept_lines().end()) return found->second;
-    history::Opened opened = history::open_history(path, history::OpenMode::read);
-    if (!opened.db) {
+    Result<history::DatabasePtr> opened = history::open_history(path, history::OpenMode::read);
+    if (!opened) {
         error = opened.error;
         return {};
     }
-    HistoryLine line = history_line(*opened.db, tables, formula_set, day, progress);
+    HistoryLine line = history_line(**opened, tables, formula_set, day, progress);
     if (!line.stopped) kept_lines()[key] = line;
     return line;
 }

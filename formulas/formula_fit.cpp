@@ -104,8 +104,8 @@ void refuse(const std::string& reason) {
 void fit_set_to_history() {
     Result<history::Tables> tables = history::load_tables();
     if (!tables) return refuse(tables.error);
-    history::Opened opened = history::open_history("HISTORY.DB", history::OpenMode::read);
-    if (!opened.db) return refuse(history_refusal(opened));
+    Result<history::DatabasePtr> opened = history::open_history("HISTORY.DB", history::OpenMode::read);
+    if (!opened) return refuse(history_refusal(opened));
     Progress progress{"Fitting a Set"};
     progress.total = 1000;
     // The walk over the history is the first third of the work, the fit the rest.
@@ -113,7 +113,7 @@ void fit_set_to_history() {
     std::vector<fitting::FitRace> races;
     try {
         races = fitting::history_fit_races(
-            *opened.db, *tables, formula, stopped,
+            **opened, *tables, formula, stopped,
             [&](double done) { return !progress_step(progress, static_cast<long>(done * 333)); });
     } catch (const FatalError& e) {
         // A damaged page met midway: nothing is fitted to what was read.

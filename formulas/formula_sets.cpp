@@ -307,10 +307,10 @@ void compare_formulas() {
     if (::stat(history_file, &st) == 0) {
         // Over the run history: each set's record as Record over the History gives it.
         const Result<history::Tables> tables = history::load_tables();
-        history::Opened opened = history::open_history(history_file, history::OpenMode::read);
-        const std::string refusal = !tables ? tables.error : opened.db ? "" : history_refusal(opened);
+        Result<history::DatabasePtr> opened = history::open_history(history_file, history::OpenMode::read);
+        const std::string refusal = !tables ? tables.error : opened ? "" : history_refusal(opened);
         const std::optional<history::DaySpan> span =
-            refusal.empty() ? history::history_days(*opened.db) : std::nullopt;
+            refusal.empty() ? history::history_days(**opened) : std::nullopt;
         if (!refusal.empty() || !span) {
             show_message("HISTORY NOT READ", {refusal.empty() ? "The run history HISTORY.DB holds no race." : refusal});
             return;
@@ -320,7 +320,7 @@ void compare_formulas() {
             Progress progress{"Reading the History for " + formula_set_name(name)};
             progress.total = 1000;
             const fitting::HistoryRecord r = fitting::history_record(
-                *opened.db, *tables, set, span->first, span->last, false,
+                **opened, *tables, set, span->first, span->last, false,
                 [&](double done) { return !progress_step(progress, static_cast<long>(done * 1000)); });
             progress_clear();
             if (r.stopped) return;

@@ -85,6 +85,9 @@ std::string refused(const std::string& name, const std::string& reason) {
     return name + ": " + reason;
 }
 
+// The end of the refusal to read a history that is missing or empty.
+const std::string import_first = " (import runs first: racecard --history-import)";
+
 // One value of a query, or the reason it could not be had.
 Result<int64_t> query_int(Database& db, const char* sql) {
     sqlite3_stmt* s = nullptr;
@@ -287,12 +290,11 @@ Result<Done> integrity_check(Database& db) {
     return Done{};
 }
 
-Result<DatabasePtr> open_checked(const std::string& path, OpenMode mode, bool& no_runs) {
+Result<DatabasePtr> open_checked(const std::string& path, OpenMode mode) {
     const Result<bool> present = check_files(path);
     if (!present) return fail(present.error);
     if (!*present && mode == OpenMode::read) {
-        no_runs = true;
-        return fail(refused(path, "no such run history (import runs first: racecard --history-import)"));
+        return fail(refused(path, "no such run history" + import_first));
     }
     // An empty file may be made a history (one just created); anything else
     // must be an SQLite database to be opened at all.
@@ -356,8 +358,7 @@ Result<DatabasePtr> open_checked(const std::string& path, OpenMode mode, bool& n
     if (!tables) return fail(refused(path, "damaged (" + tables.error + ")"));
     if (*app == 0 && *tables == 0) {
         if (mode == OpenMode::read) {
-            no_runs = true;
-            return fail(refused(path, "an empty run history (import runs first: racecard --history-import)"));
+            return fail(refused(path, "an empty run history" + import_first));
         }
         std::string e = exec(*db, "PRAGMA journal_mode=WAL");
         if (e.empty()) e = exec(*db, "BEGIN IMMEDIATE");
@@ -458,12 +459,12 @@ std::string column_text(sqlite3_stmt* s, int k) {
              : std::string();
 }
 
-Opened open_history(const std::string& path, OpenMode mode) {
-    Opened out;
-    Result<DatabasePtr> db = open_checked(path, mode, out.no_runs);
-    if (db) out.db = std::move(*db);
-    else out.error = db.error;
-    return out;
+Result<DatabasePtr> open_history(const std::string& path, OpenMode mode) {
+    return open_checked(path, mode);
+}
+
+bool no_runs_refusal(const std::string& error) {
+    return error.ends_with(import_first);
 }
 
 Result<Done> backup_history(Database& db, const std::string& to) {

@@ -197,21 +197,14 @@ DerivedDog derive_dog(const RaceContext& race, const Entry& entry, std::span<con
     return out;
 }
 
-DerivedRace derive_race(Database& db, const RaceRequest& request, const Tables& tables) {
+Result<DerivedRace> derive_race(Database& db, const RaceRequest& request, const Tables& tables) {
     DerivedRace out;
     out.race_class = grade_class(tables, request.grade);
-    if (out.race_class == 0) {
-        out.error = "the grade \"" + std::string(trimmed(request.grade)) + "\" is not in the grade table (GRADES.CSV)";
-        return out;
-    }
-    if (request.entries.empty()) {
-        out.error = "a race needs at least one dog";
-        return out;
-    }
-    if (request.entries.size() > static_cast<std::size_t>(MAX_DOGS)) {
-        out.error = "a race holds at most " + std::to_string(MAX_DOGS) + " dogs";
-        return out;
-    }
+    if (out.race_class == 0)
+        return fail("the grade \"" + std::string(trimmed(request.grade)) + "\" is not in the grade table (GRADES.CSV)");
+    if (request.entries.empty()) return fail("a race needs at least one dog");
+    if (request.entries.size() > static_cast<std::size_t>(MAX_DOGS))
+        return fail("a race holds at most " + std::to_string(MAX_DOGS) + " dogs");
     RaceContext context;
     context.track_id = id_by_key(db, db.track_by_key, "SELECT id FROM tracks WHERE name_key = ?1", request.track);
     context.distance = request.distance;

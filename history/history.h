@@ -100,12 +100,6 @@ enum class OpenMode {
     import,  // created when missing; written by import_runs
 };
 
-struct Opened {
-    DatabasePtr db;     // null when refused
-    std::string error;  // "HISTORY.DB: not a run history (...)" etc.; empty when opened
-    bool no_runs = false;  // refused as missing or empty: runs are to be imported first
-};
-
 // Opens a history.  Refused with the file's name and the reason, before
 // anything in it changes: anything but a regular file (a named pipe, a
 // folder; so are the log, index and journal beside it), a file that is not
@@ -117,7 +111,12 @@ struct Opened {
 // logging; a second program writing the same history is waited for (a few
 // seconds), then told.  Reading a damaged page later throws FatalError with
 // the file's name and the reason (never taken for the end of the rows).
-Opened open_history(const std::string& path, OpenMode mode);
+// The reason reads "HISTORY.DB: not a run history (...)" and the like.
+Result<DatabasePtr> open_history(const std::string& path, OpenMode mode);
+
+// Whether a refusal of open_history is that of a history missing or empty
+// when it was to be read: runs are to be imported first.
+bool no_runs_refusal(const std::string& error);
 
 // A copy of the history at `to`, made with SQLite's online backup (an
 // import running meanwhile is waited for, its transaction whole or not in
@@ -285,11 +284,11 @@ struct DerivedRace {
     RaceData race;                 // track, date MM/DD/YY, race number, the dogs in entry order
     std::vector<DerivedDog> dogs;  // the same dogs, with their no-form marks
     int race_class = 0;            // the grade's class
-    std::string error;             // the request refused (unknown grade, no dogs, ...); then no dogs
 };
 
-// Every dog's form fields from its runs dated strictly before the day.
-DerivedRace derive_race(Database& db, const RaceRequest& request, const Tables& tables);
+// Every dog's form fields from its runs dated strictly before the day, or
+// why the request is refused (an unknown grade, no dogs, too many).
+Result<DerivedRace> derive_race(Database& db, const RaceRequest& request, const Tables& tables);
 
 // One earlier run of a dog as the derivation reads it.  Gathered from the
 // database by derive_race; a caller holding runs in memory may gather them

@@ -224,8 +224,8 @@ std::string import_run_history() {
         fault_notice("The Runs Were Not Imported: " + tables.error);
         return "";
     }
-    history::Opened opened = history::open_history("HISTORY.DB", history::OpenMode::import);
-    if (!opened.db) {
+    Result<history::DatabasePtr> opened = history::open_history("HISTORY.DB", history::OpenMode::import);
+    if (!opened) {
         fault_notice("The Runs Were Not Imported: " + opened.error);
         return "";
     }
@@ -233,7 +233,7 @@ std::string import_run_history() {
     Progress progress{"Importing " + shown, 1000};
     const std::string paths[] = {file};
     const history::ImportSummary s = history::import_runs(
-        *opened.db, paths, *tables, [&](double done) { return !progress_step(progress, static_cast<long>(done * 1000)); });
+        **opened, paths, *tables, [&](double done) { return !progress_step(progress, static_cast<long>(done * 1000)); });
     if (progress.drawn >= 0) progress_clear();
     if (!s.error.empty()) {
         fault_notice("The Runs Were Not Imported: " + s.error);
@@ -251,7 +251,7 @@ std::string import_run_history() {
     return file;
 }
 
-std::string history_refusal(const history::Opened& opened) {
-    if (!opened.no_runs) return opened.error;
+std::string history_refusal(const Result<history::DatabasePtr>& opened) {
+    if (!history::no_runs_refusal(opened.error)) return opened.error;
     return opened.error + ". Runs are imported here too: Race Library, 6 Import Run History";
 }

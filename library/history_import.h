@@ -11,4 +11,4 @@ std::string import_run_history();
 
 // The refusal of a screen that reads the run history when it cannot be
 // opened; a missing or empty history also names this screen's menu item.
-std::string history_refusal(const history::Opened& opened);
+std::string history_refusal(const Result<history::DatabasePtr>& opened);

@@ -69,9 +69,9 @@ FormulaSet formula_set(const Options& o) {
 }
 
 history::DatabasePtr opened(const Options& o) {
-    history::Opened h = history::open_history(history_path(o.db), history::OpenMode::read);
-    if (!h.db) fatal(h.error);
-    return std::move(h.db);
+    Result<history::DatabasePtr> h = history::open_history(history_path(o.db), history::OpenMode::read);
+    if (!h) fatal(h.error);
+    return std::move(*h);
 }
 
 int history_report(const Options& o) {

@@ -117,12 +117,12 @@ std::vector<std::string> import_files(const std::vector<std::string>& named) {
 
 int import_history(const Options& o) {
     const history::Tables t = tables();
-    history::Opened opened = history::open_history(locate(o.db), history::OpenMode::import);
-    if (!opened.db) fatal(opened.error);
+    Result<history::DatabasePtr> opened = history::open_history(locate(o.db), history::OpenMode::import);
+    if (!opened) fatal(opened.error);
     history::ImportOptions options;
     options.date_order = given_date_order(o.day_first, o.month_first);
     options.replace = o.replace;
-    const history::ImportSummary s = history::import_runs(*opened.db, import_files(o.files), t, {}, options);
+    const history::ImportSummary s = history::import_runs(**opened, import_files(o.files), t, {}, options);
     if (!s.error.empty()) fatal(s.error);
     for (const history::RowRefusal& r : s.refusals)
         say_error(history::refusal_text(r) + (r.line == 0 ? both_orders_advice(r.reason) : ""));
@@ -152,11 +152,11 @@ int import_history(const Options& o) {
 
 // A copy of the history, whole and checked, made while it may be in use.
 int backup_history(const Options& o) {
-    history::Opened opened = history::open_history(locate(o.db), history::OpenMode::read);
-    if (!opened.db) fatal(opened.error);
+    Result<history::DatabasePtr> opened = history::open_history(locate(o.db), history::OpenMode::read);
+    if (!opened) fatal(opened.error);
     // The copy's name found as the folder spells it, as the history's is.
     const std::string to = locate(o.backup);
-    const Result<Done> made = history::backup_history(*opened.db, to);
+    const Result<Done> made = history::backup_history(**opened, to);
     if (!made) fatal(made.error);
     out("copied: " + locate(o.db) + " to " + to + "\n");
     return 0;
@@ -324,8 +324,9 @@ int build_races(const std::vector<Planned>& planned, history::Database& db, cons
                 tracks_told.push_back(track);
                 if (std::string w = history::unknown_track(db, track); !w.empty()) say_error(p.where + ": " + w);
             }
-            d = history::derive_race(db, p.request, t);
-            error = d.error;
+            Result<history::DerivedRace> derived = history::derive_race(db, p.request, t);
+            if (derived) d = std::move(*derived);
+            else error = derived.error;
         }
         if (!error.empty()) {
             say_error(p.where + ": " + error);
@@ -404,9 +405,9 @@ int build_from_history(const Options& o) {
     if (!read) fatal(read.error);
     const std::string& text = *read;
     const std::vector<Planned> card = card_races(o.files[0], text, t, given_date_order(o.day_first, o.month_first));
-    history::Opened opened = history::open_history(locate(o.db), history::OpenMode::read);
-    if (!opened.db) fatal(opened.error);
-    return build_races(card, *opened.db, t, set, o);
+    Result<history::DatabasePtr> opened = history::open_history(locate(o.db), history::OpenMode::read);
+    if (!opened) fatal(opened.error);
+    return build_races(card, **opened, t, set, o);
 }
 
 // The race of each guide: its track, date and number from the file name
@@ -423,11 +424,11 @@ int build_from_guides(const Options& o) {
     if (!o.race.empty() && (race_no = history::race_number_of_key(o.race)) == 0)
         fatal("--race " + o.race + ": a race number is 1 to 99");
     const std::vector<std::string> guides = import_files(o.files);
-    history::Opened opened = history::open_history(locate(o.db), history::OpenMode::import);
-    if (!opened.db) fatal(opened.error);
+    Result<history::DatabasePtr> opened = history::open_history(locate(o.db), history::OpenMode::import);
+    if (!opened) fatal(opened.error);
     history::ImportOptions options;
     options.date_order = given_date_order(o.day_first, o.month_first);
-    const history::ImportSummary s = history::import_runs(*opened.db, guides, t, {}, options);
+    const history::ImportSummary s = history::import_runs(**opened, guides, t, {}, options);
     if (!s.error.empty()) fatal(s.error);
     for (const history::RowRefusal& r : s.refusals) say_error(history::refusal_text(r));
     for (const history::RowRefusal& r : s.drops) say_error(history::refusal_text(r) + " (value dropped)");
@@ -464,7 +465,7 @@ int build_from_guides(const Options& o) {
         }
         planned.push_back(std::move(p));
     }
-    const int status = build_races(planned, *opened.db, t, set, o);
+    const int status = build_races(planned, **opened, t, set, o);
     return s.refused ? 1 : status;
 }
 

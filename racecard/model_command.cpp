@@ -64,11 +64,11 @@ struct Loaded {
     history::DaySpan span;
 };
 Loaded load(const Options& o, const history::Tables& t, const std::optional<int32_t>& last) {
-    history::Opened opened = history::open_history(o.db, history::OpenMode::read);
-    if (!opened.db) fatal(opened.error);
-    const std::optional<history::DaySpan> span = history::history_days(*opened.db);
+    Result<history::DatabasePtr> opened = history::open_history(o.db, history::OpenMode::read);
+    if (!opened) fatal(opened.error);
+    const std::optional<history::DaySpan> span = history::history_days(**opened);
     if (!span) fatal(o.db + ": the history holds no race");
-    Result<history::RunsSnapshot> h = history::load_runs(*opened.db, t, last.value_or(span->last));
+    Result<history::RunsSnapshot> h = history::load_runs(**opened, t, last.value_or(span->last));
     if (!h) fatal(h.error);
     return {std::move(*h), *span};
 }

@@ -114,13 +114,13 @@ void show_form_lines(const std::string& dog_name) {
     if (!dos_exists("HISTORY.DB")) {
         message = "No Run History (HISTORY.DB) in This Folder.";
     } else {
-        history::Opened o = history::open_history(dos_path("HISTORY.DB"), history::OpenMode::read);
-        if (!o.db) {
+        Result<history::DatabasePtr> o = history::open_history(dos_path("HISTORY.DB"), history::OpenMode::read);
+        if (!o) {
             message = o.error;
         } else {
             // The name after the box, else as written (a name that starts with a number).
-            Result<history::DogRuns> dog = history::dog_runs(*o.db, cp437_to_utf8(without_box(name)));
-            if (dog && !dog->known && without_box(name) != name) dog = history::dog_runs(*o.db, cp437_to_utf8(name));
+            Result<history::DogRuns> dog = history::dog_runs(**o, cp437_to_utf8(without_box(name)));
+            if (dog && !dog->known && without_box(name) != name) dog = history::dog_runs(**o, cp437_to_utf8(name));
             if (!dog) message = dog.error;
             else if (dog->runs.empty()) message = "No Run of This Dog in the Run History.";
             else rows = form_lines_rows(*dog);

@@ -203,12 +203,12 @@ std::optional<HistoryBuild> history_race() {
         return std::nullopt;
     }
     b.tables = std::move(*t);
-    history::Opened o = history::open_history(dos_path("HISTORY.DB"), history::OpenMode::read);
-    if (!o.db) {
+    Result<history::DatabasePtr> o = history::open_history(dos_path("HISTORY.DB"), history::OpenMode::read);
+    if (!o) {
         notice_line(o.error);
         return std::nullopt;
     }
-    b.db = std::move(o.db);
+    b.db = std::move(*o);
     const std::string date = race.race_date;
     if (!date_entered(date)) {
         notice_line("A Race from the Run History Needs Its Date.");
@@ -281,26 +281,26 @@ Step history_dog(const HistoryBuild& b) {
                 show_names();
             });
         const std::string chosen = !name ? "" : picked >= 0 ? names[static_cast<std::size_t>(picked)] : trim(*name);
-        history::DerivedRace d;
+        Result<history::DerivedRace> d = history::DerivedRace{};
         if (fault.empty() && !chosen.empty()) try {
                 history::RaceRequest request{b.track, b.day, race.race_no, b.distance, b.grade, {{box, chosen}}};
                 d = history::derive_race(*b.db, request, b.tables);
             } catch (const FatalError& e) {
                 fault = e.what();
             }
-        if (!fault.empty()) d.error = fault;  // a damaged history ends the build with its reason
-        if (!name && d.error.empty()) continue;
-        if (chosen.empty() && d.error.empty()) {
+        if (!fault.empty()) d = fail(fault);  // a damaged history ends the build with its reason
+        if (!name && d) continue;
+        if (chosen.empty() && d) {
             WINDBEEP();
             continue;
         }
-        if (!d.error.empty()) {
+        if (!d) {
             CLOSWIND(12, 1);
             notice_line(d.error);
             return finish();
         }
         CLOSWIND(12, 1);
-        work_dog = working_copy(d.dogs[0].dog);
+        work_dog = working_copy(d->dogs[0].dog);
         const Step next = filled_dog();
         return next == Step::NewDog ? Step::HistoryDog : next;
     }
@@ -437,8 +437,8 @@ Step guide_race(const std::string& path) {
         CLOSWIND(8, 1);
         if (!yes) return Step::RaceLibrary;
     }
-    history::Opened o = history::open_history(dos_path("HISTORY.DB"), history::OpenMode::read);
-    if (!o.db) {
+    Result<history::DatabasePtr> o = history::open_history(dos_path("HISTORY.DB"), history::OpenMode::read);
+    if (!o) {
         notice_line(o.error);
         return Step::RaceLibrary;
     }
@@ -450,7 +450,7 @@ Step guide_race(const std::string& path) {
         {9, "Date (YYYY-MM-DD):", 10, false, !named, named ? history::iso_date(named->day) : ""},
         {11, "Race Number:", 2, true, !named, named ? std::to_string(named->race_no) : ""},
     };
-    if (!guide_race_form(fields, *t, *o.db, path)) return Step::RaceLibrary;
+    if (!guide_race_form(fields, *t, **o, path)) return Step::RaceLibrary;
     history::RaceRequest request;
     request.distance = std::stoi(fields[0].value);
     request.grade = fields[1].value;
@@ -458,15 +458,15 @@ Step guide_race(const std::string& path) {
     request.day = *history::parse_date(fields[3].value);
     request.race_no = history::race_number_of_key(fields[4].value);
     request.entries = std::move(entries);
-    history::DerivedRace d = history::derive_race(*o.db, request, *t);
-    if (!d.error.empty()) {
+    Result<history::DerivedRace> d = history::derive_race(**o, request, *t);
+    if (!d) {
         notice_line(d.error);
         return Step::RaceLibrary;
     }
     const std::size_t track_width =
         static_cast<std::size_t>(field_record(race_field_table()[race_field::TRACK - 1]).length);
-    d.race.track_name = fixed_text(d.race.track_name, track_width);
-    RaceData built = scored_race(std::move(d.race), formula, false);
+    d->race.track_name = fixed_text(d->race.track_name, track_width);
+    RaceData built = scored_race(std::move(d->race), formula, false);
     built.race_stamp = formula.formula_stamp;
     load_race_value(built, "");
     keep_working_race();

@@ -91,11 +91,11 @@ struct Opened {
 std::optional<Opened> open_here() {
     Result<history::Tables> tables = history::load_tables();
     if (!tables) return refuse(tables.error), std::nullopt;
-    history::Opened opened = history::open_history("HISTORY.DB", history::OpenMode::read);
-    if (!opened.db) return refuse(history_refusal(opened)), std::nullopt;
-    const std::optional<history::DaySpan> span = history::history_days(*opened.db);
+    Result<history::DatabasePtr> opened = history::open_history("HISTORY.DB", history::OpenMode::read);
+    if (!opened) return refuse(history_refusal(opened)), std::nullopt;
+    const std::optional<history::DaySpan> span = history::history_days(**opened);
     if (!span) return refuse("The run history HISTORY.DB holds no race."), std::nullopt;
-    return Opened{std::move(*tables), std::move(opened.db), *span};
+    return Opened{std::move(*tables), std::move(*opened), *span};
 }
 
 // The races of the whole history with their features, the bar from 0 to

@@ -31,16 +31,16 @@ void refuse(const std::string& reason) {
 void history_record_screen() {
     Result<history::Tables> tables = history::load_tables();
     if (!tables) return refuse(tables.error);
-    history::Opened opened = history::open_history("HISTORY.DB", history::OpenMode::read);
-    if (!opened.db) return refuse(history_refusal(opened));
+    Result<history::DatabasePtr> opened = history::open_history("HISTORY.DB", history::OpenMode::read);
+    if (!opened) return refuse(history_refusal(opened));
     std::optional<history::DaySpan> span;
     Progress progress{"Reading the History"};
     progress.total = 1000;
     fitting::HistoryRecord record;
     try {
-        span = history::history_days(*opened.db);
+        span = history::history_days(**opened);
         if (!span) return refuse("The run history HISTORY.DB holds no race.");
-        record = fitting::history_record(*opened.db, *tables, formula, span->first, span->last, false,
+        record = fitting::history_record(**opened, *tables, formula, span->first, span->last, false,
                                          [&](double done) { return !progress_step(progress, static_cast<long>(done * 1000)); });
     } catch (const FatalError& e) {
         // A damaged page met midway: the record is not shown from what was read.

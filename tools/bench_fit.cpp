@@ -31,43 +31,14 @@
 #include "platform/dosfile.h"
 #include "tools/simulated_history.h"
 #include "tools/simulated_races.h"
+#include "tools/bench_command.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-struct Measured {
-    int status = -1;
-    double seconds = 0;
-    long peak_kb = 0;
-};
-
-// A command run with its output sent to a file, timed, its peak memory read.
-Measured run(const std::vector<std::string>& args, const std::string& output) {
-    const Clock::time_point start = Clock::now();
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!std::freopen(output.c_str(), "w", stdout)) _exit(126);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    Measured m;
-    m.seconds = seconds_since(start);
-    m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    m.peak_kb = usage.ru_maxrss;
-    return m;
-}
+using bench::Clock;
+using bench::Measured;
+using bench::run;
+using bench::seconds_since;
 
 std::string first_line_with(const std::string& file, const std::string& key) {
     std::FILE* f = std::fopen(file.c_str(), "r");
@@ -152,19 +123,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", tables.error.c_str());
         return 1;
     }
-    history::Opened opened = history::open_history("HISTORY.DB", history::OpenMode::read);
-    if (!opened.db) {
+    Result<history::DatabasePtr> opened = history::open_history("HISTORY.DB", history::OpenMode::read);
+    if (!opened) {
         std::fprintf(stderr, "%s\n", opened.error.c_str());
         return 1;
     }
-    const history::DaySpan span = *history::history_days(*opened.db);
+    const history::DaySpan span = *history::history_days(**opened);
     const std::vector<history::HistoryRace> all =
-        history::races_between(*opened.db, span.first, span.last, *tables);
+        history::races_between(**opened, span.first, span.last, *tables);
     const std::size_t from = all.size() > 100000 ? all.size() - 100000 : 0;
     const std::string from_date = history::iso_date(all[from].day);
     std::printf("history: %zu races from %s to %s\n", all.size(), history::iso_date(span.first).c_str(),
                 history::iso_date(span.last).c_str());
-    opened.db.reset();
+    opened->reset();
 
     const Measured record = run({racecard, "--history-report", "--from", from_date}, "record.out");
     std::printf("racecard --history-report --from %s: %.2f s, peak %.0f MB (status %d); %s\n", from_date.c_str(),

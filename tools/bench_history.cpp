@@ -143,12 +143,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_history: %s\n", tables.error.c_str());
         return 1;
     }
-    history::Opened opened = history::open_history("HISTORY.DB", history::OpenMode::read);
-    if (!opened.db) {
+    Result<history::DatabasePtr> opened = history::open_history("HISTORY.DB", history::OpenMode::read);
+    if (!opened) {
         std::fprintf(stderr, "bench_history: %s\n", opened.error.c_str());
         return 1;
     }
-    history::Database& db = *opened.db;
+    history::Database& db = **opened;
     const history::DaySpan span = *history::history_days(db);
     std::printf("history: %zu races, %s to %s\n",
                 history::races_between(db, span.first, span.last, *tables).size(),
@@ -170,10 +170,14 @@ int main(int argc, char** argv) {
     int no_form = 0, dogs = 0;
     for (std::size_t k = 0; k < 200 && k < requests.size(); ++k) {
         const auto t0 = Clock::now();
-        history::DerivedRace d = history::derive_race(db, requests[k], *tables);
-        RaceData scored = scored_race(d.race, set, false);
+        Result<history::DerivedRace> d = history::derive_race(db, requests[k], *tables);
+        if (!d) {
+            std::fprintf(stderr, "bench_history: %s\n", d.error.c_str());
+            return 1;
+        }
+        RaceData scored = scored_race(d->race, set, false);
         one.push_back(seconds_since(t0) * 1000);
-        for (const auto& dog : d.dogs) no_form += dog.no_form, ++dogs;
+        for (const auto& dog : d->dogs) no_form += dog.no_form, ++dogs;
         if (scored.dogs.size() != 8) return 1;
     }
     std::sort(one.begin(), one.end());
@@ -181,12 +185,16 @@ int main(int argc, char** argv) {
                 one[one.size() / 2], one.back(), one.size(), no_form, dogs);
     start = Clock::now();
     for (std::size_t k = 0; k < 100; ++k) {
-        history::DerivedRace d = history::derive_race(db, requests[requests.size() - 1 - k], *tables);
-        RaceData scored = scored_race(d.race, set, false);
+        Result<history::DerivedRace> d = history::derive_race(db, requests[requests.size() - 1 - k], *tables);
+        if (!d) {
+            std::fprintf(stderr, "bench_history: %s\n", d.error.c_str());
+            return 1;
+        }
+        RaceData scored = scored_race(d->race, set, false);
         (void)card_lines(scored);
     }
     std::printf("a card of 100 races: %.3f s (goal: under 0.3 s)\n", seconds_since(start));
-    opened.db.reset();
+    opened->reset();
 
     // The pick list over 150,000 dogs: a history of one run each.
     {
@@ -201,14 +209,14 @@ int main(int argc, char** argv) {
         write("NAMES.CSV", text);
         fs::remove("NAMES.DB");
         if (!run({racecard, "--history-import", "NAMES.CSV", "--db", "NAMES.DB"}, seconds, peak_kb)) return 1;
-        history::Opened names_db = history::open_history("NAMES.DB", history::OpenMode::read);
+        Result<history::DatabasePtr> names_db = history::open_history("NAMES.DB", history::OpenMode::read);
         std::vector<double> per_key;
         std::size_t most = 0;
         for (int k = 0; k < 300; ++k) {
             const std::string& name = names[static_cast<std::size_t>(k * 499 % 150000)];
             for (std::size_t len = 0; len <= std::min<std::size_t>(name.size(), 12); ++len) {
                 const auto t0 = Clock::now();
-                const auto found = history::dog_names_starting(*names_db.db, name.substr(0, len), 500);
+                const auto found = history::dog_names_starting(**names_db, name.substr(0, len), 500);
                 per_key.push_back(seconds_since(t0) * 1000);
                 most = std::max(most, found.size());
             }

@@ -92,12 +92,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", tables.error.c_str());
         return 1;
     }
-    history::Opened opened = history::open_history(db, history::OpenMode::read);
-    if (!opened.db) {
+    Result<history::DatabasePtr> opened = history::open_history(db, history::OpenMode::read);
+    if (!opened) {
         std::fprintf(stderr, "%s\n", opened.error.c_str());
         return 1;
     }
-    const history::DaySpan span = *history::history_days(*opened.db);
+    const history::DaySpan span = *history::history_days(**opened);
     std::string error;
     Clock::time_point start = Clock::now();
     const fitting::HistoryLine first =
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     (void)again;
 
     const fitting::HistoryRecord record =
-        fitting::history_record(*opened.db, *tables, default_formula_set(), span.first, span.last, false);
+        fitting::history_record(**opened, *tables, default_formula_set(), span.first, span.last, false);
     start = Clock::now();
     const market::ReplayFigures replay = market::replay_stakes(record.races, {});
     const double replay_s = seconds_since(start);

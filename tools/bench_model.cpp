@@ -22,43 +22,14 @@
 #include <vector>
 
 #include "tools/form_history.h"
+#include "tools/bench_command.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-struct Measured {
-    int status = -1;
-    double seconds = 0;
-    long peak_kb = 0;
-};
-
-// A command run with its output sent to a file, timed, its peak memory read.
-Measured run(const std::vector<std::string>& args, const std::string& output) {
-    const Clock::time_point start = Clock::now();
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!std::freopen(output.c_str(), "w", stdout)) _exit(126);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    Measured m;
-    m.seconds = seconds_since(start);
-    m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    m.peak_kb = usage.ru_maxrss;
-    return m;
-}
+using bench::Clock;
+using bench::Measured;
+using bench::run;
+using bench::seconds_since;
 
 std::vector<std::string> lines_of(const std::string& file) {
     std::vector<std::string> out;

@@ -123,12 +123,13 @@ TEST_F(RecordTest, RunnersAreInBoxOrderWithTheFormsOfBuildARaceFromHistory) {
         request.distance = race.distance;
         request.grade = race.grade;
         for (const WalkedRunner& r : race.runners) request.entries.push_back({r.box, r.dog});
-        const history::DerivedRace one = history::derive_race(*db, request, tables);
+        const Result<history::DerivedRace> one = history::derive_race(*db, request, tables);
         EXPECT_EQ(one.error, "");
-        EXPECT_EQ(one.dogs.size(), race.runners.size());
-        for (std::size_t k = 0; k < one.dogs.size() && k < race.runners.size(); ++k) {
-            EXPECT_EQ(one.dogs[k].dog, race.runners[k].derived.dog) << race.track << " " << race.day << " " << k;
-            EXPECT_EQ(one.dogs[k].no_form, race.runners[k].derived.no_form);
+        if (!one) return true;
+        EXPECT_EQ(one->dogs.size(), race.runners.size());
+        for (std::size_t k = 0; k < one->dogs.size() && k < race.runners.size(); ++k) {
+            EXPECT_EQ(one->dogs[k].dog, race.runners[k].derived.dog) << race.track << " " << race.day << " " << k;
+            EXPECT_EQ(one->dogs[k].no_form, race.runners[k].derived.no_form);
         }
         return true;
     });

@@ -108,9 +108,9 @@ TEST_F(PartialRaces, AHistoryOfTheFirstVersionIsWalkedAsItStands) {
         " ALTER TABLE runs DROP COLUMN sectional3; PRAGMA user_version = 1";
     ASSERT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
     sqlite3_close(h);
-    history::Opened o = history::open_history("HISTORY.DB", history::OpenMode::read);
+    Result<history::DatabasePtr> o = history::open_history("HISTORY.DB", history::OpenMode::read);
     ASSERT_EQ(o.error, "");
-    Result<history::RunsSnapshot> snap = history::load_runs(*o.db, tables, day("2026-12-31"));
+    Result<history::RunsSnapshot> snap = history::load_runs(**o, tables, day("2026-12-31"));
     ASSERT_TRUE(snap) << snap.error;
     EXPECT_EQ(snap->races.size(), 3u);
     for (const history::SnapshotRace& r : snap->races) EXPECT_FALSE(r.partial);

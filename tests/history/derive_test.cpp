@@ -17,7 +17,7 @@ struct DeriveTest : HistoryTest {
         ASSERT_EQ(s.refused, 0) << refusal_text(s.refusals[0]);
     }
 
-    DerivedRace race(const char* date, std::vector<Entry> entries, const char* track = "Romford", int distance = 400,
+    Result<DerivedRace> race(const char* date, std::vector<Entry> entries, const char* track = "Romford", int distance = 400,
                      const char* grade = "A3") {
         RaceRequest r;
         r.track = track;
@@ -30,9 +30,9 @@ struct DeriveTest : HistoryTest {
     }
 
     DerivedDog one(const char* date, const char* name, const char* track = "Romford", int distance = 400) {
-        DerivedRace r = race(date, {{3, name}}, track, distance);
+        Result<DerivedRace> r = race(date, {{3, name}}, track, distance);
         EXPECT_EQ(r.error, "");
-        return r.dogs.empty() ? DerivedDog{} : r.dogs[0];
+        return !r || r->dogs.empty() ? DerivedDog{} : r->dogs[0];
     }
 };
 
@@ -113,11 +113,13 @@ TEST_F(DeriveTest, WeightIsKilogramsInWholePounds) {
     };
     for (const Case& c : {Case{"25.0", 55}, {"25.2", 56}, {"34.7", 77}, {"10", 22}, {"60", 132}}) {
         ScratchFolder inner;
-        Opened o = open_history("H.DB", OpenMode::import);
+        Result<DatabasePtr> o = open_history("H.DB", OpenMode::import);
         const RunsText t{"runs.csv", header + std::string("2020-01-01,Romford,1,400,A3,1,Jet,1,,,,,,") + c.kg + ",,\n"};
-        ASSERT_EQ(import_texts(*o.db, std::span(&t, 1), tables).refused, 0);
+        ASSERT_EQ(import_texts(**o, std::span(&t, 1), tables).refused, 0);
         RaceRequest r{"Romford", day("2020-02-01"), 1, 400, "A3", {{1, "Jet"}}};
-        EXPECT_EQ(derive_race(*o.db, r, tables).dogs.at(0).dog.weight, c.pounds) << c.kg;
+        const Result<DerivedRace> d = derive_race(**o, r, tables);
+        ASSERT_TRUE(d) << d.error;
+        EXPECT_EQ(d->dogs.at(0).dog.weight, c.pounds) << c.kg;
     }
 }
 
@@ -177,11 +179,13 @@ TEST_F(DeriveTest, BeatenFavouriteByMarkOrShortestPrice) {
     };
     for (std::size_t k = 0; k < cases.size(); ++k) {
         ScratchFolder inner;
-        Opened o = open_history("H.DB", OpenMode::import);
+        Result<DatabasePtr> o = open_history("H.DB", OpenMode::import);
         const RunsText t{"runs.csv", header + std::string(cases[k].rows)};
-        ASSERT_EQ(import_texts(*o.db, std::span(&t, 1), tables).refused, 0) << k;
+        ASSERT_EQ(import_texts(**o, std::span(&t, 1), tables).refused, 0) << k;
         RaceRequest r{"R", day("2020-02-01"), 1, 400, "A3", {{1, "Jet"}}};
-        EXPECT_EQ(derive_race(*o.db, r, tables).dogs.at(0).dog.beaten_fav, cases[k].want) << k;
+        const Result<DerivedRace> d = derive_race(**o, r, tables);
+        ASSERT_TRUE(d) << d.error;
+        EXPECT_EQ(d->dogs.at(0).dog.beaten_fav, cases[k].want) << k;
     }
 }
 
@@ -226,28 +230,29 @@ TEST_F(DeriveTest, ShipperLastRacedAndTheNamesAsTheCardSpellsThem) {
     add("2020-01-01,Hove,1,400,A3,1,Swift Jet,1,,,,,,,,\n"
         "2020-01-15,ROMFORD,1,400,A3,1,Swift Jet,1,,,,,,,,\n"
         "2020-01-20,Hove,1,400,A3,1,Blue Bolt,1,,,,,,,,\n");
-    DerivedRace r = race("2020-02-01", {{4, "SWIFT JET"}, {7, "blue bolt"}}, "romford");
+    Result<DerivedRace> r = race("2020-02-01", {{4, "SWIFT JET"}, {7, "blue bolt"}}, "romford");
     ASSERT_EQ(r.error, "");
-    ASSERT_EQ(r.dogs.size(), 2u);
-    EXPECT_EQ(r.dogs[0].dog.dog_name, "4 SWIFT JET                  ");
-    EXPECT_EQ(r.dogs[0].dog.box, 4);
-    EXPECT_EQ(r.dogs[0].dog.shipper, "N");
-    EXPECT_EQ(r.dogs[0].dog.last_raced, "01/15/20");
-    EXPECT_EQ(r.dogs[1].dog.dog_name.substr(0, 11), "7 blue bolt");
-    EXPECT_EQ(r.dogs[1].dog.shipper, "Y") << "no run at Romford";
-    EXPECT_EQ(r.dogs[1].dog.last_raced, "01/20/20");
-    for (const DerivedDog& d : r.dogs)
+    ASSERT_EQ(r->dogs.size(), 2u);
+    EXPECT_EQ(r->dogs[0].dog.dog_name, "4 SWIFT JET                  ");
+    EXPECT_EQ(r->dogs[0].dog.box, 4);
+    EXPECT_EQ(r->dogs[0].dog.shipper, "N");
+    EXPECT_EQ(r->dogs[0].dog.last_raced, "01/15/20");
+    EXPECT_EQ(r->dogs[1].dog.dog_name.substr(0, 11), "7 blue bolt");
+    EXPECT_EQ(r->dogs[1].dog.shipper, "Y") << "no run at Romford";
+    EXPECT_EQ(r->dogs[1].dog.last_raced, "01/20/20");
+    for (const DerivedDog& d : r->dogs)
         for (int k = 1; k <= 3; ++k) {
             EXPECT_EQ(d.dog.custom_yn[k], "N");
             EXPECT_EQ(d.dog.custom_num[k], 0);
         }
-    EXPECT_EQ(r.race.track_name, "romford");
-    EXPECT_EQ(r.race.race_date, "02/01/20");
-    EXPECT_EQ(r.race.race_no, 5);
-    EXPECT_EQ(r.race.dogs, (std::vector<DogRecord>{r.dogs[0].dog, r.dogs[1].dog}));
+    EXPECT_EQ(r->race.track_name, "romford");
+    EXPECT_EQ(r->race.race_date, "02/01/20");
+    EXPECT_EQ(r->race.race_no, 5);
+    EXPECT_EQ(r->race.dogs, (std::vector<DogRecord>{r->dogs[0].dog, r->dogs[1].dog}));
     // A long name is cut to 29 with its box.
-    EXPECT_EQ(race("2020-02-01", {{12, "A Very Long Greyhound Name Indeed"}}).dogs[0].dog.dog_name,
-              "12 A Very Long Greyhound Name");
+    const Result<DerivedRace> long_name = race("2020-02-01", {{12, "A Very Long Greyhound Name Indeed"}});
+    ASSERT_TRUE(long_name) << long_name.error;
+    EXPECT_EQ(long_name->dogs[0].dog.dog_name, "12 A Very Long Greyhound Name");
 }
 
 TEST_F(DeriveTest, ADogWithNoEarlierRunHasNoForm) {

@@ -74,13 +74,13 @@ TEST_F(FileSafety, ADamagedHistoryIsNeitherReadAsHealthyNorWrittenInto) {
     std::string zeroed = sound;
     std::fill(zeroed.begin() + 60 * 4096, zeroed.begin() + 61 * 4096, '\0');
     write_file("HISTORY.DB", zeroed);
-    Opened reader = open_history("HISTORY.DB", OpenMode::read);
-    ASSERT_TRUE(reader.db) << reader.error;
-    const std::string message = fatal_message([&] { runners_read(*reader.db, tables); });
+    Result<DatabasePtr> reader = open_history("HISTORY.DB", OpenMode::read);
+    ASSERT_TRUE(reader) << reader.error;
+    const std::string message = fatal_message([&] { runners_read(**reader, tables); });
     EXPECT_EQ(message.substr(0, 20), "HISTORY.DB: damaged ") << message;
-    reader.db.reset();
-    Opened writer = open_history("HISTORY.DB", OpenMode::import);
-    EXPECT_FALSE(writer.db);
+    reader->reset();
+    Result<DatabasePtr> writer = open_history("HISTORY.DB", OpenMode::import);
+    EXPECT_FALSE(writer);
     EXPECT_EQ(writer.error.substr(0, 20), "HISTORY.DB: damaged ") << writer.error;
     EXPECT_NE(writer.error.find("nothing was imported"), std::string::npos) << writer.error;
     EXPECT_EQ(read_file("HISTORY.DB"), zeroed);
@@ -97,8 +97,8 @@ TEST_F(FileSafety, ADamagedHistoryIsNeitherReadAsHealthyNorWrittenInto) {
         write_file("HISTORY.DB", flipped);
         const std::string verdict = sql_on("HISTORY.DB", "PRAGMA integrity_check");
         write_file("HISTORY.DB", flipped);  // as it was before the look
-        Opened w = open_history("HISTORY.DB", OpenMode::import);
-        if (w.db) {
+        Result<DatabasePtr> w = open_history("HISTORY.DB", OpenMode::import);
+        if (w) {
             EXPECT_EQ(verdict, "ok") << "byte " << at << ": imported into a damaged file";
         } else {
             ++refused;
@@ -133,7 +133,7 @@ TEST_F(FileSafety, ADamagedHistoryIsNeitherReadAsHealthyNorWrittenInto) {
     ASSERT_FALSE(index_flipped.empty()) << "no flip of the index that only the whole check sees";
     write_file("HISTORY.DB", index_flipped);
     writer = open_history("HISTORY.DB", OpenMode::import);
-    EXPECT_FALSE(writer.db);
+    EXPECT_FALSE(writer);
     EXPECT_EQ(writer.error.substr(0, 20), "HISTORY.DB: damaged ") << writer.error;
     EXPECT_EQ(read_file("HISTORY.DB"), index_flipped);
 }
@@ -150,8 +150,8 @@ TEST_F(FileSafety, AFileWithTheMarkButOtherTablesIsLeftAsItIs) {
     const std::string before = read_file("MARKED.DB");
     ASSERT_EQ(before[18], 1);
     for (OpenMode mode : {OpenMode::import, OpenMode::read}) {
-        Opened o = open_history("MARKED.DB", mode);
-        EXPECT_FALSE(o.db);
+        Result<DatabasePtr> o = open_history("MARKED.DB", mode);
+        EXPECT_FALSE(o);
         EXPECT_EQ(o.error, "MARKED.DB: not a run history (its tables are not a run history's)");
     }
     EXPECT_EQ(read_file("MARKED.DB"), before);
@@ -198,8 +198,8 @@ TEST_F(FileSafety, ALogThatIsNotTheFilesOwnIsNeverApplied) {
         "HISTORY.DB: HISTORY.DB-wal beside it is older than the file: a log of another copy of it (a copy restored "
         "over it?), not applied. Move HISTORY.DB-wal and HISTORY.DB-shm away to use the history as the file holds it";
     for (OpenMode mode : {OpenMode::import, OpenMode::read}) {
-        Opened o = open_history("HISTORY.DB", mode);
-        EXPECT_FALSE(o.db);
+        Result<DatabasePtr> o = open_history("HISTORY.DB", mode);
+        EXPECT_FALSE(o);
         EXPECT_EQ(o.error, refusal);
     }
     EXPECT_EQ(read_file("HISTORY.DB"), restored);
@@ -207,16 +207,16 @@ TEST_F(FileSafety, ALogThatIsNotTheFilesOwnIsNeverApplied) {
     // Moved away as the message says: the history as restored.
     fs::remove("HISTORY.DB-wal");
     fs::remove("HISTORY.DB-shm");
-    Opened o = open_history("HISTORY.DB", OpenMode::read);
-    ASSERT_TRUE(o.db) << o.error;
-    o.db.reset();
+    Result<DatabasePtr> o = open_history("HISTORY.DB", OpenMode::read);
+    ASSERT_TRUE(o) << o.error;
+    o->reset();
     EXPECT_EQ(sql_on("HISTORY.DB", "SELECT count(*) FROM sources WHERE name LIKE 'after the copy%'"), "0");
 
     // The history's own log, the file older than it: applied.
     ASSERT_TRUE(killed_writer(false));
     o = open_history("HISTORY.DB", OpenMode::read);
-    ASSERT_TRUE(o.db) << o.error;
-    o.db.reset();
+    ASSERT_TRUE(o) << o.error;
+    o->reset();
     EXPECT_EQ(sql_on("HISTORY.DB", "SELECT count(*) FROM sources WHERE name LIKE 'after the copy%'"), "1");
     EXPECT_FALSE(file_exists("HISTORY.DB-wal"));
 
@@ -225,8 +225,8 @@ TEST_F(FileSafety, ALogThatIsNotTheFilesOwnIsNeverApplied) {
     ASSERT_TRUE(killed_writer(true));
     ASSERT_GT(fs::file_size("HISTORY.DB-wal"), 32u);
     o = open_history("HISTORY.DB", OpenMode::import);
-    ASSERT_TRUE(o.db) << o.error;
-    o.db.reset();
+    ASSERT_TRUE(o) << o.error;
+    o->reset();
     EXPECT_EQ(sql_on("HISTORY.DB", "SELECT count(*) FROM sources WHERE name LIKE 'after the copy%'"), "2");
     EXPECT_EQ(sql_on("HISTORY.DB", "PRAGMA integrity_check"), "ok");
 }
@@ -256,10 +256,10 @@ TEST_F(FileSafety, AReadOnlyHistoryIsReadAndLeavesNothingBehind) {
     import("date,track,race,dog,box,finish\n2020-02-15,R,1,A,1,1\n2020-02-15,R,1,B,2,2\n");
     db.reset();
     const auto read_leaves_nothing = [&](const char* what) {
-        Opened o = open_history("HISTORY.DB", OpenMode::read);
-        ASSERT_TRUE(o.db) << what << ": " << o.error;
-        EXPECT_EQ(runners_read(*o.db, tables), 2u) << what;
-        o.db.reset();
+        Result<DatabasePtr> o = open_history("HISTORY.DB", OpenMode::read);
+        ASSERT_TRUE(o) << what << ": " << o.error;
+        EXPECT_EQ(runners_read(**o, tables), 2u) << what;
+        o->reset();
         EXPECT_FALSE(file_exists("HISTORY.DB-wal")) << what;
         EXPECT_FALSE(file_exists("HISTORY.DB-shm")) << what;
     };
@@ -277,9 +277,9 @@ TEST_F(FileSafety, AReadOnlyHistoryIsReadAndLeavesNothingBehind) {
         ::close(pipe_ends[0]);
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
         std::string report;
-        Opened o = open_history("HISTORY.DB", OpenMode::read);
-        report += o.db ? "read " + std::to_string(runners_read(*o.db, tables)) : "refused: " + o.error;
-        o.db.reset();
+        Result<DatabasePtr> o = open_history("HISTORY.DB", OpenMode::read);
+        report += o ? "read " + std::to_string(runners_read(**o, tables)) : "refused: " + o.error;
+        o.value.reset();  // closed (or never opened) before the import is tried
         report += "\n" + open_history("HISTORY.DB", OpenMode::import).error;
         report += "\n" + open_history("NEW.DB", OpenMode::import).error;
         const ssize_t n = ::write(pipe_ends[1], report.data(), report.size());
@@ -310,9 +310,9 @@ TEST_F(FileSafety, ABackupIsAWholeCopyThatStandsAlone) {
     EXPECT_FALSE(file_exists("COPY.DB-wal"));
     const std::string copy = read_file("COPY.DB");
     EXPECT_EQ(copy[18], 1);  // a rollback journal: the file alone is the history
-    Opened o = open_history("COPY.DB", OpenMode::read);
-    ASSERT_TRUE(o.db) << o.error;
-    EXPECT_EQ(runners_read(*o.db, tables), 2u);
+    Result<DatabasePtr> o = open_history("COPY.DB", OpenMode::read);
+    ASSERT_TRUE(o) << o.error;
+    EXPECT_EQ(runners_read(**o, tables), 2u);
     EXPECT_EQ(backup_history(*db, "HISTORY.DB").error, "HISTORY.DB: the run history itself; a copy goes to another file");
     ASSERT_EQ(::mkfifo("PIPE.DB", 0600), 0);
     EXPECT_EQ(backup_history(*db, "PIPE.DB").error, "PIPE.DB: not a regular file (a named pipe)");

@@ -235,17 +235,17 @@ TEST_F(GuideTest, ARunAResultsFileHoldsStandsAgainstTheGuide) {
 TEST_F(GuideTest, TurnsOfARaceHeldInPartComeFromPositionsInRunningOnly) {
     ASSERT_EQ(import_guide_text(std::string(HEADER) + ROWS).added, 6);
     RaceRequest r{"Sandown Park", day("2027-01-05"), 1, 515, "Grade 5", {{1, "Alpha Bolt"}, {2, "Gamma Ray"}}};
-    const DerivedRace d = derive_race(*db, r, tables);
+    const Result<DerivedRace> d = derive_race(*db, r, tables);
     ASSERT_EQ(d.error, "");
-    EXPECT_EQ(d.dogs[0].dog.turns[1], 1);
-    EXPECT_EQ(d.dogs[0].dog.turns[2], 3);
-    EXPECT_EQ(d.dogs[0].dog.turns[3], 4);
+    EXPECT_EQ(d->dogs[0].dog.turns[1], 1);
+    EXPECT_EQ(d->dogs[0].dog.turns[2], 3);
+    EXPECT_EQ(d->dogs[0].dog.turns[3], 4);
     // Gamma Ray's last two runs: PIR 4, then none (with a first sectional none either).
-    EXPECT_EQ(d.dogs[1].dog.turns[1], 4);
-    EXPECT_EQ(d.dogs[1].dog.turns[2], 4);
-    EXPECT_EQ(d.dogs[0].dog.beaten_fav[0], 'N');
-    EXPECT_EQ(d.dogs[1].dog.shipper[0], 'Y');
-    EXPECT_EQ(d.dogs[0].dog.shipper[0], 'N');
+    EXPECT_EQ(d->dogs[1].dog.turns[1], 4);
+    EXPECT_EQ(d->dogs[1].dog.turns[2], 4);
+    EXPECT_EQ(d->dogs[0].dog.beaten_fav[0], 'N');
+    EXPECT_EQ(d->dogs[1].dog.shipper[0], 'Y');
+    EXPECT_EQ(d->dogs[0].dog.shipper[0], 'N');
 }
 
 TEST_F(GuideTest, TheRaceOfAGuidesFileName) {
@@ -290,9 +290,9 @@ TEST_F(GuideTest, AHistoryOfTheFirstVersionIsUpgradedWhenImportedInto) {
     ASSERT_EQ(open_history("HISTORY.DB", OpenMode::read).error, "");
     EXPECT_EQ(query("PRAGMA user_version"), "1");
     // ...and brought to this version by an import.
-    Opened o = open_history("HISTORY.DB", OpenMode::import);
+    Result<DatabasePtr> o = open_history("HISTORY.DB", OpenMode::import);
     ASSERT_EQ(o.error, "");
-    db = std::move(o.db);
+    db = std::move(*o);
     EXPECT_EQ(query("PRAGMA user_version"), "2");
     EXPECT_EQ(import_guide_text(std::string(HEADER) + ROWS).added, 6);
     EXPECT_EQ(query("SELECT count(*) FROM runs WHERE winner_time > 0"), "6");
@@ -372,9 +372,9 @@ TEST_F(GuideTest, AResultsRowTakesTheGuideRunsPlaceInEitherOrder) {
     // The other order, in a history of its own.
     db.reset();
     std::remove("HISTORY.DB");
-    Opened o = open_history("HISTORY.DB", OpenMode::import);
+    Result<DatabasePtr> o = open_history("HISTORY.DB", OpenMode::import);
     ASSERT_EQ(o.error, "");
-    db = std::move(o.db);
+    db = std::move(*o);
     ASSERT_EQ(import(results).added, 3);
     s = import_guide_text(guide);
     EXPECT_EQ(s.added, 4);

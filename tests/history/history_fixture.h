@@ -21,9 +21,9 @@ struct HistoryTest : ::testing::Test {
             history::read_tables(source_data_folder() + "/GRADES.CSV", source_data_folder() + "/COMMENTS.CSV");
         ASSERT_EQ(t.error, "");
         tables = std::move(*t);
-        history::Opened o = history::open_history("HISTORY.DB", history::OpenMode::import);
+        Result<history::DatabasePtr> o = history::open_history("HISTORY.DB", history::OpenMode::import);
         ASSERT_EQ(o.error, "");
-        db = std::move(o.db);
+        db = std::move(*o);
     }
 
     history::ImportSummary import(const std::string& text, const std::string& name = "runs.csv") {

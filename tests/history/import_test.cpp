@@ -63,14 +63,14 @@ TEST_F(HistoryTest, EveryColumnNameIsTakenInAnyOrderAndCase) {
         std::vector<std::string> dated = cells;
         const std::string text = line(header) + line(cells);
         ScratchFolder inner;
-        Opened o = open_history("H.DB", OpenMode::import);
-        ASSERT_TRUE(o.db) << o.error;
+        Result<DatabasePtr> o = open_history("H.DB", OpenMode::import);
+        ASSERT_TRUE(o) << o.error;
         const RunsText t{"runs.csv", text};
-        const ImportSummary s = import_texts(*o.db, std::span(&t, 1), tables);
+        const ImportSummary s = import_texts(**o, std::span(&t, 1), tables);
         ASSERT_EQ(s.refused, 0) << k << ": " << (s.refusals.empty() ? "" : refusal_text(s.refusals[0]));
         EXPECT_EQ(s.added, 1) << k;
         EXPECT_TRUE(s.unknown_columns.empty()) << k << ": " << s.unknown_columns[0];
-        const auto races = races_between(*o.db, day("2020-02-15"), day("2020-02-15"), tables);
+        const auto races = races_between(**o, day("2020-02-15"), day("2020-02-15"), tables);
         ASSERT_EQ(races.size(), 1u) << k;
         const HistoryRace& r = races[0];
         EXPECT_EQ(r.track, "Romford");
@@ -397,8 +397,8 @@ TEST_F(HistoryTest, AStoppedImportKeepsNothing) {
 
 TEST_F(HistoryTest, ForeignAndDamagedFilesAreRefusedAndKept) {
     write_file("NOTES.DB", "these are my notes, not a database\n");
-    Opened o = open_history("NOTES.DB", OpenMode::import);
-    EXPECT_FALSE(o.db);
+    Result<DatabasePtr> o = open_history("NOTES.DB", OpenMode::import);
+    EXPECT_FALSE(o);
     EXPECT_EQ(o.error, "NOTES.DB: not a run history (not an SQLite database)");
     EXPECT_EQ(read_file("NOTES.DB"), "these are my notes, not a database\n");
 
@@ -418,7 +418,7 @@ TEST_F(HistoryTest, ForeignAndDamagedFilesAreRefusedAndKept) {
     for (std::size_t k = 100; k < bytes.size(); ++k) bytes[k] = static_cast<char>(k * 7);
     write_file("BROKEN.DB", bytes);
     o = open_history("BROKEN.DB", OpenMode::import);
-    EXPECT_FALSE(o.db);
+    EXPECT_FALSE(o);
     EXPECT_EQ(o.error.substr(0, 20), "BROKEN.DB: damaged (") << o.error;
     EXPECT_EQ(read_file("BROKEN.DB"), bytes);
 
@@ -429,30 +429,30 @@ TEST_F(HistoryTest, ForeignAndDamagedFilesAreRefusedAndKept) {
 
 TEST_F(HistoryTest, ASecondWriterWaitsOrIsTold) {
     import("date,track,race,dog,box,finish\n2020-02-15,R,1,A,1,1\n");
-    Opened other = open_history("HISTORY.DB", OpenMode::import);
-    ASSERT_TRUE(other.db) << other.error;
+    Result<DatabasePtr> other = open_history("HISTORY.DB", OpenMode::import);
+    ASSERT_TRUE(other) << other.error;
     sqlite3* h = nullptr;
     sqlite3_open("HISTORY.DB", &h);
     ASSERT_EQ(sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     // Told, when the first writer holds on past the wait.
-    set_busy_wait(*other.db, 100);
+    set_busy_wait(**other, 100);
     const RunsText t{"b.csv", "date,track,race,dog,box,finish\n2020-02-15,R,1,B,2,2\n"};
-    ImportSummary s = import_texts(*other.db, std::span(&t, 1), tables);
+    ImportSummary s = import_texts(**other, std::span(&t, 1), tables);
     EXPECT_EQ(s.error, "HISTORY.DB: another program is writing this run history; try again when it is done");
     // Waited for, when it finishes in time; a reader meanwhile sees the history as it was.
-    Opened reader = open_history("HISTORY.DB", OpenMode::read);
-    ASSERT_TRUE(reader.db) << reader.error;
-    set_busy_wait(*other.db, 5000);
+    Result<DatabasePtr> reader = open_history("HISTORY.DB", OpenMode::read);
+    ASSERT_TRUE(reader) << reader.error;
+    set_busy_wait(**other, 5000);
     std::thread finish([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
     });
-    s = import_texts(*other.db, std::span(&t, 1), tables);
+    s = import_texts(**other, std::span(&t, 1), tables);
     finish.join();
     sqlite3_close(h);
     EXPECT_EQ(s.error, "");
     EXPECT_EQ(s.added, 1);
-    EXPECT_EQ(races_between(*reader.db, day("2020-02-15"), day("2020-02-15"), tables)[0].runners.size(), 2u);
+    EXPECT_EQ(races_between(**reader, day("2020-02-15"), day("2020-02-15"), tables)[0].runners.size(), 2u);
 }
 
 TEST_F(HistoryTest, DogNamesForAPickList) {

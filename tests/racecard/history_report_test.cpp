@@ -53,10 +53,10 @@ TEST_F(HistoryCommands, TheRecordIsThatOfTheRacesBuiltOneByOne) {
     // would give a tie in rating to the winner).
     Result<history::Tables> t = history::load_tables();
     ASSERT_EQ(t.error, "");
-    history::Opened h = history::open_history("HISTORY.DB", history::OpenMode::read);
-    ASSERT_TRUE(h.db) << h.error;
-    const history::DaySpan span = *history::history_days(*h.db);
-    const std::vector<history::HistoryRace> races = history::races_between(*h.db, span.first, span.last, *t);
+    Result<history::DatabasePtr> h = history::open_history("HISTORY.DB", history::OpenMode::read);
+    ASSERT_TRUE(h) << h.error;
+    const history::DaySpan span = *history::history_days(**h);
+    const std::vector<history::HistoryRace> races = history::races_between(**h, span.first, span.last, *t);
     std::string card = "track,date,race_no,distance,grade,box,dog\n";
     for (const history::HistoryRace& r : races)
         for (auto it = r.runners.begin(); it != r.runners.end(); ++it)
@@ -212,10 +212,10 @@ TEST_F(HistoryCommands, TheFitsVerdictAndForce) {
 // that day as its split, named in one line on top of the card.
 TEST_F(HistoryCommands, TheLineOfARaceIsTheHistorysBeforeItsDay) {
     Result<history::Tables> t = history::load_tables();
-    history::Opened h = history::open_history("HISTORY.DB", history::OpenMode::read);
-    ASSERT_TRUE(h.db) << h.error;
-    const history::DaySpan span = *history::history_days(*h.db);
-    const std::vector<history::HistoryRace> races = history::races_between(*h.db, span.first, span.last, *t);
+    Result<history::DatabasePtr> h = history::open_history("HISTORY.DB", history::OpenMode::read);
+    ASSERT_TRUE(h) << h.error;
+    const history::DaySpan span = *history::history_days(**h);
+    const std::vector<history::HistoryRace> races = history::races_between(**h, span.first, span.last, *t);
     // A race of the history's second half with a graded class.
     const history::HistoryRace* race = nullptr;
     for (const history::HistoryRace& r : races)
@@ -231,7 +231,7 @@ TEST_F(HistoryCommands, TheLineOfARaceIsTheHistorysBeforeItsDay) {
     std::map<std::string, std::string> report;
     for (const std::string& l : lines_of(split.out))
         if (l.find(": ") != std::string::npos) report[l.substr(0, l.find(':'))] = l.substr(l.find(": ") + 2);
-    const fitting::HistoryLine line = fitting::history_line(*h.db, *t, default_formula_set(), race->day);
+    const fitting::HistoryLine line = fitting::history_line(**h, *t, default_formula_set(), race->day);
     ASSERT_GE(line.races, min_fit_races);
     EXPECT_LT(line.last_day, race->day);
     EXPECT_EQ(significant_figure(line.fits.rating_beta, 6), report.at("beta"));

@@ -38,12 +38,12 @@ std::string runs_csv() {
 }
 
 void make_history() {
-    history::Opened h = history::open_history("HISTORY.DB", history::OpenMode::import);
-    ASSERT_TRUE(h.db) << h.error;
+    Result<history::DatabasePtr> h = history::open_history("HISTORY.DB", history::OpenMode::import);
+    ASSERT_TRUE(h) << h.error;
     const history::RunsText t{"runs.csv", runs_csv()};
     const Result<history::Tables> tables = history::load_tables();
     ASSERT_TRUE(tables) << tables.error;
-    ASSERT_EQ(history::import_texts(*h.db, std::span(&t, 1), *tables).refused, 0);
+    ASSERT_EQ(history::import_texts(**h, std::span(&t, 1), *tables).refused, 0);
 }
 
 class FormLines : public RaceFlow {

@@ -23,11 +23,11 @@ struct FormModelScreens : ShellTest {
         form_history::Options o;
         o.runs = 12000;
         o.races_per_meeting = 3;
-        history::Opened h = history::open_history("HISTORY.DB", history::OpenMode::import);
-        ASSERT_TRUE(h.db) << h.error;
+        Result<history::DatabasePtr> h = history::open_history("HISTORY.DB", history::OpenMode::import);
+        ASSERT_TRUE(h) << h.error;
         const history::RunsText t{"runs.csv", form_history::history_csv(o)};
         const Result<history::Tables> tables = history::load_tables();
-        ASSERT_EQ(history::import_texts(*h.db, std::span(&t, 1), *tables).refused, 0);
+        ASSERT_EQ(history::import_texts(**h, std::span(&t, 1), *tables).refused, 0);
     }
 };
 

@@ -28,10 +28,10 @@ struct HistoryFile : ShellTest {
         o.tracks = 2;
         o.dogs_per_track = 60;
         {
-            history::Opened h = history::open_history("HISTORY.DB", history::OpenMode::import);
-            ASSERT_TRUE(h.db) << h.error;
+            Result<history::DatabasePtr> h = history::open_history("HISTORY.DB", history::OpenMode::import);
+            ASSERT_TRUE(h) << h.error;
             const history::RunsText t{"runs.csv", simulated::history_csv(o)};
-            ASSERT_EQ(history::import_texts(*h.db, std::span(&t, 1), *history::load_tables()).refused, 0);
+            ASSERT_EQ(history::import_texts(**h, std::span(&t, 1), *history::load_tables()).refused, 0);
         }
         std::string bytes = read_file("HISTORY.DB");
         ASSERT_GT(bytes.size(), 61u * 4096);
@@ -72,13 +72,13 @@ TEST_F(HistoryFile, ANamedPipeAsTheHistoryIsRefusedByName) {
 // form.
 TEST_F(HistoryFile, ADamagedPageEndsTheRaceBuiltFromTheHistory) {
     {
-        history::Opened h = history::open_history("HISTORY.DB", history::OpenMode::import);
-        ASSERT_TRUE(h.db) << h.error;
+        Result<history::DatabasePtr> h = history::open_history("HISTORY.DB", history::OpenMode::import);
+        ASSERT_TRUE(h) << h.error;
         const history::RunsText t{"runs.csv",
                                   "date,track,race,distance,grade,trap,dog,position,time\n"
                                   "2020-02-01,Romford,1,280,A3,1,Swift Jet,1st,16.20\n"
                                   "2020-02-01,Romford,1,280,A3,2,Swan Lake,2nd,16.40\n"};
-        ASSERT_EQ(history::import_texts(*h.db, std::span(&t, 1), *history::load_tables()).added, 2);
+        ASSERT_EQ(history::import_texts(**h, std::span(&t, 1), *history::load_tables()).added, 2);
     }
     sqlite3* h = nullptr;
     sqlite3_open("HISTORY.DB", &h);

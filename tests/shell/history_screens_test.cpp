@@ -37,11 +37,11 @@ struct HistoryScreens : ShellTest {
         o.runs = runs;
         o.tracks = 2;
         o.dogs_per_track = 40;
-        history::Opened h = history::open_history("HISTORY.DB", history::OpenMode::import);
-        ASSERT_TRUE(h.db) << h.error;
+        Result<history::DatabasePtr> h = history::open_history("HISTORY.DB", history::OpenMode::import);
+        ASSERT_TRUE(h) << h.error;
         const history::RunsText t{"runs.csv", simulated::history_csv(o)};
         const Result<history::Tables> tables = history::load_tables();
-        ASSERT_EQ(history::import_texts(*h.db, std::span(&t, 1), *tables).refused, 0);
+        ASSERT_EQ(history::import_texts(**h, std::span(&t, 1), *tables).refused, 0);
     }
 };
 
@@ -62,11 +62,11 @@ TEST_F(HistoryScreens, WithoutAHistoryBothAreRefused) {
 
 TEST_F(HistoryScreens, TheRecordOverTheHistoryIsTheCommandsRecord) {
     make_history(1500);
-    history::Opened h = history::open_history("HISTORY.DB", history::OpenMode::read);
-    const history::DaySpan span = *history::history_days(*h.db);
-    const fitting::HistoryRecord want = fitting::history_record(*h.db, *history::load_tables(),
+    Result<history::DatabasePtr> h = history::open_history("HISTORY.DB", history::OpenMode::read);
+    const history::DaySpan span = *history::history_days(**h);
+    const fitting::HistoryRecord want = fitting::history_record(**h, *history::load_tables(),
                                                                 default_formula_set(), span.first, span.last, false);
-    h.db.reset();
+    h->reset();
     feed.type("166").check([&] {
         EXPECT_TRUE(on_screen("THE FORMULA'S RECORD"));
         EXPECT_EQ(trim(row_text(1)), "(built-in) of 10-05-1993 23:36:48 over the Run History");
@@ -338,12 +338,12 @@ TEST_F(HistoryScreens, ADamagedHistoryIsRefusedWithAFullStop) {
 // stakes are those of that line; the second opening reads nothing again.
 TEST_F(HistoryScreens, TheFairOddsLineLearnsFromTheHistory) {
     make_history(1500);
-    history::Opened h = history::open_history("HISTORY.DB", history::OpenMode::read);
-    const history::DaySpan span = *history::history_days(*h.db);
+    Result<history::DatabasePtr> h = history::open_history("HISTORY.DB", history::OpenMode::read);
+    const history::DaySpan span = *history::history_days(**h);
     const int32_t day = span.first + (span.last - span.first) * 2 / 3;
     const fitting::HistoryLine line =
-        fitting::history_line(*h.db, *history::load_tables(), default_formula_set(), day);
-    h.db.reset();
+        fitting::history_line(**h, *history::load_tables(), default_formula_set(), day);
+    h->reset();
     ASSERT_GE(line.races, 30);
     copy_data_file("Y930823E.RA2");
     const ParsedRace demo = parse_race(read_file("Y930823E.RA2"), "Y930823E.RA2");
@@ -393,17 +393,17 @@ TEST_F(HistoryScreens, CompareTwoSetsOverTheHistory) {
     rails.base_points = 57;
     std::string error;
     ASSERT_TRUE(write_formula_file("RAILS.DML", rails, formula_description("RAILS.DML"), error)) << error;
-    history::Opened h = history::open_history("HISTORY.DB", history::OpenMode::read);
-    const history::DaySpan span = *history::history_days(*h.db);
+    Result<history::DatabasePtr> h = history::open_history("HISTORY.DB", history::OpenMode::read);
+    const history::DaySpan span = *history::history_days(**h);
     const history::Tables tables = *history::load_tables();
     std::vector<ComparedSet> sides;
     for (const auto& [name, set] : {std::pair<std::string, FormulaSet>{"(built-in)", default_formula_set()},
                                     {"RAILS.DML", rails}}) {
-        const fitting::HistoryRecord r = fitting::history_record(*h.db, tables, set, span.first, span.last, false);
+        const fitting::HistoryRecord r = fitting::history_record(**h, tables, set, span.first, span.last, false);
         const market::MarketFits fits = market::fit_market(r.races, r.report.bin_beta);
         sides.push_back({name, r.report, market::market_lines(fits, market::market_figures(r.races, fits))});
     }
-    h.db.reset();
+    h->reset();
     feed.type("174").ext(scan::DOWN).key(ENTER).check([&] {
         EXPECT_TRUE(on_screen("The Formula's Record of Two Sets over the Run History")) << row_text(2);
         for (const std::string& l : comparison_lines(sides[0], sides[1])) EXPECT_TRUE(on_screen(l)) << l;

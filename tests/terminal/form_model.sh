@@ -81,12 +81,7 @@ for TYPE in "${TYPES[@]}"; do
     keys 6
     wait_for "RESULTS AND RECORD"
     keys Escape
-    wait_for "HANDICAPPING MENU"
-    keys 8
-    wait_for "THE MAIN HANDICAPPER MENU"
-    keys 7
-    answer "Do You Want to Quit? (Y/N)" Y
-    wait_for "HANDICAP-EXIT=0"
+    quit_from_handicapping_menu
     T kill-server >/dev/null 2>&1
 done
 echo "PASS: the form model's screens"

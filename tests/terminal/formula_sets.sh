@@ -102,12 +102,7 @@ for TYPE in tmux-256color xterm-256color; do
 
     # Back to the main menu and out; then a new start in the same folder.
     keys 6
-    wait_for "HANDICAPPING MENU"
-    keys 8
-    wait_for "THE MAIN HANDICAPPER MENU"
-    keys 7
-    answer "Do You Want to Quit? (Y/N)" Y
-    wait_for "HANDICAP-EXIT=0"
+    quit_from_handicapping_menu
 
     start_in "$dir"
     wait_for "THE MAIN HANDICAPPER MENU"

@@ -76,12 +76,7 @@ for TYPE in "${TYPES[@]}"; do
     wait_file "$dir/stakes.cfg"
     grep -qx "commission: 0.05" "$dir/stakes.cfg" || fail "$TYPE: stakes.cfg holds $(cat "$dir/stakes.cfg")"
     keys 7
-    wait_for "HANDICAPPING MENU"
-    keys 8
-    wait_for "THE MAIN HANDICAPPER MENU"
-    keys 7
-    answer "Do You Want to Quit? (Y/N)" Y
-    wait_for "HANDICAP-EXIT=0"
+    quit_from_handicapping_menu
     T kill-server >/dev/null 2>&1
 done
 echo "PASS: the line, the pictures and the commission"

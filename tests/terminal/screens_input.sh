@@ -121,11 +121,6 @@ PY
     keys Space
     wait_for "RESULTS AND RECORD"
     keys 7
-    wait_for "HANDICAPPING MENU"
-    keys 8
-    wait_for "THE MAIN HANDICAPPER MENU"
-    keys 7
-    answer "Do You Want to Quit? (Y/N)" Y
-    wait_for "HANDICAP-EXIT=0"
+    quit_from_handicapping_menu
 done
 exit 0

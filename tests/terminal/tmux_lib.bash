@@ -114,6 +114,18 @@ start_in() {
     T set-option -t main status off >/dev/null || fail "tmux did not start"
 }
 
+# From the handicapping menu (on its way to the screen) to the end of
+# handicap: Main Menu, Quit the Program, Y; the pane then shows
+# "HANDICAP-EXIT=0" (start_in).
+quit_from_handicapping_menu() {
+    wait_for "HANDICAPPING MENU"
+    keys 8
+    wait_for "THE MAIN HANDICAPPER MENU"
+    keys 7
+    answer "Do You Want to Quit? (Y/N)" Y
+    wait_for "HANDICAP-EXIT=0"
+}
+
 keys() { T send-keys -t main "$@"; }
 
 # Type a text literally.
