@@ -56,12 +56,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     {
-        history::Opened h = history::open_history("HISTORY.DB", history::OpenMode::import);
-        if (!h.db) {
+        Result<history::DatabasePtr> h = history::open_history("HISTORY.DB", history::OpenMode::import);
+        if (!h) {
             std::fprintf(stderr, "bench_form_lines: %s\n", h.error.c_str());
             return 1;
         }
-        const history::ImportSummary s = history::import_texts(*h.db, std::span(&text, 1), *tables);
+        const history::ImportSummary s = history::import_texts(**h, std::span(&text, 1), *tables);
         std::printf("history: %lld runs imported in %.1f s\n", static_cast<long long>(s.added), seconds_since(t));
     }
 
@@ -70,8 +70,12 @@ int main(int argc, char** argv) {
     for (int k = 0; k < 20; ++k) {
         const std::string dog = "Form Dog " + std::to_string(1 + k * 37);
         t = Clock::now();
-        history::Opened h = history::open_history("HISTORY.DB", history::OpenMode::read);
-        Result<history::DogRuns> runs = history::dog_runs(*h.db, dog);
+        Result<history::DatabasePtr> h = history::open_history("HISTORY.DB", history::OpenMode::read);
+        if (!h) {
+            std::fprintf(stderr, "bench_form_lines: %s\n", h.error.c_str());
+            return 1;
+        }
+        Result<history::DogRuns> runs = history::dog_runs(**h, dog);
         if (!runs) {
             std::fprintf(stderr, "bench_form_lines: %s\n", runs.error.c_str());
             return 1;
