@@ -14,6 +14,7 @@
 #include "../runtime/cp437.h"
 #include "../runtime/numtext.h"
 #include "../windows/display.h"
+#include "../windows/prompts.h"
 #include "../windows/window.h"
 
 namespace {
@@ -131,7 +132,10 @@ void show_form_lines(const std::string& dog_name) {
     int top = 0;  // the first run shown
     for (;;) {
         if (!message.empty()) {
-            PRINTW(cell(" " + message, WIDTH), 2, 1);
+            // A long reason (a damaged history's) wrapped, never cut.
+            const std::vector<std::string> lines = wrapped_lines(message, WIDTH - 2);
+            for (std::size_t k = 0; k < lines.size() && k + 2 < static_cast<std::size_t>(HINT_ROW); ++k)
+                PRINTW(cell(" " + lines[k], WIDTH), static_cast<int16_t>(k + 2), 1);
             hint(" Hit ESC to Close.");
         } else {
             PRINTW(form_lines_heads(), 1, 1);
