@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "first_version_history.h"
 #include "engine/formula.h"
 #include "fitting/form_model.h"
 #include "fitting/history_record.h"
@@ -99,15 +100,8 @@ TEST_F(PartialRaces, AreLeftOutOfTheWalkAndStillGiveForm) {
 
 TEST_F(PartialRaces, AHistoryOfTheFirstVersionIsWalkedAsItStands) {
     db.reset();
-    sqlite3* h = nullptr;
-    ASSERT_EQ(sqlite3_open("HISTORY.DB", &h), SQLITE_OK);
-    const char* sql =
-        "ALTER TABLE races DROP COLUMN partial; ALTER TABLE runs DROP COLUMN winner_time;"
-        " ALTER TABLE runs DROP COLUMN best_time; ALTER TABLE runs DROP COLUMN margin;"
-        " ALTER TABLE runs DROP COLUMN other_dog; ALTER TABLE runs DROP COLUMN sectional2;"
-        " ALTER TABLE runs DROP COLUMN sectional3; PRAGMA user_version = 1";
-    ASSERT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
-    sqlite3_close(h);
+    make_first_version_history("HISTORY.DB");
+    if (HasFatalFailure()) return;
     Result<history::DatabasePtr> o = history::open_history("HISTORY.DB", history::OpenMode::read);
     ASSERT_EQ(o.error, "");
     Result<history::RunsSnapshot> snap = history::load_runs(**o, tables, day("2026-12-31"));

@@ -4,6 +4,7 @@
 // the race named by the guide's file name.
 #include <sqlite3.h>
 
+#include "first_version_history.h"
 #include "history/guide.h"
 #include "history_fixture.h"
 
@@ -277,15 +278,8 @@ TEST_F(GuideTest, TheRaceOfAGuidesFileName) {
 
 TEST_F(GuideTest, AHistoryOfTheFirstVersionIsUpgradedWhenImportedInto) {
     db.reset();
-    sqlite3* h = nullptr;
-    ASSERT_EQ(sqlite3_open("HISTORY.DB", &h), SQLITE_OK);
-    const char* sql =
-        "ALTER TABLE races DROP COLUMN partial; ALTER TABLE runs DROP COLUMN winner_time;"
-        " ALTER TABLE runs DROP COLUMN best_time; ALTER TABLE runs DROP COLUMN margin;"
-        " ALTER TABLE runs DROP COLUMN other_dog; ALTER TABLE runs DROP COLUMN sectional2;"
-        " ALTER TABLE runs DROP COLUMN sectional3; PRAGMA user_version = 1";
-    ASSERT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
-    sqlite3_close(h);
+    make_first_version_history("HISTORY.DB");
+    if (HasFatalFailure()) return;
     // Read as it stands...
     ASSERT_EQ(open_history("HISTORY.DB", OpenMode::read).error, "");
     EXPECT_EQ(query("PRAGMA user_version"), "1");
@@ -297,7 +291,7 @@ TEST_F(GuideTest, AHistoryOfTheFirstVersionIsUpgradedWhenImportedInto) {
     EXPECT_EQ(import_guide_text(std::string(HEADER) + ROWS).added, 6);
     EXPECT_EQ(query("SELECT count(*) FROM runs WHERE winner_time > 0"), "6");
     db.reset();
-    h = nullptr;
+    sqlite3* h = nullptr;
     sqlite3_open("HISTORY.DB", &h);
     sqlite3_exec(h, "PRAGMA user_version = 3", nullptr, nullptr, nullptr);
     sqlite3_close(h);

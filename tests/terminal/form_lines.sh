@@ -38,13 +38,7 @@ for TYPE in "${TYPES[@]}"; do
     rm -f "$dir/HISTORY.DB"
 
     start_in "$dir"
-    wait_for "THE MAIN HANDICAPPER MENU"
-    keys 1
-    wait_for "HANDICAPPING MENU"
-    keys 4
-    wait_for "Demo Race Loaded. Strike Any Key."
-    keys Space
-    wait_for "Number of Dogs: 8"
+    load_demo_race
     keys 3
     wait_for "Dog Rankings for "
     wait_for "Hit ENTER to Select Dog. Hit ESC for Handicapping Menu."

@@ -38,13 +38,7 @@ for term in tmux-256color xterm-256color; do
     # The demonstration race with prices before the race (no finishes).
     results_block 0 3 noresult >>"$dir/Y930823E.RA2"
     run "cd '$dir' && TERM=$term '$BUILD/handicap'; echo EXIT=\$?"
-    wait_for "THE MAIN HANDICAPPER MENU"
-    keys 1
-    wait_for "HANDICAPPING MENU"
-    keys 4
-    wait_for "Demo Race Loaded. Strike Any Key."
-    keys Space
-    wait_for "Number of Dogs: 8"
+    load_demo_race
     keys 6
     wait_for "RESULTS AND RECORD"
     keys 2

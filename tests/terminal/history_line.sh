@@ -30,13 +30,7 @@ for TYPE in "${TYPES[@]}"; do
     (cd "$dir" && "$BUILD/racecard" --history-import RUNS.CSV >/dev/null) || fail "$TYPE: the import failed"
 
     start_in "$dir"
-    wait_for "THE MAIN HANDICAPPER MENU"
-    keys 1
-    wait_for "HANDICAPPING MENU"
-    keys 4
-    wait_for "Demo Race Loaded. Strike Any Key."
-    keys Space
-    wait_for "Number of Dogs: 8"
+    load_demo_race
     keys 6
     wait_for "RESULTS AND RECORD"
     keys 2

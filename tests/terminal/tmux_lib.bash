@@ -114,6 +114,18 @@ start_in() {
     T set-option -t main status off >/dev/null || fail "tmux did not start"
 }
 
+# From the main menu (on its way to the screen): Handicap a Race, Load Demo
+# Race, the notice answered; back on the handicapping menu with its 8 dogs.
+load_demo_race() {
+    wait_for "THE MAIN HANDICAPPER MENU"
+    keys 1
+    wait_for "HANDICAPPING MENU"
+    keys 4
+    wait_for "Demo Race Loaded. Strike Any Key."
+    keys Space
+    wait_for "Number of Dogs: 8"
+}
+
 # From the handicapping menu (on its way to the screen) to the end of
 # handicap: Main Menu, Quit the Program, Y; the pane then shows
 # "HANDICAP-EXIT=0" (start_in).
