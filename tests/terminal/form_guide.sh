@@ -20,7 +20,7 @@ GUIDE='Dog Name,Sex,PLC,BOX,WGT,DIST,DATE,TRACK,G,TIME,WIN,BON,1 SEC,2 SEC,3 SEC
 4. NEW PUP,D,,,,,,,,,,,,,,,,,,
 9. RESERVE ONE,B,5,8,26.0,515,2026-12-19,SAN,Grade 6,30.50,29.90,29.70,,,,6.0,Z,6,11.00,'
 
-terminal_types xterm-256color xterm
+terminal_types tmux-256color xterm-256color xterm
 for TYPE in "${TYPES[@]}"; do
     dir="$WORK/$TYPE"
     mkdir -p "$dir"

@@ -30,7 +30,7 @@ same_screen() {
     for r in $(seq 1 25); do echo "$r 1 @80 - ="; done
 }
 
-terminal_types xterm-256color xterm
+terminal_types tmux-256color xterm-256color xterm
 for TYPE in "${TYPES[@]}"; do
     dir="$WORK/$TYPE"
     mkdir -p "$dir"

@@ -14,7 +14,7 @@ need_programs handicap racecard tools/make_form_history
 fit_pid=""
 cleanup_more() { [ -n "$fit_pid" ] && kill "$fit_pid" 2>/dev/null; }
 
-terminal_types xterm-256color xterm
+terminal_types tmux-256color xterm-256color xterm
 for TYPE in "${TYPES[@]}"; do
     dir="$WORK/$TYPE"
     mkdir -p "$dir"

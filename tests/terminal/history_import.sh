@@ -9,7 +9,7 @@
 source "$(dirname "$0")/tmux_lib.bash" "$@"
 need_programs handicap
 
-terminal_types xterm-256color xterm
+terminal_types tmux-256color xterm-256color xterm
 for TYPE in "${TYPES[@]}"; do
     dir="$WORK/$TYPE"
     mkdir -p "$dir"

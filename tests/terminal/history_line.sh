@@ -19,7 +19,7 @@ prices_block() {
     for d in 1 2 3 4 5 6 7 8; do printf '0,%s.%s,N\r\n' $(((d * 3) % 9 + 3)) $((d % 10)); done
 }
 
-terminal_types xterm-256color xterm
+terminal_types tmux-256color xterm-256color xterm
 for TYPE in "${TYPES[@]}"; do
     dir="$WORK/$TYPE"
     mkdir -p "$dir"

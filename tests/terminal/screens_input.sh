@@ -10,7 +10,7 @@ source "$(dirname "$0")/tmux_lib.bash" "$@"
 need_programs handicap
 command -v python3 >/dev/null || fail "python3 is needed to write the race of ten dogs"
 
-terminal_types xterm-256color xterm
+terminal_types tmux-256color xterm-256color xterm
 
 # The demonstration race with a copy of dog 1 ("Velvet Lady") and of dog 2
 # ("Dixie Lad") after its eight: 29 lines a dog, the count on line 5.
