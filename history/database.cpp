@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 
 #include "../platform/fatal.h"
 #include "../platform/safefile.h"
@@ -431,6 +432,16 @@ bool next_row(Database& db, sqlite3_stmt* s) {
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
     fatal(read_fault(db));
+}
+
+bool write_step_row(Database& db, sqlite3_stmt* s) {
+    const int rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db.handle));
+    return rc == SQLITE_ROW;
+}
+
+void write_step_done(Database& db, sqlite3_stmt* s) {
+    if (sqlite3_step(s) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db.handle));
 }
 
 std::string read_fault(Database& db) {

@@ -46,6 +46,12 @@ sqlite3_stmt* prepared(Database& db, Statement& slot, const char* sql);
 // for the end of the rows.
 bool next_row(Database& db, sqlite3_stmt* s);
 
+// The same inside a write (an import's transaction): a fault is thrown as
+// std::runtime_error with SQLite's message, so the write is rolled back and
+// reported as the database's refusal.  step_done: a step that returns no row.
+bool write_step_row(Database& db, sqlite3_stmt* s);
+void write_step_done(Database& db, sqlite3_stmt* s);
+
 // The database's last error as a reading fault: "NAME: damaged (...)" with
 // the advice to check it, or "NAME: cannot be read (...)".
 std::string read_fault(Database& db);

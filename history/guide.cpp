@@ -262,16 +262,7 @@ struct GuideWriter {
     Statement find_name[3], add_name[3], held, find_race, add_race, add_run, add_source, find_source;
     std::unordered_map<std::string, int64_t> ids[3];  // tracks, dogs, trainers by lower-case name
 
-    // A row of a query; its end is false; a fault ends the import.
-    bool row(sqlite3_stmt* s) {
-        const int rc = sqlite3_step(s);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db.handle));
-        return rc == SQLITE_ROW;
-    }
 
-    void done(sqlite3_stmt* s) {
-        if (sqlite3_step(s) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db.handle));
-    }
 
     int64_t id(int table, std::string_view name) {
         static const char* const finds[] = {"SELECT id FROM tracks WHERE name_key = ?1",
@@ -285,13 +276,13 @@ struct GuideWriter {
         sqlite3_stmt* s = prepared(db, find_name[table], finds[table]);
         bind_text(s, 1, key);
         int64_t found = 0;
-        if (row(s)) {
+        if (write_step_row(db, s)) {
             found = sqlite3_column_int64(s, 0);
         } else {
             s = prepared(db, add_name[table], adds[table]);
             bind_text(s, 1, name);
             bind_text(s, 2, key);
-            done(s);
+            write_step_done(db, s);
             found = sqlite3_last_insert_rowid(db.handle);
         }
         ids[table].emplace(std::move(key), found);
@@ -301,10 +292,10 @@ struct GuideWriter {
     int64_t source(const std::string& name) {
         sqlite3_stmt* s = prepared(db, add_source, "INSERT OR IGNORE INTO sources(name) VALUES (?1)");
         bind_text(s, 1, name);
-        done(s);
+        write_step_done(db, s);
         s = prepared(db, find_source, "SELECT id FROM sources WHERE name = ?1");
         bind_text(s, 1, name);
-        return row(s) ? sqlite3_column_int64(s, 0) : 0;
+        return write_step_row(db, s) ? sqlite3_column_int64(s, 0) : 0;
     }
 
     // The run of the dog at the track on the day the history holds, if
@@ -320,7 +311,7 @@ struct GuideWriter {
         sqlite3_bind_int64(s, 1, dog);
         sqlite3_bind_int(s, 2, day);
         sqlite3_bind_int64(s, 3, track);
-        if (!row(s)) return std::nullopt;
+        if (!write_step_row(db, s)) return std::nullopt;
         Held h{sqlite3_column_int64(s, 0), sqlite3_column_int(s, 1) != 0};
         sqlite3_reset(s);
         return h;
@@ -343,7 +334,7 @@ struct GuideWriter {
         if (!r.other_dog.empty()) bind_text(s, 5, r.other_dog);
         if (r.sectional2 > 0) sqlite3_bind_double(s, 6, r.sectional2);
         if (r.sectional3 > 0) sqlite3_bind_double(s, 7, r.sectional3);
-        done(s);
+        write_step_done(db, s);
     }
 
     // The race of the run: its distance and winner's time name it.
@@ -359,7 +350,7 @@ struct GuideWriter {
         sqlite3_bind_int64(s, 1, track);
         sqlite3_bind_int(s, 2, r.day);
         bind_text(s, 3, lower(key));
-        if (row(s)) return sqlite3_column_int64(s, 0);
+        if (write_step_row(db, s)) return sqlite3_column_int64(s, 0);
         s = prepared(db, add_race,
                      "INSERT INTO races(day, track_id, race_key, key_lower, race_no, numbered, distance, grade, partial)"
                      " VALUES (?1, ?2, ?3, ?4, 0, 0, ?5, ?6, 1)");
@@ -369,7 +360,7 @@ struct GuideWriter {
         bind_text(s, 4, lower(key));
         if (r.distance) sqlite3_bind_int(s, 5, r.distance);
         if (!r.grade.empty()) bind_text(s, 6, r.grade);
-        done(s);
+        write_step_done(db, s);
         return sqlite3_last_insert_rowid(db.handle);
     }
 
@@ -413,7 +404,7 @@ struct GuideWriter {
         if (!r.other_dog.empty()) bind_text(s, 20, r.other_dog);
         real(21, r.sectional2);
         real(22, r.sectional3);
-        done(s);
+        write_step_done(db, s);
         return sqlite3_changes(db.handle) > 0;
     }
 };

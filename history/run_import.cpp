@@ -194,6 +194,25 @@ void bind_kept(sqlite3_stmt* s, int k, std::string_view text) {
     sqlite3_bind_text(s, k, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
+// A run's figures from its box on (box, ran, finish, time, sectional,
+// bends, comment, price, favourite mark, weight, sex, trainer) bound as the
+// parameters first to first + 11, a figure the row lacks left NULL; the
+// row's texts must outlive the step.
+void bind_run_figures(sqlite3_stmt* s, int first, const RunRow& r, int64_t trainer_id) {
+    if (r.box) sqlite3_bind_int(s, first, r.box);
+    sqlite3_bind_int(s, first + 1, r.finish.ran);
+    if (r.finish.position) sqlite3_bind_int(s, first + 2, r.finish.position);
+    if (r.time > 0) sqlite3_bind_double(s, first + 3, r.time);
+    if (r.sectional > 0) sqlite3_bind_double(s, first + 4, r.sectional);
+    if (r.bends) bind_kept(s, first + 5, *r.bends);
+    if (!r.comment.empty()) bind_kept(s, first + 6, r.comment);
+    if (r.price) sqlite3_bind_double(s, first + 7, r.price->odds);
+    sqlite3_bind_int(s, first + 8, r.price && r.price->fav_mark);
+    if (r.weight > 0) sqlite3_bind_double(s, first + 9, r.weight);
+    if (r.sex) bind_kept(s, first + 10, r.sex == 'M' ? "M" : "F");
+    if (trainer_id) sqlite3_bind_int64(s, first + 11, trainer_id);
+}
+
 // The writer of one import: the statements and the ids already looked up.
 struct Writer {
     explicit Writer(Database& d) : db(d) {}
@@ -212,29 +231,20 @@ struct Writer {
         sqlite3_stmt* s = prepared(db, find, find_sql);
         bind_text(s, 1, key);
         int64_t id = 0;
-        if (row(s)) {
+        if (write_step_row(db, s)) {
             id = sqlite3_column_int64(s, 0);
         } else {
             s = prepared(db, add, add_sql);
             bind_text(s, 1, name);
             bind_text(s, 2, key);
-            step_done(s);
+            write_step_done(db, s);
             id = sqlite3_last_insert_rowid(db.handle);
         }
         cache.add(name, hash, id);
         return id;
     }
 
-    // A row of a query; its end is false; a fault ends the import.
-    bool row(sqlite3_stmt* s) {
-        const int rc = sqlite3_step(s);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db.handle));
-        return rc == SQLITE_ROW;
-    }
 
-    void step_done(sqlite3_stmt* s) {
-        if (sqlite3_step(s) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db.handle));
-    }
 
     // A track by another spelling (TRACKS.CSV) is the one the history
     // keeps; the spelling is looked up once per name met.
@@ -263,10 +273,10 @@ struct Writer {
     int64_t source(const std::string& name) {
         sqlite3_stmt* s = prepared(db, add_source, "INSERT OR IGNORE INTO sources(name) VALUES (?1)");
         bind_text(s, 1, name);
-        step_done(s);
+        write_step_done(db, s);
         s = prepared(db, find_source, "SELECT id FROM sources WHERE name = ?1");
         bind_text(s, 1, name);
-        return row(s) ? sqlite3_column_int64(s, 0) : 0;
+        return write_step_row(db, s) ? sqlite3_column_int64(s, 0) : 0;
     }
 
     // The race of the row before, most often this row's too.
@@ -292,7 +302,7 @@ struct Writer {
         sqlite3_bind_int(s, 2, r.day);
         bind_text(s, 3, key_lower);
         int64_t id = 0;
-        if (row(s)) {
+        if (write_step_row(db, s)) {
             id = sqlite3_column_int64(s, 0);
         } else {
             s = prepared(db, add_race,
@@ -307,7 +317,7 @@ struct Writer {
             sqlite3_bind_int(s, 6, number != 0);
             if (r.distance) sqlite3_bind_int(s, 7, r.distance);
             if (!r.grade.empty()) bind_text(s, 8, r.grade);
-            step_done(s);
+            write_step_done(db, s);
             id = sqlite3_last_insert_rowid(db.handle);
             created.insert(id);
             if (number == 0) unnumbered.push_back(id);
@@ -384,7 +394,7 @@ struct Writer {
             sqlite3_stmt* s = prepared(db, partial_runs,
                                        "SELECT u.id, u.race_id, u.dog_id, u.day, u.track_id FROM races r"
                                        " JOIN runs u ON u.race_id = r.id WHERE r.partial = 1");
-            while (row(s))
+            while (write_step_row(db, s))
                 guide_runs->emplace(std::tuple(sqlite3_column_int64(s, 2), sqlite3_column_int(s, 3),
                                                sqlite3_column_int64(s, 4)),
                                     GuideHeld{sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1)});
@@ -404,7 +414,7 @@ struct Writer {
             sqlite3_stmt* s = prepared(db, held_id, "SELECT id FROM runs WHERE race_id = ?1 AND dog_id = ?2");
             sqlite3_bind_int64(s, 1, pending_race);
             sqlite3_bind_int64(s, 2, dog_id);
-            if (!row(s)) return;
+            if (!write_step_row(db, s)) return;
             run_id = sqlite3_column_int64(s, 0);
             sqlite3_reset(s);
         }
@@ -418,14 +428,14 @@ struct Writer {
             " sectional3 = coalesce(sectional3, (SELECT sectional3 FROM runs WHERE id = ?2)) WHERE id = ?1");
         sqlite3_bind_int64(s, 1, run_id);
         sqlite3_bind_int64(s, 2, g.run);
-        step_done(s);
+        write_step_done(db, s);
         s = prepared(db, drop_guide_run, "DELETE FROM runs WHERE id = ?1");
         sqlite3_bind_int64(s, 1, g.run);
-        step_done(s);
+        write_step_done(db, s);
         s = prepared(db, drop_guide_race,
                      "DELETE FROM races WHERE id = ?1 AND NOT EXISTS (SELECT 1 FROM runs WHERE race_id = ?1)");
         sqlite3_bind_int64(s, 1, g.race);
-        step_done(s);
+        write_step_done(db, s);
         ++from_guides;
     }
 
@@ -441,24 +451,12 @@ struct Writer {
         sqlite3_bind_int64(s, 2, p.dog_id);
         sqlite3_bind_int(s, 3, r.day);
         sqlite3_bind_int64(s, 4, p.track_id);
-        if (r.box) sqlite3_bind_int(s, 5, r.box);
-        sqlite3_bind_int(s, 6, r.finish.ran);
-        if (r.finish.position) sqlite3_bind_int(s, 7, r.finish.position);
-        if (r.time > 0) sqlite3_bind_double(s, 8, r.time);
-        if (r.sectional > 0) sqlite3_bind_double(s, 9, r.sectional);
-        // The texts outlive the step: bound without a copy.
-        if (r.bends) bind_kept(s, 10, *r.bends);
-        if (!r.comment.empty()) bind_kept(s, 11, r.comment);
-        if (r.price) sqlite3_bind_double(s, 12, r.price->odds);
-        sqlite3_bind_int(s, 13, r.price && r.price->fav_mark);
-        if (r.weight > 0) sqlite3_bind_double(s, 14, r.weight);
-        if (r.sex) bind_kept(s, 15, r.sex == 'M' ? "M" : "F");
-        if (!r.trainer.empty()) sqlite3_bind_int64(s, 16, trainer(r.trainer));
+        bind_run_figures(s, 5, r, r.trainer.empty() ? 0 : trainer(r.trainer));
         sqlite3_bind_int64(s, 17, source_id);
         sqlite3_bind_int(s, 18, p.line);
         if (p.sectional_rank) sqlite3_bind_int(s, 19, p.sectional_rank);
         sqlite3_bind_int(s, 20, p.favourite);
-        step_done(s);
+        write_step_done(db, s);
         const bool fresh = sqlite3_changes(db.handle) > 0;
         const int64_t run_id = fresh ? sqlite3_last_insert_rowid(db.handle) : 0;
         if (!fresh) {
@@ -542,21 +540,10 @@ struct Writer {
                      " weight_kg = coalesce(?11, weight_kg), sex = coalesce(?12, sex),"
                      " trainer_id = coalesce(?13, trainer_id), source_id = ?14, source_line = ?15 WHERE id = ?1");
         sqlite3_bind_int64(s, 1, run_id);
-        if (r.box) sqlite3_bind_int(s, 2, r.box);
-        sqlite3_bind_int(s, 3, r.finish.ran);
-        if (r.finish.position) sqlite3_bind_int(s, 4, r.finish.position);
-        if (r.time > 0) sqlite3_bind_double(s, 5, r.time);
-        if (r.sectional > 0) sqlite3_bind_double(s, 6, r.sectional);
-        if (r.bends) bind_text(s, 7, *r.bends);
-        if (!r.comment.empty()) bind_text(s, 8, r.comment);
-        if (r.price) sqlite3_bind_double(s, 9, r.price->odds);
-        sqlite3_bind_int(s, 10, r.price && r.price->fav_mark);
-        if (r.weight > 0) sqlite3_bind_double(s, 11, r.weight);
-        if (r.sex) bind_text(s, 12, std::string(1, r.sex));
-        if (trainer_id) sqlite3_bind_int64(s, 13, trainer_id);
+        bind_run_figures(s, 2, r, trainer_id);
         sqlite3_bind_int64(s, 14, source_id);
         sqlite3_bind_int(s, 15, p.line);
-        step_done(s);
+        write_step_done(db, s);
         ++replaced;
         race_changed = true;
     }
@@ -610,7 +597,7 @@ struct Writer {
         sqlite3_stmt* s = prepared(db, race_runners,
                                    "SELECT id, ran, fav_mark, price, sectional FROM runs WHERE race_id = ?1");
         sqlite3_bind_int64(s, 1, race_id);
-        while (row(s))
+        while (write_step_row(db, s))
             runners.push_back(Held{sqlite3_column_int64(s, 0), sqlite3_column_int(s, 1) != 0,
                                    sqlite3_column_int(s, 2) != 0, sqlite3_column_double(s, 3),
                                    sqlite3_column_double(s, 4)});
@@ -620,7 +607,7 @@ struct Writer {
             sqlite3_bind_int(s, 1, h.favourite);
             if (h.sectional_rank) sqlite3_bind_int(s, 2, h.sectional_rank);
             sqlite3_bind_int64(s, 3, h.id);
-            step_done(s);
+            write_step_done(db, s);
         }
     }
 
@@ -634,7 +621,7 @@ struct Writer {
         for (int64_t id : unnumbered) {
             sqlite3_stmt* s = prepared(db, add, "INSERT OR IGNORE INTO touched(id) VALUES (?1)");
             sqlite3_bind_int64(s, 1, id);
-            step_done(s);
+            write_step_done(db, s);
         }
         e = exec(db, R"sql(
 UPDATE races SET race_no = n.place
@@ -962,6 +949,7 @@ ImportSummary import_all(Database& db, std::span<const RunsText> texts, std::spa
         explicit LargeCache(Database& d) : db(d) {
             Statement size;
             sqlite3_stmt* s = prepared(db, size, "PRAGMA cache_size");
+            // Unread, the cache is put back to SQLite's default size after.
             if (sqlite3_step(s) == SQLITE_ROW) before = sqlite3_column_int64(s, 0);
             exec(db, "PRAGMA cache_size = -65536");
         }
