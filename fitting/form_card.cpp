@@ -1,5 +1,7 @@
 #include "form_card.h"
 
+#include <sys/stat.h>
+
 #include "../engine/card.h"
 #include "../engine/ranking.h"
 #include "../history/snapshot.h"
@@ -22,6 +24,12 @@ Result<std::vector<double>> model_card_chances(history::Database& db, const hist
                                                const FormModel& model, const CardRace& race) {
     Result<history::RunsSnapshot> h = history::load_runs(db, tables, race.day - 1);
     if (!h) return fail(h.error);
+    return model_card_chances(*h, model, race);
+}
+
+Result<std::vector<double>> model_card_chances(const history::RunsSnapshot& snapshot, const FormModel& model,
+                                               const CardRace& race) {
+    const history::RunsSnapshot* h = &snapshot;
     FeatureTracker tracker = start_features(*h);
     advance_features(tracker, race.day);
     RaceFacts facts{race.day, 0, race.distance, race.race_class};
@@ -48,28 +56,66 @@ Result<std::vector<double>> model_card_chances(history::Database& db, const hist
     return out;
 }
 
-Result<> add_model_columns(std::vector<std::string>& lines, const RaceView& race, const std::string& folder,
-                           const std::string& db) {
+Result<std::optional<ChosenModel>> chosen_model(const std::string& folder) {
     const std::string chosen = chosen_model_file(folder);
-    if (chosen.empty() || lines.size() < 2) return Done{};
+    if (chosen.empty()) return std::optional<ChosenModel>();
     const std::string in_folder = folder.empty() || folder == "." ? "" : folder + "/";
     Result<FormModel> model = read_model_file(in_folder + chosen);
     if (!model) return fail(model.error + " (the form model chosen in " + in_folder + model_choice_file + ")");
-    Result<history::Tables> tables = history::load_tables();
-    if (!tables) return fail(tables.error);
-    const std::string db_path = db.empty() ? in_folder + "HISTORY.DB" : db;
-    Result<history::DatabasePtr> opened = history::open_history(db_path, history::OpenMode::read);
-    if (!opened) return fail(opened.error + " (for the form model " + chosen + ")");
+    return std::optional<ChosenModel>(ChosenModel{chosen, *model});
+}
 
-    const RankedRace ranked = rank_race(race);
+std::string model_history_path(const std::string& folder, const std::string& db) {
+    if (!db.empty()) return db;
+    return (folder.empty() || folder == "." ? "" : folder + "/") + "HISTORY.DB";
+}
+
+namespace {
+
+// What the chances of a field depend on.
+struct FieldKey {
+    std::string path;
+    long long size = 0, seconds = 0, nanoseconds = 0;
+    std::vector<double> model;  // every figure of the model
+    CardRace race;
+
+    bool operator==(const FieldKey& o) const {
+        if (path != o.path || size != o.size || seconds != o.seconds || nanoseconds != o.nanoseconds ||
+            model != o.model || race.track != o.race.track || race.day != o.race.day ||
+            race.distance != o.race.distance || race.race_class != o.race.race_class ||
+            race.runners.size() != o.race.runners.size())
+            return false;
+        for (std::size_t i = 0; i < race.runners.size(); ++i) {
+            const CardRunner &a = race.runners[i], &b = o.race.runners[i];
+            if (a.box != b.box || a.name != b.name || a.scratched != b.scratched) return false;
+        }
+        return true;
+    }
+};
+
+std::vector<double> model_figures_of(const FormModel& m) {
+    std::vector<double> out;
+    for (const auto* a : {&m.mean, &m.sd, &m.coefficient}) out.insert(out.end(), a->begin(), a->end());
+    return out;
+}
+
+// The last fields asked, newest last.
+std::vector<std::pair<FieldKey, std::vector<double>>>& kept_fields() {
+    static std::vector<std::pair<FieldKey, std::vector<double>>> kept;
+    return kept;
+}
+constexpr std::size_t fields_kept = 16;
+
+CardRace card_race_of(const RaceView& race) {
     CardRace card;
     card.track = std::string(race.track_name);
     card.day = DAYNUM(key_mmddyy(race.race_date));
-    for (const DogRecord& d : ranked.dogs) {
+    for (const DogRecord& d : race.dogs) {
         CardRunner r;
         r.box = d.box;
-        // The card's name is "BOX NAME".
+        // A dog of a card or of the history is named "BOX NAME".
         std::string_view name = d.dog_name;
+        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
         std::size_t digits = 0;
         while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
         if (digits > 0 && digits < name.size() && name[digits] == ' ') name.remove_prefix(digits + 1);
@@ -78,19 +124,73 @@ Result<> add_model_columns(std::vector<std::string>& lines, const RaceView& race
         if (card.race_class == 0 && d.race_class > 0) card.race_class = static_cast<int>(d.race_class);
         card.runners.push_back(r);
     }
-    const Result<std::vector<double>> p = model_card_chances(**opened, *tables, *model, card);
+    return card;
+}
+
+}  // namespace
+
+Result<RaceModelChances> race_model_chances(const RaceView& race, const FormModel& model, const std::string& db_path,
+                                            const std::function<bool(double)>& progress) {
+    FieldKey key;
+    key.path = db_path;
+    struct stat st;
+    if (::stat(db_path.c_str(), &st) != 0) return fail(db_path + ": not found");
+    key.size = static_cast<long long>(st.st_size);
+    key.seconds = static_cast<long long>(st.st_mtim.tv_sec);
+    key.nanoseconds = static_cast<long long>(st.st_mtim.tv_nsec);
+    key.model = model_figures_of(model);
+    key.race = card_race_of(race);
+    auto& kept = kept_fields();
+    for (const auto& [k, p] : kept)
+        if (k == key) return RaceModelChances{p, false};
+
+    Result<history::Tables> tables = history::load_tables();
+    if (!tables) return fail(tables.error);
+    Result<history::DatabasePtr> opened = history::open_history(db_path, history::OpenMode::read);
+    if (!opened) return fail(opened.error);
+    bool stopped = false;
+    Result<history::RunsSnapshot> h =
+        history::load_runs(**opened, *tables, key.race.day - 1, [&](double done) {
+            if (progress && !progress(done)) stopped = true;
+            return !stopped;
+        });
+    if (stopped) return RaceModelChances{{}, true};
+    if (!h) return fail(h.error);
+    Result<std::vector<double>> p = model_card_chances(*h, model, key.race);
     if (!p) return fail(p.error);
+    for (std::size_t i = 0; i < p->size(); ++i)
+        if (key.race.runners[i].scratched) (*p)[i] = no_probability;
+    if (kept.size() >= fields_kept) kept.erase(kept.begin());
+    kept.emplace_back(std::move(key), *p);
+    return RaceModelChances{*p, false};
+}
+
+void forget_model_chances() {
+    kept_fields().clear();
+}
+
+Result<> add_model_columns(std::vector<std::string>& lines, const RaceView& race, const std::string& folder,
+                           const std::string& db) {
+    if (lines.size() < 2) return Done{};
+    const Result<std::optional<ChosenModel>> chosen = chosen_model(folder);
+    if (!chosen) return fail(chosen.error);
+    if (!*chosen) return Done{};
+    const RankedRace ranked = rank_race(race);
+    RaceView field = race;
+    field.dogs = ranked.dogs;
+    const Result<RaceModelChances> p = race_model_chances(field, (*chosen)->model, model_history_path(folder, db));
+    if (!p) return fail(p.error + " (for the form model " + (*chosen)->file + ")");
     std::size_t start = 0;
-    for (std::size_t k = 1; k < lines.size() && k < card.runners.size() + 2; ++k) start = std::max(start, lines[k].size());
+    for (std::size_t k = 1; k < lines.size() && k < ranked.dogs.size() + 2; ++k) start = std::max(start, lines[k].size());
     auto pad = [&](std::string& line) {
         if (line.size() < start) line.resize(start, ' ');
     };
     pad(lines[1]);
     lines[1] += "  MODEL   PRICE";
-    for (std::size_t i = 0; i < p->size() && i + 2 < lines.size(); ++i) {
-        if (card.runners[i].scratched) continue;
+    for (std::size_t i = 0; i < p->p.size() && i + 2 < lines.size(); ++i) {
+        if (p->p[i] == no_probability) continue;
         pad(lines[i + 2]);
-        lines[i + 2] += fair_columns((*p)[i]);
+        lines[i + 2] += fair_columns(p->p[i]);
     }
     return Done{};
 }
