@@ -5,7 +5,7 @@ BUILD      ?= build
 BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build build-asan deps format bench bench-card bench-record bench-history bench-market bench-fit bench-line bench-model bench-form-lines bench-terminal pictures clean
+.PHONY: run test build build-asan deps format bench bench-card bench-record bench-history bench-market bench-fit bench-line bench-model bench-model-line bench-form-lines bench-terminal pictures clean
 
 run: deps build
 	cd $(BUILD)/run && ./handicap
@@ -67,6 +67,13 @@ bench-line: build
 # same test races, and racecard --model-report's monthly walk-forward.
 bench-model: build
 	$(BUILD)/tools/bench_model
+
+# The Fair Odds Line's lines with a form model chosen (its first and a
+# second opening) on a big history: FOLDER a folder of
+# `tools/bench_model --folder DIR` (HISTORY.DB, FORM.CSV), RACE a race
+# file of its dogs (racecard --from-history).
+bench-model-line: build
+	$(BUILD)/tools/bench_model_line --folder $(FOLDER) --race $(RACE)
 
 # A dog's form lines (F2) on a generated 1,000,000-run history: its runs and
 # the standards of its tracks and distances read, the speed figures made.
