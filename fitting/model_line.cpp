@@ -32,6 +32,7 @@ ModelLine model_line(const history::RunsSnapshot& h, const FormModel& model, int
     for (const history::SnapshotRace& r : h.races) first_day = std::min(first_day, r.day);
     if (first_day >= day) {
         out.fits = market::fit_market({}, 1.0);
+        out.fits.form_model = true;
         return out;
     }
     // The races and their runners' features as the model report takes
@@ -52,6 +53,7 @@ ModelLine model_line(const history::RunsSnapshot& h, const FormModel& model, int
         }
     // The model's chance is the line: beta held at 1 on ln p_model.
     out.fits = market::fit_market(rated.races, 1.0);
+    out.fits.form_model = true;
     return out;
 }
 

@@ -19,7 +19,7 @@
 namespace fitting {
 
 struct ModelLine {
-    market::MarketFits fits;  // rating_beta 1: a runner's rating is ln p_model
+    market::MarketFits fits;  // rating_beta 1 and form_model: a runner's rating is ln p_model
     int races = 0;            // counted races of the history before the day
     int32_t last_day = 0;     // the day of the last of them (0 with none)
     int32_t day = 0;          // the race's day
