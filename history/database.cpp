@@ -12,6 +12,7 @@
 
 #include "../platform/fatal.h"
 #include "../platform/safefile.h"
+#include "text.h"
 
 namespace history {
 
@@ -442,6 +443,34 @@ bool write_step_row(Database& db, sqlite3_stmt* s) {
 
 void write_step_done(Database& db, sqlite3_stmt* s) {
     if (sqlite3_step(s) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db.handle));
+}
+
+int64_t name_id(Database& db, Statement& find, Statement& add, NameTable table, std::string_view name) {
+    static const char* const finds[] = {"SELECT id FROM tracks WHERE name_key = ?1",
+                                        "SELECT id FROM dogs WHERE name_key = ?1",
+                                        "SELECT id FROM trainers WHERE name_key = ?1"};
+    static const char* const adds[] = {"INSERT INTO tracks(name, name_key) VALUES (?1, ?2)",
+                                       "INSERT INTO dogs(name, name_key) VALUES (?1, ?2)",
+                                       "INSERT INTO trainers(name, name_key) VALUES (?1, ?2)"};
+    const int t = static_cast<int>(table);
+    const std::string key = lower(name);
+    sqlite3_stmt* s = prepared(db, find, finds[t]);
+    bind_text(s, 1, key);
+    if (write_step_row(db, s)) return sqlite3_column_int64(s, 0);
+    s = prepared(db, add, adds[t]);
+    bind_text(s, 1, name);
+    bind_text(s, 2, key);
+    write_step_done(db, s);
+    return sqlite3_last_insert_rowid(db.handle);
+}
+
+int64_t source_id(Database& db, Statement& add, Statement& find, const std::string& name) {
+    sqlite3_stmt* s = prepared(db, add, "INSERT OR IGNORE INTO sources(name) VALUES (?1)");
+    bind_text(s, 1, name);
+    write_step_done(db, s);
+    s = prepared(db, find, "SELECT id FROM sources WHERE name = ?1");
+    bind_text(s, 1, name);
+    return write_step_row(db, s) ? sqlite3_column_int64(s, 0) : 0;
 }
 
 std::string read_fault(Database& db) {

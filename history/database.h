@@ -52,6 +52,15 @@ bool next_row(Database& db, sqlite3_stmt* s);
 bool write_step_row(Database& db, sqlite3_stmt* s);
 void write_step_done(Database& db, sqlite3_stmt* s);
 
+// Inside a write: the id of a name in one of the name tables (tracks, dogs,
+// trainers), matched by its lower-case key; a name the table lacks is added
+// as it is spelled.  `find` and `add` are the writer's statement slots.
+enum class NameTable { tracks, dogs, trainers };
+int64_t name_id(Database& db, Statement& find, Statement& add, NameTable table, std::string_view name);
+
+// Inside a write: the id of a source file's name in sources, added when new.
+int64_t source_id(Database& db, Statement& add, Statement& find, const std::string& name);
+
 // The database's last error as a reading fault: "NAME: damaged (...)" with
 // the advice to check it, or "NAME: cannot be read (...)".
 std::string read_fault(Database& db);

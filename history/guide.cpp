@@ -265,38 +265,14 @@ struct GuideWriter {
 
 
     int64_t id(int table, std::string_view name) {
-        static const char* const finds[] = {"SELECT id FROM tracks WHERE name_key = ?1",
-                                            "SELECT id FROM dogs WHERE name_key = ?1",
-                                            "SELECT id FROM trainers WHERE name_key = ?1"};
-        static const char* const adds[] = {"INSERT INTO tracks(name, name_key) VALUES (?1, ?2)",
-                                           "INSERT INTO dogs(name, name_key) VALUES (?1, ?2)",
-                                           "INSERT INTO trainers(name, name_key) VALUES (?1, ?2)"};
         std::string key = lower(name);
         if (auto it = ids[table].find(key); it != ids[table].end()) return it->second;
-        sqlite3_stmt* s = prepared(db, find_name[table], finds[table]);
-        bind_text(s, 1, key);
-        int64_t found = 0;
-        if (write_step_row(db, s)) {
-            found = sqlite3_column_int64(s, 0);
-        } else {
-            s = prepared(db, add_name[table], adds[table]);
-            bind_text(s, 1, name);
-            bind_text(s, 2, key);
-            write_step_done(db, s);
-            found = sqlite3_last_insert_rowid(db.handle);
-        }
+        const int64_t found = name_id(db, find_name[table], add_name[table], static_cast<NameTable>(table), name);
         ids[table].emplace(std::move(key), found);
         return found;
     }
 
-    int64_t source(const std::string& name) {
-        sqlite3_stmt* s = prepared(db, add_source, "INSERT OR IGNORE INTO sources(name) VALUES (?1)");
-        bind_text(s, 1, name);
-        write_step_done(db, s);
-        s = prepared(db, find_source, "SELECT id FROM sources WHERE name = ?1");
-        bind_text(s, 1, name);
-        return write_step_row(db, s) ? sqlite3_column_int64(s, 0) : 0;
-    }
+    int64_t source(const std::string& name) { return history::source_id(db, add_source, find_source, name); }
 
     // The run of the dog at the track on the day the history holds, if
     // any, and whether its race is whole (from a results file).

@@ -223,36 +223,20 @@ struct Writer {
     std::unordered_map<std::string, int64_t> races;
 
     // One look-up of the name; the database is asked only the first time.
-    int64_t id_of(Statement& find, const char* find_sql, Statement& add, const char* add_sql, NameIds& cache,
-                  std::string_view name) {
+    int64_t id_of(Statement& find, Statement& add, NameTable table, NameIds& cache, std::string_view name) {
         const std::uint64_t hash = NoCaseHash{}(name);
         if (const int64_t* known = cache.find(name, hash)) return *known;
-        const std::string key = lower(name);
-        sqlite3_stmt* s = prepared(db, find, find_sql);
-        bind_text(s, 1, key);
-        int64_t id = 0;
-        if (write_step_row(db, s)) {
-            id = sqlite3_column_int64(s, 0);
-        } else {
-            s = prepared(db, add, add_sql);
-            bind_text(s, 1, name);
-            bind_text(s, 2, key);
-            write_step_done(db, s);
-            id = sqlite3_last_insert_rowid(db.handle);
-        }
+        const int64_t id = name_id(db, find, add, table, name);
         cache.add(name, hash, id);
         return id;
     }
-
-
 
     // A track by another spelling (TRACKS.CSV) is the one the history
     // keeps; the spelling is looked up once per name met.
     const Tables* tables = nullptr;
     int64_t track(std::string_view name) {
         auto id = [&](std::string_view n) {
-            return id_of(find_track, "SELECT id FROM tracks WHERE name_key = ?1", add_track,
-                         "INSERT INTO tracks(name, name_key) VALUES (?1, ?2)", tracks, n);
+            return id_of(find_track, add_track, NameTable::tracks, tracks, n);
         };
         if (!tables || tables->track_of_alias.empty()) return id(name);
         const std::uint64_t hash = NoCaseHash{}(name);
@@ -263,21 +247,12 @@ struct Writer {
         return found;
     }
     int64_t dog(std::string_view name) {
-        return id_of(find_dog, "SELECT id FROM dogs WHERE name_key = ?1", add_dog,
-                     "INSERT INTO dogs(name, name_key) VALUES (?1, ?2)", dogs, name);
+        return id_of(find_dog, add_dog, NameTable::dogs, dogs, name);
     }
     int64_t trainer(std::string_view name) {
-        return id_of(find_trainer, "SELECT id FROM trainers WHERE name_key = ?1", add_trainer,
-                     "INSERT INTO trainers(name, name_key) VALUES (?1, ?2)", trainers, name);
+        return id_of(find_trainer, add_trainer, NameTable::trainers, trainers, name);
     }
-    int64_t source(const std::string& name) {
-        sqlite3_stmt* s = prepared(db, add_source, "INSERT OR IGNORE INTO sources(name) VALUES (?1)");
-        bind_text(s, 1, name);
-        write_step_done(db, s);
-        s = prepared(db, find_source, "SELECT id FROM sources WHERE name = ?1");
-        bind_text(s, 1, name);
-        return write_step_row(db, s) ? sqlite3_column_int64(s, 0) : 0;
-    }
+    int64_t source(const std::string& name) { return history::source_id(db, add_source, find_source, name); }
 
     // The race of the row before, most often this row's too.
     int64_t last_race = 0, last_track = 0;

@@ -83,7 +83,7 @@ const OptionHelp option_help[] = {
      "--report, --history-report, --model-report: the Kelly stakes of stakes.cfg replayed in date order, beside the "
      "market's own line; --fair: each dog's stake, or No bet and why"},
     {"--csv", "the card as CSV; with --report or --history-report, one row per counted race"},
-    {"--to FOLDER", "--import, --from-history, --from-guide: where the races are saved (default: here)"},
+    {"--to FOLDER", "--import: where the races are saved (default: here); --from-history, --from-guide: save the races there too"},
     {"--distance M", "--from-guide: the race's distance in metres (100-2000)"},
     {"--grade G", "--from-guide: the race's grade"},
     {"--track T", "--from-guide: the race's track (default: from the guide's file name)"},
