@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../engine/card.h"
+#include "../engine/ranking.h"
 #include "../market/blend.h"
 #include "../market/market_card.h"
 #include "../market/market_report.h"
@@ -165,12 +166,17 @@ std::string beta_text(const RecordReport& report) {
 void show_fair_odds(const RecordReport& folder_report, const market::MarketFits& fits,
                     const market::StakeSettings& settings, const std::string& source, std::span<const double> model,
                     const std::string& model_file) {
-    // The dog table, ranked; the fair-odds line sees the dogs alone.
-    const std::span<const DogRecord> ranked = race_in_memory().dogs;
+    // The dog table, ranked; the fair-odds line sees the dogs alone.  The
+    // model's chances are those of the race ranked (rank_race's order),
+    // which the dog table holds: ranked again, they stay with their dogs
+    // whatever the table's order.
+    const bool on_model = !model.empty();
+    const std::vector<DogRecord> ranked_again = on_model ? rank_race(race_in_memory()).dogs : std::vector<DogRecord>();
+    const std::span<const DogRecord> ranked =
+        on_model ? std::span<const DogRecord>(ranked_again) : race_in_memory().dogs;
     RaceView field;
     field.dogs = ranked;
     const bool priced = market::fully_priced(race_outcome(field));
-    const bool on_model = !model.empty();
     const int16_t list_colour = display.color_mode != 0 ? 31 : 15;
     // With the history's lines, row 2 names where they come from and what
     // the folder's would have said goes under the window.

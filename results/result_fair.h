@@ -70,9 +70,10 @@ std::string stakes_text(const MarketFairLines& lines, const market::StakeSetting
 // with a price for every dog not scratched gets the market layout, any other
 // the rating-only one.  The lines are fits (their rating-only beta and blend);
 // `source` names them when they are the run history's (results/race_lines.h),
-// else folder_report tells of the folder's beta.  With `model` (each dog of
-// the dog table's chance under the form model `model_file`) and the model's
-// fits, the chances are the model's and row 2 names it.
+// else folder_report tells of the folder's beta.  With `model` (each dog's
+// chance under the form model `model_file`, the race in memory ranked:
+// rank_race's order) and the model's fits, the chances are the model's and
+// row 2 names it.
 void show_fair_odds(const RecordReport& folder_report, const market::MarketFits& fits,
                     const market::StakeSettings& settings, const std::string& source = "",
                     std::span<const double> model = {}, const std::string& model_file = "");
