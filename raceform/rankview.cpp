@@ -35,9 +35,9 @@ constexpr int16_t VIEW_UPDATE = 1, DELETE_ENTRY = 2, RETURN_TO_MENU = 3;
 
 // The model's layout: the name narrowed to model_name_width columns (the
 // words of the header moved left with the columns under them) makes room
-// for the model's chance and fair price after SH, NF still last, in the
-// list's 76 columns.
-constexpr std::size_t name_width = 29, model_name_width = 14;
+// for the model's chance and fair price after SH, and NF, one blank after
+// the price, still last: 76 columns, all the list shows.
+constexpr std::size_t name_width = 29, model_name_width = 15;
 constexpr std::size_t name_start = 3;  // after the box and the scratch mark
 constexpr std::size_t narrowed = name_width - model_name_width;
 constexpr std::size_t ranked_line_width = 72;  // a ranked line, up to SH
@@ -138,8 +138,10 @@ std::vector<std::string> list_items(const std::optional<std::vector<double>>& ch
                                item.substr(std::min(item.size(), name_start + name_width));
             if (line.size() < ranked_line_width - narrowed) line.resize(ranked_line_width - narrowed, ' ');
             item = line + model_columns((*chances)[static_cast<std::size_t>(i - 1)]);
+            if (dog_table[i].no_form) item += " NF";
+        } else if (dog_table[i].no_form) {
+            item += "  NF";
         }
-        if (dog_table[i].no_form) item += "  NF";
     }
     return items;
 }

@@ -107,29 +107,29 @@ TEST_F(RankModel, TheModelsLayoutCellByCell) {
     const Snapshot& s = waits[0];
 
     // The header in the title bar: DOG, the other words moved left with the
-    // name's 15 columns, MODEL and PRICE over the chance and the price.
+    // name's 14 columns, MODEL and PRICE over the chance and the price.
     EXPECT_EQ(s.text(4, 2, 78),
-              "   DOG             RATING  SX WT  CL   LAY   ODDS BF KN SH  MODEL   PRICE     ");
-    // Each line: the box, the name in 14 columns without its box, the
+              "   DOG              RATING  SX WT  CL   LAY   ODDS BF KN SH  MODEL   PRICE    ");
+    // Each line: the box, the name in 15 columns without its box, the
     // columns of the ranked line as ever, the chance and the fair price, NF last.
     const char* const rows[6] = {
-        " 2 BRAVO           90- 80  M 65   S     6    2-1  N  N  N  0.038   26.00    ",
-        " 3 A VERY LONG NA  80- 70  M 65   S     6    3-1  N  N  N  0.154    6.50    ",
-        " 4 9 LIVES         70- 60  M 65   S     6    4-1  N  N  N  0.154    6.50    ",
-        " 5 ECHO            60- 50  M 65   S     6    5-1  N  N  N  0.154    6.50  NF",
-        " 6 FOXTROT         50- 40  M 65   S     6    8-1  N  N  N  0.154    6.50    ",
-        " 1 ALPHA           40- 30  M 65   S     6   10-1  N  N  N  0.346    2.89    ",
+        " 2 BRAVO            90- 80  M 65   S     6    2-1  N  N  N  0.038   26.00   ",
+        " 3 A VERY LONG NAM  80- 70  M 65   S     6    3-1  N  N  N  0.154    6.50   ",
+        " 4 9 LIVES          70- 60  M 65   S     6    4-1  N  N  N  0.154    6.50   ",
+        " 5 ECHO             60- 50  M 65   S     6    5-1  N  N  N  0.154    6.50 NF",
+        " 6 FOXTROT          50- 40  M 65   S     6    8-1  N  N  N  0.154    6.50   ",
+        " 1 ALPHA            40- 30  M 65   S     6   10-1  N  N  N  0.346    2.89   ",
     };
     for (int i = 1; i <= 6; ++i) EXPECT_EQ(list_row(s, i), rows[i - 1]) << i;
     // The same figures as the shared function's for this race, under the
-    // header's words: MODEL over columns 62-66, PRICE ending at 74.
+    // header's words: MODEL over columns 63-67, PRICE ending at 75.
     const std::vector<double> p = fresh_chances();
     ASSERT_EQ(p.size(), 6u);
-    for (int i = 1; i <= 6; ++i) EXPECT_EQ(s.text(5 + i, 60, 15), fair_columns(p[i - 1])) << i;
-    EXPECT_EQ(s.text(4, 62, 5), "MODEL");
-    EXPECT_EQ(s.text(4, 70, 5), "PRICE");
-    EXPECT_EQ(s.text(11, 62, 5), "0.346");
-    EXPECT_EQ(s.text(11, 69, 6), "  2.89");
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(s.text(5 + i, 61, 15), fair_columns(p[i - 1])) << i;
+    EXPECT_EQ(s.text(4, 63, 5), "MODEL");
+    EXPECT_EQ(s.text(4, 71, 5), "PRICE");
+    EXPECT_EQ(s.text(11, 63, 5), "0.346");
+    EXPECT_EQ(s.text(11, 70, 6), "  2.89");
     // The window, the title, the hints and the bar as the specified list has them.
     EXPECT_EQ(s.text(3, 1, 1), "\xDA");
     EXPECT_EQ(s.text(12, 1, 1), "\xC0");
@@ -148,9 +148,9 @@ TEST_F(RankModel, TheModelsLayoutCellByCell) {
     EXPECT_EQ(RANKVIEW(), Step::HandicapMenu);
     const std::vector<double> q = fresh_chances();
     ASSERT_EQ(waits.size(), 1u);
-    for (int i = 1; i <= 5; ++i) EXPECT_EQ(waits[0].text(5 + i, 60, 15), fair_columns(q[i - 1])) << i;
-    EXPECT_EQ(list_row(waits[0], 6), " 5*ECHO            60- 50  M 65   S     6    SCR  N  N  N                 NF");
-    EXPECT_EQ(waits[0].text(10, 62, 5), "0.409");  // box 1: 2.25 / 5.5
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(waits[0].text(5 + i, 61, 15), fair_columns(q[i - 1])) << i;
+    EXPECT_EQ(list_row(waits[0], 6), " 5*ECHO             60- 50  M 65   S     6    SCR  N  N  N                NF");
+    EXPECT_EQ(waits[0].text(10, 63, 5), "0.409");  // box 1: 2.25 / 5.5
 }
 
 // Without a chosen model or without HISTORY.DB the screen is the specified
@@ -242,7 +242,7 @@ TEST_F(RankModel, ASecondShowingOfTheSameFieldReadsNothing) {
     EXPECT_EQ(RANKVIEW(), Step::HandicapMenu);
     ASSERT_EQ(waits.size(), 1u);
     const Snapshot first = waits[0];
-    ASSERT_EQ(first.text(11, 62, 5), "0.346");
+    ASSERT_EQ(first.text(11, 63, 5), "0.346");
 
     struct stat st;
     ASSERT_EQ(::stat("HISTORY.DB", &st), 0);
@@ -312,13 +312,13 @@ TEST_F(RankModel, FormLinesTheDogMenuAndDeletionInTheModelsLayout) {
 
     const Snapshot& after = waits[5];
     ASSERT_EQ(race.dog_count, 5);
-    EXPECT_EQ(after.text(4, 62, 5), "MODEL");
+    EXPECT_EQ(after.text(4, 63, 5), "MODEL");
     const std::vector<double> p = fresh_chances();
     ASSERT_EQ(p.size(), 5u);
-    for (int i = 1; i <= 5; ++i) EXPECT_EQ(after.text(5 + i, 60, 15), fair_columns(p[i - 1])) << i;
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(after.text(5 + i, 61, 15), fair_columns(p[i - 1])) << i;
     // Box 2 gone: box 1 has 2.25 / 6.25, the others 1 / 6.25.
     EXPECT_EQ(list_row(after, 5).substr(0, 8), " 1 ALPHA");
-    EXPECT_EQ(after.text(10, 62, 5), "0.360");
-    EXPECT_EQ(after.text(6, 62, 5), "0.160");
+    EXPECT_EQ(after.text(10, 63, 5), "0.360");
+    EXPECT_EQ(after.text(6, 63, 5), "0.160");
     EXPECT_EQ(after.text(11, 1, 1), "\xC0");
 }
