@@ -1,6 +1,8 @@
 #include "market_card.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 
@@ -24,6 +26,14 @@ std::string figure(const char* pattern, double v) {
 
 }  // namespace
 
+RaceOutcome model_outcome(RaceOutcome race, std::span<const double> model) {
+    for (std::size_t i = 0; i < race.runners.size() && i < model.size(); ++i) {
+        RunnerOutcome& r = race.runners[i];
+        r.rating = r.scratched || model[i] == no_probability ? 0 : std::log(std::max(model[i], DBL_MIN));
+    }
+    return race;
+}
+
 std::string fair_price_text(double chance, int width) {
     const double price = fair_price(chance);
     std::string s = price > 0 && price < 1e6 ? figure("%.2f", price) : "-";
@@ -35,11 +45,24 @@ bool card_has_blend(const RaceView& race, const market::MarketFits& fits) {
     return market::blend_in_force(race_outcome(race), fits);
 }
 
-std::vector<std::string> market_card_lines(const RaceView& race, const market::MarketFits& fits) {
-    std::vector<std::string> lines = card_lines(race, CardOptions{true, fits.rating_beta});
+std::vector<std::string> market_card_lines(const RaceView& race, const market::MarketFits& fits,
+                                           std::span<const double> model) {
+    std::vector<std::string> lines = card_lines(race, CardOptions{model.empty(), fits.rating_beta});
+    if (!model.empty()) {
+        // The fair columns of the model's chance, as card_lines sets them out.
+        lines[1] += fair_header;
+        const std::size_t start = std::string_view(rank_header).size();
+        for (std::size_t i = 0; i < model.size() && i + 2 < lines.size(); ++i) {
+            if (model[i] == no_probability) continue;
+            std::string& line = lines[i + 2];
+            if (line.size() < start) line.resize(start, ' ');
+            line += fair_columns(model[i]);
+        }
+    }
     if (!card_has_blend(race, fits)) return lines;
     const RankedRace ranked = rank_race(race);
-    const RaceOutcome outcome = race_outcome(with_dogs(race, ranked.dogs));
+    RaceOutcome outcome = race_outcome(with_dogs(race, ranked.dogs));
+    if (!model.empty()) outcome = model_outcome(std::move(outcome), model);
     const std::vector<double> q = market::implied_chances(outcome);
     const std::vector<double> p = market::line_in_force(outcome, fits).p;
     const std::size_t start = std::string_view(rank_header).size() + std::string_view(fair_header).size();
@@ -74,11 +97,12 @@ RaceStakes race_stakes(const RaceOutcome& race, const market::MarketFits& fits, 
 }
 
 std::vector<std::string> stake_lines(const RaceView& race, const market::MarketFits& fits,
-                                     const market::StakeSettings& settings) {
+                                     const market::StakeSettings& settings, std::span<const double> model) {
     const std::vector<DogRecord> ranked = rank_race(race).dogs;
-    const RaceStakes st = race_stakes(race_outcome(with_dogs(race, ranked)), fits, settings);
+    const RaceOutcome outcome = race_outcome(with_dogs(race, ranked));
+    const RaceStakes st = race_stakes(model.empty() ? outcome : model_outcome(outcome, model), fits, settings);
     std::vector<std::string> lines{
-        "", "Stakes on the " + std::string(st.blend ? "blend" : "rating-only line") + ": bank " +
+        "", "Stakes on the " + std::string(st.blend ? "blend" : fits.form_model ? "model's line" : "rating-only line") + ": bank " +
                 figure("%.2f", settings.bank) + ", Kelly x " + market::significant_figure(settings.fraction, 4) +
                 ", cap " + market::significant_figure(100 * settings.cap, 4) + "%, commission " +
                 market::significant_figure(100 * settings.commission, 4) + "%"};
@@ -103,9 +127,15 @@ std::vector<std::string> stake_lines(const RaceView& race, const market::MarketF
 }
 
 RaceExotics race_exotics(const RaceView& race, const market::MarketFits& fits, int count) {
+    return race_exotics(race, fits, {}, count);
+}
+
+RaceExotics race_exotics(const RaceView& race, const market::MarketFits& fits, std::span<const double> model,
+                         int count) {
     RaceExotics out;
     out.ranked = rank_race(race).dogs;
-    const RaceOutcome outcome = race_outcome(with_dogs(race, out.ranked));
+    RaceOutcome outcome = race_outcome(with_dogs(race, out.ranked));
+    if (!model.empty()) outcome = model_outcome(std::move(outcome), model);
     market::LineInForce line = market::line_in_force(outcome, fits);
     out.blend = line.blend;
     out.win = std::move(line.p);
@@ -196,6 +226,11 @@ int exotic_label_width(const RaceExotics& exotics, const std::vector<market::Exo
 
 std::string win_line_source(const market::MarketFits& fits, bool blend, const std::string& pm) {
     if (blend) return market::blend_source(fits, pm);
+    if (fits.form_model) {
+        // The model's own chance: no beta to name.
+        if (market::blend_in_use(fits.blend)) return "Model only: a dog of this race has no price.";
+        return market::blend_source(fits, pm);
+    }
     const std::string head = "Rating only, beta " + market::significant_figure(fits.rating_beta, 3) + " per point";
     const market::BlendFit& b = fits.blend;
     if (market::blend_in_use(b)) return head + ": a dog of this race has no price.";
@@ -209,8 +244,9 @@ std::string places_source(const market::MarketFits& fits, const std::string& pm)
     return "Places: " + market::discount_source(fits, pm);
 }
 
-std::vector<std::string> exotics_lines(const RaceView& race, const market::MarketFits& fits) {
-    const RaceExotics x = race_exotics(race, fits);
+std::vector<std::string> exotics_lines(const RaceView& race, const market::MarketFits& fits,
+                                       std::span<const double> model) {
+    const RaceExotics x = race_exotics(race, fits, model);
     std::vector<std::string> lines{"Forecasts and Tricasts for " + rtrim(race.track_name) + " " +
                                        rtrim(race.race_date) + " No." + num_text(race.race_no),
                                    win_line_source(fits, x.blend), places_source(fits), "",

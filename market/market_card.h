@@ -2,6 +2,7 @@
 // and the race's places, forecasts and tricasts with their fair prices, on
 // the lines fitted over its folder's races (market/).
 #pragma once
+#include <span>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,17 @@
 #include "../market/harville.h"
 #include "../market/kelly.h"
 #include "../market/market_record.h"
+
+// With the form model's line (fitting/model_line: fits with form_model set),
+// each function below that takes `model` is given the model's chance of each
+// dog of the race ranked (rank_race's order; no_probability for a scratched
+// dog), and its line is the model's: the rating-only chance is the model's,
+// the blend is on ln p_model.  An empty `model` is the formula's rating.
+
+// The race's outcome with each runner's rating ln p_model, `model` in the
+// outcome's order (a scratched dog keeps rating 0; a chance that underflows
+// is held at the smallest ln a double gives).
+RaceOutcome model_outcome(RaceOutcome race, std::span<const double> model);
 
 // The header of the blended columns, appended after fair_header.
 inline constexpr const char* blend_header = "   BOARD   BLEND   BFAIR";
@@ -21,7 +33,9 @@ bool card_has_blend(const RaceView& race, const market::MarketFits& fits);
 // dog not scratched also gets its board chance, blended chance and blended
 // fair price ("  %6.3f  %6.3f  %6.2f", "-" for a price over 999,999).
 // Without a blend the lines are exactly card_lines(race, {true, rating_beta}).
-std::vector<std::string> market_card_lines(const RaceView& race, const market::MarketFits& fits);
+// With `model`, the fair columns are the model's chance and fair price.
+std::vector<std::string> market_card_lines(const RaceView& race, const market::MarketFits& fits,
+                                           std::span<const double> model = {});
 
 // A race's stakes on its line in force, as the Fair Odds Line shows them:
 // none on a race with a dog not scratched without a price, none on a line
@@ -42,7 +56,7 @@ RaceStakes race_stakes(const RaceOutcome& race, const market::MarketFits& fits, 
 // "No bet: REASON." when nothing may be staked; the reason "no dog has
 // value at these prices" when no stake comes out.
 std::vector<std::string> stake_lines(const RaceView& race, const market::MarketFits& fits,
-                                     const market::StakeSettings& settings);
+                                     const market::StakeSettings& settings, std::span<const double> model = {});
 
 // A race's places and exotic bets.  Indexes are places in `ranked`.
 struct RaceExotics {
@@ -54,6 +68,8 @@ struct RaceExotics {
     std::vector<market::Exotic> forecasts, tricasts;  // the likeliest, likeliest first
 };
 RaceExotics race_exotics(const RaceView& race, const market::MarketFits& fits, int count = 10);
+RaceExotics race_exotics(const RaceView& race, const market::MarketFits& fits, std::span<const double> model,
+                         int count = 10);
 
 // Each ranked runner's name in a bet (entry i for place i + 1 of `ranked`):
 // its box; where other dogs of the race have the same box (more than eight
@@ -69,14 +85,16 @@ std::string exotic_label(const RaceExotics& exotics, const market::Exotic& bet);
 // The widest of a list's labels, at least `least` columns.
 int exotic_label_width(const RaceExotics& exotics, const std::vector<market::Exotic>& bets, int least);
 
-// Where the win line and the places come from, one line each.
+// Where the win line and the places come from, one line each; on a form
+// model's fits "Model only: a dog of this race has no price." and the like.
 std::string win_line_source(const market::MarketFits& fits, bool blend, const std::string& plus_minus = "+-");
 std::string places_source(const market::MarketFits& fits, const std::string& plus_minus = "+-");
 
 // The lines of `racecard --exotics`: the title, the two sources, each dog's
 // win, top-two and top-three chance, then the forecasts and the tricasts
 // with chance and fair price.
-std::vector<std::string> exotics_lines(const RaceView& race, const market::MarketFits& fits);
+std::vector<std::string> exotics_lines(const RaceView& race, const market::MarketFits& fits,
+                                       std::span<const double> model = {});
 
 // A fair price as the screens and cards print it in `width` columns with 2
 // decimals, "-" when there is none or it does not fit.

@@ -54,7 +54,8 @@ std::string no_bet_reason(const MarketFits& fits, bool blend, const StakeRules& 
                (fits.counted_races == 1 ? " race, " : " races, ") + std::to_string(rules.min_races) + " needed";
     const double lr = fitted_lr(fits);
     if (blend && !(lr >= rules.min_lr))
-        return "the rating adds nothing to the board: LR " + fixed_figure(lr, 1) + " on " +
+        return std::string(fits.form_model ? "the model" : "the rating") + " adds nothing to the board: LR " +
+               fixed_figure(lr, 1) + " on " +
                count_text(fits.blend.races) + " races";
     return "";
 }

@@ -18,6 +18,11 @@ struct MarketFits {
     BlendFit blend;
     PowerFit power;
     HarvilleFit harville;
+    // The races were rated by the form model (fitting/model_line): each
+    // runner's rating ln p_model, rating_beta 1, so the rating-only line is
+    // the model's chance and the blend is on ln p_model.  The texts say
+    // "model" where they say "rating".
+    bool form_model = false;
 };
 
 // The fits over the races; rating_beta is the line the rating-only figures use.
@@ -41,7 +46,8 @@ std::vector<double> win_line(const RaceOutcome& race, const MarketFits& fits);
 // nor on a blend whose likelihood ratio against the market-only line, on
 // the races it was fitted on, is under min_stake_lr (the 5% point of a
 // chi-square of one degree: "the rating adds nothing to the board: LR 0.2
-// on 1,816 races").  The reason, or "" when the line may be staked on.
+// on 1,816 races"; "the model adds" on a form model's fits).  The reason,
+// or "" when the line may be staked on.
 inline constexpr double min_stake_lr = 3.84;
 double fitted_lr(const MarketFits& fits);  // 2 (blend - market-only) log-likelihood on the fitted races
 // When a line may be staked on : from this

@@ -70,13 +70,14 @@ std::string blend_source(const MarketFits& fits, const std::string& pm) {
         return "Blend: beta " + significant_figure(b.beta, 3) + " " + pm + " " + significant_figure(b.beta_se, 2) +
                ", gamma " + significant_figure(b.gamma, 3) + " " + pm + " " +
                significant_figure(b.gamma_se, 2) + " (" + std::to_string(b.races) + " priced races)";
+    const std::string alone = fits.form_model ? "Model only: " : "Rating only: ";
     if (b.races < min_blend_races)
-        return "Rating only: " + std::to_string(b.races) + (b.races == 1 ? " priced race" : " priced races") +
+        return alone + std::to_string(b.races) + (b.races == 1 ? " priced race" : " priced races") +
                " here, " + std::to_string(min_blend_races) + " needed for a blend.";
     const std::string why = b.status == FitStatus::diverging ? "diverges"
                             : b.status == FitStatus::flat    ? "is flat: the prices carry no information"
                                                              : std::string("fails: ") + stats::status_text(b.status);
-    return "Rating only: the blend's fit of " + std::to_string(b.races) + " priced races " + why + ".";
+    return alone + "the blend's fit of " + std::to_string(b.races) + " priced races " + why + ".";
 }
 
 std::string discount_source(const MarketFits& fits, const std::string& pm) {

@@ -54,8 +54,9 @@ ReportWithPictures report_with_pictures(const std::vector<RaceOutcome>& races, i
                                         const ReportOptions& options, bool pictures);
 
 // "Blend: beta 0.0301 +- 0.0012, gamma 0.853 +- 0.021 (1204 priced races)" when the blend is in use, else why not: "Rating only: 12
-// priced races here, 30 needed for a blend." (or the fit's fault).  The sign
-// +- is given (a CP437 character on the screens).
+// priced races here, 30 needed for a blend." (or the fit's fault; "Model
+// only" on a form model's fits).  The sign +- is given (a CP437 character on
+// the screens).
 std::string blend_source(const MarketFits& fits, const std::string& plus_minus = "+-");
 
 // "l2 0.754 +- 0.021, l3 0.61 +- 0.03 fitted over 1204 races" or "l2 0.81, l3

@@ -7,6 +7,9 @@
 #include "../fitting/form_card.h"
 #include "../fitting/form_model.h"
 #include "../fitting/form_report.h"
+#include "../fitting/model_line.h"
+#include "../engine/ranking.h"
+#include "../model/days.h"
 #include "../market/stake_settings_file.h"
 #include "../platform/dosfile.h"
 #include "../platform/fatal.h"
@@ -167,4 +170,23 @@ void add_model_columns(std::vector<std::string>& lines, const RaceData& race, co
                        const std::string& db) {
     const Result<> added = fitting::add_model_columns(lines, race, folder, db);
     if (!added) fatal(added.error);
+}
+
+std::optional<ModelCardLine> model_card_line(const RaceData& race, const std::string& folder, const std::string& db) {
+    const Result<std::optional<fitting::ChosenModel>> chosen = fitting::chosen_model(folder);
+    if (!chosen) fatal(chosen.error);
+    if (!*chosen) return std::nullopt;
+    const fitting::ChosenModel& m = **chosen;
+    const std::string path = fitting::model_history_path(folder, db);
+    const Result<history::Tables> tables = history::load_tables();
+    if (!tables) fatal(tables.error);
+    const Result<fitting::ModelLine> line =
+        fitting::cached_model_line(path, *tables, m.model, DAYNUM(key_mmddyy(race.race_date)));
+    if (!line) fatal(line.error + " (for the form model " + m.file + ")");
+    const RankedRace ranked = rank_race(race);
+    RaceView field = race;
+    field.dogs = ranked.dogs;
+    const Result<fitting::RaceModelChances> p = fitting::race_model_chances(field, m.model, path);
+    if (!p) fatal(p.error + " (for the form model " + m.file + ")");
+    return ModelCardLine{line->fits, p->p, "Lines " + fitting::model_line_source(*line, m.file) + "."};
 }

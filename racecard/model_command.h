@@ -3,9 +3,11 @@
 //   racecard --model-report [--db FILE] [--model FORM.CSV] [--from YYYY-MM-DD] [--to YYYY-MM-DD]
 //                           [--split YYYY-MM-DD] [--stakes]
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "../market/market_record.h"
 #include "../model/race.h"
 
 // True when the command line asks for one of them.
@@ -23,3 +25,17 @@ int model_command(int argc, char** argv);
 // a history that cannot be opened is fatal.
 void add_model_columns(std::vector<std::string>& lines, const RaceData& race, const std::string& folder,
                        const std::string& db);
+
+// With a form model chosen in the race file's folder, the line of --fair,
+// --stakes and --exotics is the model's (fitting/model_line): its fits on
+// the history's races before the race's day, each ranked dog's chance under
+// the model (rank_race's order), and the source line the card starts with
+// ("Lines of the form model FORM.CSV, fitted on ...").  None without a
+// chosen model; a chosen model that cannot be read or a history that
+// cannot be opened is fatal.
+struct ModelCardLine {
+    market::MarketFits fits;
+    std::vector<double> chances;
+    std::string source;
+};
+std::optional<ModelCardLine> model_card_line(const RaceData& race, const std::string& folder, const std::string& db);

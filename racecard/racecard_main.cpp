@@ -17,8 +17,9 @@
 // race file's folder (and the blended line's columns when the folder allows
 // a blend), or of the run history's races before the race's day when
 // HISTORY.DB is in the working folder or --db names one (a first line
-// names the source); --stakes adds each dog's stake or "No bet" and why;
-// --exotics prints the race's places, forecasts and tricasts;
+// names the source); with a form model chosen in the race file's folder the
+// line is the model's (model_command.h); --stakes adds each dog's stake or
+// "No bet" and why; --exotics prints the race's places, forecasts and tricasts;
 // --report prints the formula's record over the race files of a folder
 // (racecard/racecard_report.h), --split fitted before a day and reported
 // from it on, --stakes with the stakes replayed (the settings of stakes.cfg
@@ -117,13 +118,17 @@ int card(int argc, char** argv) {
     const RaceData card_race = scored_race(read_race_file(race_path), formula_set, stored);
     std::vector<std::string> lines;
     if (fair || exotics) {
-        const CardFits card = card_fits(race_path, card_race, formula_set, stored, db_given ? db_arg : "");
+        // With a form model chosen, the line is the model's: its fair
+        // columns are the model's chance, so no model columns follow.
+        const std::string folder = folder_of_file(race_path);
+        const std::optional<ModelCardLine> model = model_card_line(card_race, folder, db_given ? db_arg : "");
+        const CardFits card = model ? CardFits{model->fits, model->source}
+                                    : card_fits(race_path, card_race, formula_set, stored, db_given ? db_arg : "");
+        const std::span<const double> chances = model ? std::span<const double>(model->chances) : std::span<const double>();
         if (!card.source.empty()) write_line(card.source);
-        lines = fair ? market_card_lines(card_race, card.fits) : exotics_lines(card_race, card.fits);
-        if (fair) add_model_columns(lines, card_race, folder_of_file(race_path), db_given ? db_arg : "");
+        lines = fair ? market_card_lines(card_race, card.fits, chances) : exotics_lines(card_race, card.fits, chances);
         if (fair && report_options.stakes) {
-            const std::vector<std::string> stakes =
-                stake_lines(card_race, card.fits, stake_settings(folder_of_file(race_path)));
+            const std::vector<std::string> stakes = stake_lines(card_race, card.fits, stake_settings(folder), chances);
             lines.insert(lines.end(), stakes.begin(), stakes.end());
         }
     } else {

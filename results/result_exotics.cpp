@@ -69,9 +69,9 @@ std::vector<std::string> exotic_lines(const RaceExotics& x) {
     return lines;
 }
 
-void show_exotics(const market::MarketFits& fits) {
+void show_exotics(const market::MarketFits& fits, std::span<const double> model, const std::string& source) {
     // The dog table is in ranked order already; race_exotics ranks it again alike.
-    const RaceExotics x = race_exotics(race_in_memory(), fits);
+    const RaceExotics x = race_exotics(race_in_memory(), fits, model);
     // Labels wider than the standard (boxes that repeat) take their columns from the dogs' names at the left.
     const std::string title = exotics_title(x);
     const int extra = std::min(7, std::max(0, static_cast<int>(title.size()) + 2 - 42));
@@ -84,7 +84,9 @@ void show_exotics(const market::MarketFits& fits) {
     cls();
     CENTER(1, "Forecasts and Tricasts for " + rtrim(race.track_name) + " " + rtrim(race.race_date) + " No." +
                   num_text(race.race_no));
-    CENTER(2, fitted_text(win_line_source(fits, x.blend, pm), 78));
+    const std::string win_source = fitted_text(win_line_source(fits, x.blend, pm), 78);
+    const bool on_model = !model.empty();
+    CENTER(2, on_model ? fitted_text("Lines " + source + ".", 80) : win_source);
     std::string places_title = places_header;
     places_title.erase(3 + 15 - static_cast<std::size_t>(extra), static_cast<std::size_t>(extra));
     OPENWIND(2, places_title, 3, 1, static_cast<int16_t>(38 - extra), static_cast<int16_t>(race.dog_count + 4),
@@ -95,6 +97,13 @@ void show_exotics(const market::MarketFits& fits) {
              static_cast<int16_t>(bets.size() + 4), list_colour, 101);
     for (std::size_t i = 0; i < bets.size(); ++i) PRINTW(bets[i], static_cast<int16_t>(i + 1), 1);
     set_colour(display.prompt_bg, display.prompt_fg, 0);
+    // The model's win line says what it is under the windows: on row 21,
+    // or on row 25 where the dogs' window reaches down to it.
+    if (on_model) {
+        if (race.dog_count + 6 < 21) CENTER(21, win_source);
+        else MSGLINE(25, 15, 0, win_source.substr(0, 79));
+        set_colour(display.prompt_bg, display.prompt_fg, 0);
+    }
     CENTER(22, fitted_text(places_source(fits, pm), 78));
     CENTER(23, "Chances in %.  Fair price = 1 / chance.  Forecast: first two in order.");
     CENTER(24, "Hit Any Key for the Results Menu.");

@@ -22,5 +22,9 @@ std::vector<std::string> place_lines(const RaceExotics& exotics, int name_width 
 // tricast of the same rank, chance and fair price.
 std::vector<std::string> exotic_lines(const RaceExotics& exotics);
 
-// The screen; a key goes back.
-void show_exotics(const market::MarketFits& fits);
+// The screen; a key goes back.  With `model` (each dog's chance under the
+// form model, the race in memory ranked) and the model's fits, the win line
+// is the model's (blended with the board where it can be) and row 2 names
+// the lines' `source` ("of the form model FORM.CSV, fitted on ..."), the win
+// line's own then going under the windows.
+void show_exotics(const market::MarketFits& fits, std::span<const double> model = {}, const std::string& source = "");

@@ -20,6 +20,9 @@
 const char* const fair_screen_header = "Bx Dog Name                  Rating  Chance    Fair   Price      Edge";
 const char* const market_screen_header =
     "Bx Dog Name       Rtg Win %   Fair Mkt %  Blend  BFair   Price  Edge %   Stake";
+const char* const fair_model_header = "Bx Dog Name                  Rating   Model    Fair   Price      Edge";
+const char* const market_model_header =
+    "Bx Dog Name       Rtg Mdl %   Fair Mkt %  Blend  BFair   Price  Edge %   Stake";
 
 namespace {
 
@@ -46,8 +49,9 @@ std::string shown_name(const DogRecord& dog) {
     return name;
 }
 
-std::vector<std::string> fair_lines(std::span<const DogRecord> ranked, double beta) {
-    const std::vector<double> p = dog_probabilities(ranked, beta);
+std::vector<std::string> fair_lines(std::span<const DogRecord> ranked, double beta, std::span<const double> model) {
+    const std::vector<double> p =
+        model.empty() ? dog_probabilities(ranked, beta) : std::vector<double>(model.begin(), model.end());
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < ranked.size(); ++i) {
         const DogRecord& d = ranked[i];
@@ -93,11 +97,11 @@ std::string stake_text(double v) {
 }  // namespace
 
 MarketFairLines market_fair_lines(std::span<const DogRecord> ranked, const market::MarketFits& fits,
-                                  const market::StakeSettings& settings) {
+                                  const market::StakeSettings& settings, std::span<const double> model) {
     MarketFairLines out;
     RaceView field;
     field.dogs = ranked;
-    const RaceOutcome outcome = race_outcome(field);
+    const RaceOutcome outcome = model.empty() ? race_outcome(field) : model_outcome(race_outcome(field), model);
     const std::vector<double> rating = fair_probabilities(outcome, fits.rating_beta);
     const std::vector<double> board = market::implied_chances(outcome);
     const RaceStakes line = race_stakes(outcome, fits, settings);
@@ -159,34 +163,42 @@ std::string beta_text(const RecordReport& report) {
 }
 
 void show_fair_odds(const RecordReport& folder_report, const market::MarketFits& fits,
-                    const market::StakeSettings& settings, const std::string& source) {
+                    const market::StakeSettings& settings, const std::string& source, std::span<const double> model,
+                    const std::string& model_file) {
     // The dog table, ranked; the fair-odds line sees the dogs alone.
     const std::span<const DogRecord> ranked = race_in_memory().dogs;
     RaceView field;
     field.dogs = ranked;
     const bool priced = market::fully_priced(race_outcome(field));
+    const bool on_model = !model.empty();
     const int16_t list_colour = display.color_mode != 0 ? 31 : 15;
     // With the history's lines, row 2 names where they come from and what
     // the folder's would have said goes under the window.
-    const std::string history_line = source.empty() ? "" : "Lines " + source + ".";
+    const std::string history_line = source.empty() ? "" : fitted_text("Lines " + source + ".", 80);
     set_colour(display.prompt_bg, display.prompt_fg, 0);
     cls();
     CENTER(1,
            "Fair Odds for " + rtrim(race.track_name) + " " + rtrim(race.race_date) + " No." + num_text(race.race_no));
     if (!priced) {
-        const std::vector<std::string> lines = fair_lines(ranked, fits.rating_beta);
-        CENTER(2, source.empty() ? beta_text(folder_report)
-                                 : "Beta " + beta_figure(fits.rating_beta) + " per rating point, " + source + ".");
-        OPENWIND(2, fair_screen_header, 3, 1, 80, static_cast<int16_t>(race.dog_count + 4), list_colour, 101);
+        const std::vector<std::string> lines = fair_lines(ranked, fits.rating_beta, model);
+        // The model's own chance: nothing of the history's fits is used here.
+        CENTER(2, on_model ? fitted_text("Chances of the form model " + model_file + ", from the history's runs before " +
+                                             rtrim(race.race_date) + ".",
+                                         80)
+                  : source.empty() ? beta_text(folder_report)
+                                   : "Beta " + beta_figure(fits.rating_beta) + " per rating point, " + source + ".");
+        OPENWIND(2, on_model ? fair_model_header : fair_screen_header, 3, 1, 80,
+                 static_cast<int16_t>(race.dog_count + 4), list_colour, 101);
         for (std::size_t i = 0; i < lines.size(); ++i) PRINTW(lines[i], static_cast<int16_t>(i + 1), 1);
         set_colour(display.prompt_bg, display.prompt_fg, 0);
         CENTER(23, "Fair price = 1 / chance.  Edge = price x chance - 1; above 0 an OVERLAY.");
     } else {
-        const MarketFairLines lines = market_fair_lines(ranked, fits, settings);
+        const MarketFairLines lines = market_fair_lines(ranked, fits, settings, model);
         CENTER(2, !history_line.empty() ? history_line
                   : lines.blend         ? market::blend_source(fits, std::string(1, PLUS_MINUS))
                                         : beta_text(folder_report));
-        OPENWIND(2, market_screen_header, 3, 1, 80, static_cast<int16_t>(race.dog_count + 4), list_colour, 101);
+        OPENWIND(2, on_model ? market_model_header : market_screen_header, 3, 1, 80,
+                 static_cast<int16_t>(race.dog_count + 4), list_colour, 101);
         for (std::size_t i = 0; i < lines.lines.size(); ++i)
             PRINTW(lines.lines[i].substr(0, 78), static_cast<int16_t>(i + 1), 1);
         // Under the window, down to row 23: why there is no blend (or the
@@ -198,6 +210,7 @@ void show_fair_odds(const RecordReport& folder_report, const market::MarketFits&
         if (first_line) below.push_back(market::blend_source(fits, std::string(1, PLUS_MINUS)));
         below.push_back(stakes_text(lines, settings));
         below.push_back(lines.blend ? "Fair = 1 / chance.  Edge = price x blend - 1; * above 0: an OVERLAY."
+                        : on_model  ? "Fair = 1 / chance.  Edge = price x model - 1; * above 0: an OVERLAY."
                                     : "Fair = 1 / chance.  Edge = price x win - 1; * above 0: an OVERLAY.");
         const std::size_t room = static_cast<std::size_t>(std::max(0, 23 - (race.dog_count + 6)));
         std::string row_25;

@@ -91,7 +91,8 @@ Step run_results_menu() {
                 if (race_in_memory_has_dogs()) {
                     const RaceLines lines = race_lines();
                     if (!lines.stopped)
-                        show_fair_odds(lines.folder_report, lines.fits, current_stake_settings(), lines.source);
+                        show_fair_odds(lines.folder_report, lines.fits, current_stake_settings(), lines.source,
+                                       lines.model, lines.model_file);
                 }
                 continue;
             case RECORD: {
@@ -108,7 +109,7 @@ Step run_results_menu() {
             case EXOTIC_BETS:
                 if (race_in_memory_has_dogs()) {
                     const RaceLines lines = race_lines();
-                    if (!lines.stopped) show_exotics(lines.fits);
+                    if (!lines.stopped) show_exotics(lines.fits, lines.model, lines.source);
                 }
                 continue;
             case STAKE_SETTINGS:
