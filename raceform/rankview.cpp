@@ -74,8 +74,8 @@ std::string model_name(const DogRecord& dog) {
     std::string name = rtrim(dog.dog_name);
     std::size_t digits = 0;
     while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
-    if (digits > 0 && digits <= 2 && digits + 1 < name.size() && name[digits] == ' ' && std::stoi(name.substr(0, digits)) == dog.box)
-        name.erase(0, digits + 1);
+    const bool box_first = digits > 0 && digits <= 2 && digits + 1 < name.size() && name[digits] == ' ';
+    if (box_first && std::stoi(name.substr(0, digits)) == dog.box) name.erase(0, digits + 1);
     return fixed_text(name, static_cast<int>(model_name_width));
 }
 
