@@ -233,7 +233,8 @@ TEST_F(RankModel, AModelOrAHistoryThatCannotBeReadIsSaidOnce) {
 
 // The chances of a field are kept: with the history replaced by bytes that
 // are no history, of the same size and time of change, the same field shows
-// the same chances again (nothing read); a new field reads, and says so.
+// the same chances again (nothing read), in another order too; a new field
+// reads, and says so.
 TEST_F(RankModel, ASecondShowingOfTheSameFieldReadsNothing) {
     make_history();
     choose_box_model();
@@ -256,6 +257,19 @@ TEST_F(RankModel, ASecondShowingOfTheSameFieldReadsNothing) {
     EXPECT_EQ(RANKVIEW(), Step::HandicapMenu);
     ASSERT_EQ(waits.size(), 1u);
     EXPECT_TRUE(same_cells(waits[0], first));
+
+    // The same dogs in another order (1 ALPHA rated again, now first): the
+    // same field, kept, each chance with its dog.
+    waits.clear();
+    dog_table[6].rating1 = 100;
+    SORTDOGS();
+    BUILDRNK();
+    script_key(ESC);
+    EXPECT_EQ(RANKVIEW(), Step::HandicapMenu);
+    ASSERT_EQ(waits.size(), 1u);
+    EXPECT_EQ(list_row(waits[0], 1).substr(0, 8), " 1 ALPHA");
+    EXPECT_EQ(waits[0].text(6, 63, 5), "0.346");
+    EXPECT_EQ(waits[0].text(7, 3, 20) + waits[0].text(7, 61, 15), first.text(6, 3, 20) + first.text(6, 61, 15));
 
     // Another field (a dog's box changed) is read: the damage is said.
     script.typeahead = false;
