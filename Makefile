@@ -5,7 +5,7 @@ BUILD      ?= build
 BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build build-asan deps format bench bench-card bench-record bench-history bench-market bench-fit bench-line bench-model bench-model-line bench-form-lines bench-terminal pictures clean
+.PHONY: run test build build-asan deps format bench bench-card bench-record bench-history bench-market bench-fit bench-line bench-model bench-model-line bench-form-lines bench-rankings bench-terminal pictures clean
 
 run: deps build
 	cd $(BUILD)/run && ./handicap
@@ -79,6 +79,11 @@ bench-model-line: build
 # the standards of its tracks and distances read, the speed figures made.
 bench-form-lines: build
 	$(BUILD)/tools/bench_form_lines
+
+# The rankings view with a form model chosen on a generated 1,000,000-run
+# history: its first showing (the history read) and a second (kept).
+bench-rankings: build
+	$(BUILD)/tools/bench_rankings
 
 # The terminal figures of handicap beside dialog(1) showing the same menu
 # (needs dialog; strace, when installed, counts the writes).
