@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "../engine/card.h"
+#include "../market/market_card.h"
 #include "../engine/ranking.h"
 #include "../history/snapshot.h"
 #include "../history/text.h"
@@ -186,7 +187,7 @@ Result<> add_model_columns(std::vector<std::string>& lines, const RaceView& race
         if (line.size() < start) line.resize(start, ' ');
     };
     pad(lines[1]);
-    lines[1] += "  MODEL   PRICE";
+    lines[1] += model_header;
     for (std::size_t i = 0; i < p->p.size() && i + 2 < lines.size(); ++i) {
         if (p->p[i] == no_probability) continue;
         pad(lines[i + 2]);

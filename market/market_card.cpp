@@ -46,32 +46,36 @@ bool card_has_blend(const RaceView& race, const market::MarketFits& fits) {
 }
 
 std::vector<std::string> market_card_lines(const RaceView& race, const market::MarketFits& fits,
-                                           std::span<const double> model) {
-    std::vector<std::string> lines = card_lines(race, CardOptions{model.empty(), fits.rating_beta});
-    if (!model.empty()) {
-        // The fair columns of the model's chance, as card_lines sets them out.
-        lines[1] += fair_header;
-        const std::size_t start = std::string_view(rank_header).size();
-        for (std::size_t i = 0; i < model.size() && i + 2 < lines.size(); ++i) {
-            if (model[i] == no_probability) continue;
+                                           std::span<const double> model, double formula_beta) {
+    std::vector<std::string> lines =
+        card_lines(race, CardOptions{true, model.empty() ? fits.rating_beta : formula_beta});
+    if (card_has_blend(race, fits)) {
+        const RankedRace ranked = rank_race(race);
+        RaceOutcome outcome = race_outcome(with_dogs(race, ranked.dogs));
+        if (!model.empty()) outcome = model_outcome(std::move(outcome), model);
+        const std::vector<double> q = market::implied_chances(outcome);
+        const std::vector<double> p = market::line_in_force(outcome, fits).p;
+        const std::size_t start = std::string_view(rank_header).size() + std::string_view(fair_header).size();
+        lines[1] += blend_header;
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            if (p[i] == no_probability) continue;
             std::string& line = lines[i + 2];
             if (line.size() < start) line.resize(start, ' ');
-            line += fair_columns(model[i]);
+            line += figure("  %6.3f", q[i]) + figure("  %6.3f", p[i]) + "  " + fair_price_text(p[i], 6);
         }
     }
-    if (!card_has_blend(race, fits)) return lines;
-    const RankedRace ranked = rank_race(race);
-    RaceOutcome outcome = race_outcome(with_dogs(race, ranked.dogs));
-    if (!model.empty()) outcome = model_outcome(std::move(outcome), model);
-    const std::vector<double> q = market::implied_chances(outcome);
-    const std::vector<double> p = market::line_in_force(outcome, fits).p;
-    const std::size_t start = std::string_view(rank_header).size() + std::string_view(fair_header).size();
-    lines[1] += blend_header;
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        if (p[i] == no_probability) continue;
+    if (model.empty()) return lines;
+    // The model's chance and price close the lines, after the longest, as
+    // on the plain card.
+    std::size_t start = 0;
+    for (std::size_t k = 1; k < lines.size() && k < model.size() + 2; ++k) start = std::max(start, lines[k].size());
+    lines[1].resize(std::max(lines[1].size(), start), ' ');
+    lines[1] += model_header;
+    for (std::size_t i = 0; i < model.size() && i + 2 < lines.size(); ++i) {
+        if (model[i] == no_probability) continue;
         std::string& line = lines[i + 2];
         if (line.size() < start) line.resize(start, ' ');
-        line += figure("  %6.3f", q[i]) + figure("  %6.3f", p[i]) + "  " + fair_price_text(p[i], 6);
+        line += fair_columns(model[i]);
     }
     return lines;
 }

@@ -22,6 +22,9 @@
 // is held at the smallest ln a double gives).
 RaceOutcome model_outcome(RaceOutcome race, std::span<const double> model);
 
+// The header of the form model's columns, after the card's others.
+inline constexpr const char* model_header = "  MODEL   PRICE";
+
 // The header of the blended columns, appended after fair_header.
 inline constexpr const char* blend_header = "   BOARD   BLEND   BFAIR";
 
@@ -33,9 +36,13 @@ bool card_has_blend(const RaceView& race, const market::MarketFits& fits);
 // dog not scratched also gets its board chance, blended chance and blended
 // fair price ("  %6.3f  %6.3f  %6.2f", "-" for a price over 999,999).
 // Without a blend the lines are exactly card_lines(race, {true, rating_beta}).
-// With `model`, the fair columns are the model's chance and fair price.
+// With `model` (the form model's chances, `fits` its line's), the fair
+// columns stay the formula's line of `formula_beta`, the blend columns are
+// the model's blend, and model_header with each dog's chance under the
+// model and its fair price (fair_columns) close the lines after the longest
+// of them, as the plain card has them.
 std::vector<std::string> market_card_lines(const RaceView& race, const market::MarketFits& fits,
-                                           std::span<const double> model = {});
+                                           std::span<const double> model = {}, double formula_beta = default_beta);
 
 // A race's stakes on its line in force, as the Fair Odds Line shows them:
 // none on a race with a dog not scratched without a price, none on a line

@@ -118,17 +118,22 @@ int card(int argc, char** argv) {
     const RaceData card_race = scored_race(read_race_file(race_path), formula_set, stored);
     std::vector<std::string> lines;
     if (fair || exotics) {
-        // With a form model chosen, the line is the model's: its fair
-        // columns are the model's chance, so no model columns follow.
+        // With a form model chosen, the blend, the stakes and the exotics
+        // are on the model's line; the card keeps the formula's fair
+        // columns beside the model's chance.
         const std::string folder = folder_of_file(race_path);
-        const std::optional<ModelCardLine> model = model_card_line(card_race, folder, db_given ? db_arg : "");
-        const CardFits card = model ? CardFits{model->fits, model->source}
-                                    : card_fits(race_path, card_race, formula_set, stored, db_given ? db_arg : "");
+        const std::string db = db_given ? db_arg : "";
+        const std::optional<ModelCardLine> model = model_card_line(card_race, folder, db);
         const std::span<const double> chances = model ? std::span<const double>(model->chances) : std::span<const double>();
-        if (!card.source.empty()) write_line(card.source);
-        lines = fair ? market_card_lines(card_race, card.fits, chances) : exotics_lines(card_race, card.fits, chances);
+        const std::optional<CardFits> card =
+            fair || !model ? std::optional<CardFits>(card_fits(race_path, card_race, formula_set, stored, db)) : std::nullopt;
+        if (card && !card->source.empty()) write_line(card->source);
+        if (model) write_line(model->source);
+        const market::MarketFits& fits = model ? model->fits : card->fits;
+        lines = fair ? market_card_lines(card_race, fits, chances, card->fits.rating_beta)
+                     : exotics_lines(card_race, fits, chances);
         if (fair && report_options.stakes) {
-            const std::vector<std::string> stakes = stake_lines(card_race, card.fits, stake_settings(folder), chances);
+            const std::vector<std::string> stakes = stake_lines(card_race, fits, stake_settings(folder), chances);
             lines.insert(lines.end(), stakes.begin(), stakes.end());
         }
     } else {

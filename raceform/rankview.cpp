@@ -13,6 +13,7 @@
 #include "../engine/card.h"
 #include "../engine/fair_odds.h"
 #include "../fitting/form_card.h"
+#include "../market/market_card.h"
 #include "../forms/editor.h"
 #include "../library/library.h"
 #include "../library/working_race.h"
@@ -47,10 +48,10 @@ constexpr std::size_t ranked_line_width = 72;  // a ranked line, up to SH
 // SH.  The header stands one column left of the lines, so each word is over
 // its field: MODEL over the chance's five columns, PRICE ending over the
 // price's last.
-std::string model_header() {
+std::string narrowed_header() {
     const std::string header = rank_header;
     const std::size_t rating = name_start + 1 + name_width + 1;  // where RATING starts
-    return header.substr(0, rating - narrowed) + header.substr(rating) + "  MODEL   PRICE";
+    return header.substr(0, rating - narrowed) + header.substr(rating) + ::model_header;
 }
 
 // The chance and the fair price in 15 columns, as the card has them; a price
@@ -181,7 +182,7 @@ Step RANKVIEW() {
         menu.menu_choice = 4;
         if (race.dog_count == 0) return Step::HandicapMenu;
         const std::optional<std::vector<double>> chances = model_chances(model_off);
-        draw_list_screen(chances ? model_header() : std::string(rank_header));
+        draw_list_screen(chances ? narrowed_header() : std::string(rank_header));
         std::vector<std::string> items = list_items(chances);
         std::string options = "S";
         // F2: the highlighted dog's form lines over the list.

@@ -115,13 +115,13 @@ TEST(ModelLine, WithoutABlendTheLineIsTheModelsChance) {
     EXPECT_NE(race_exotics(race, fits).win, x.win);  // the formula's rating on beta 1 is another line
     EXPECT_EQ(x.forecasts.front().order, (std::vector<int>{3, 2}));  // the model's favourite first
 
-    const std::vector<std::string> card = market_card_lines(race, fits, model_p);
-    const std::vector<std::string> plain = card_lines(race);
-    ASSERT_EQ(card.size(), plain.size());
-    EXPECT_EQ(card[1], std::string(rank_header) + fair_header);
+    // The card: the formula's fair columns on its own beta, then the model's.
+    const std::vector<std::string> card = market_card_lines(race, fits, model_p, 0.05);
+    const std::vector<std::string> formula_card = card_lines(race, {true, 0.05});
+    ASSERT_EQ(card.size(), formula_card.size());
+    EXPECT_EQ(card[1], std::string(rank_header) + fair_header + model_header);
     for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(card[i + 2].rfind(plain[i + 2], 0), 0u);
-        EXPECT_EQ(card[i + 2].substr(card[i + 2].size() - 15), fair_columns(model_p[i])) << card[i + 2];
+        EXPECT_EQ(card[i + 2], formula_card[i + 2] + fair_columns(model_p[i])) << card[i + 2];
     }
 
     const market::StakeSettings settings{100, 0.25, 0.05, 0};
@@ -161,6 +161,16 @@ TEST(ModelLine, TheBlendIsOnLnPModel) {
     const RaceStakes st = race_stakes(model_outcome(race_outcome(race), model_p), fits, {});
     EXPECT_EQ(st.no_bet, "");
     for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(st.line[i], want[i] / sum, 1e-12) << i;
+
+    // The card: the formula's fair columns, the model's blend, the model's chance.
+    const std::vector<std::string> card = market_card_lines(race, fits, model_p, 0.05);
+    EXPECT_EQ(card[1], std::string(rank_header) + fair_header + blend_header + model_header);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::string& line = card[i + 2];
+        EXPECT_EQ(line.rfind(card_lines(race, {true, 0.05})[i + 2], 0), 0u) << line;
+        EXPECT_EQ(line.substr(line.size() - 15), fair_columns(model_p[i])) << line;
+        EXPECT_NEAR(std::stod(line.substr(line.size() - 31, 8)), want[i] / sum, 0.0006) << line;
+    }
 
     fits.power.log_likelihood = -700.5;  // LR 1: the model adds nothing
     EXPECT_EQ(race_stakes(model_outcome(race_outcome(race), model_p), fits, {}).no_bet,

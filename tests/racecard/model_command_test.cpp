@@ -127,22 +127,22 @@ TEST_F(ModelCommands, WithAModelChosenTheCardGainsItsChanceAndPrice) {
     EXPECT_NEAR(sum, 1, 0.01);
     EXPECT_NE(*std::max_element(chances.begin(), chances.end()), *std::min_element(chances.begin(), chances.end()));
 
-    // --fair, --stakes and --exotics are on the model's line: its source
-    // first, the fair columns and the win chances the model's, no second
-    // pair of model columns.
+    // --fair keeps the formula's fair columns with the model's after them;
+    // the stakes and the exotics are on the model's line, named first.
     const CardRun fair = racecard(race + " --fair --stakes --db HISTORY.DB");
     ASSERT_EQ(fair.status, 0) << fair.err;
     const std::vector<std::string> f = lines_of(fair.out);
-    ASSERT_GT(f.size(), after.size());
-    EXPECT_EQ(f[0].rfind("Lines of the form model FORM.CSV, fitted on ", 0), 0u) << f[0];
-    EXPECT_EQ(f[2].substr(f[2].size() - 15), "   PROB    FAIR") << f[2];
+    ASSERT_GT(f.size(), after.size() + 1);
+    EXPECT_EQ(f[0].rfind("Lines fitted on ", 0), 0u) << f[0];
+    EXPECT_EQ(f[1].rfind("Lines of the form model FORM.CSV, fitted on ", 0), 0u) << f[1];
+    EXPECT_EQ(f[3].substr(f[3].size() - 30), "   PROB    FAIR  MODEL   PRICE") << f[3];
     for (std::size_t k = 0; k < chances.size(); ++k)
-        EXPECT_EQ(f[k + 3].substr(f[k + 3].size() - 15), after[k + 2].substr(after[k + 2].size() - 15)) << k;
+        EXPECT_EQ(f[k + 4].substr(f[k + 4].size() - 15), after[k + 2].substr(after[k + 2].size() - 15)) << k;
     EXPECT_TRUE(has(f, "Stakes on the model's line: ")) << fair.out;
     const CardRun exotics = racecard(race + " --exotics --db HISTORY.DB");
     ASSERT_EQ(exotics.status, 0) << exotics.err;
     const std::vector<std::string> x = lines_of(exotics.out);
-    EXPECT_EQ(x[0], f[0]);
+    EXPECT_EQ(x[0], f[1]);
     std::size_t win = 0;
     while (win < x.size() && x[win].rfind("BOX DOG", 0) != 0) ++win;
     ASSERT_LT(win + chances.size(), x.size()) << exotics.out;
