@@ -1,13 +1,12 @@
 #include "form_card.h"
 
-#include <sys/stat.h>
-
 #include "../engine/card.h"
 #include "../market/market_card.h"
 #include "../engine/ranking.h"
 #include "../history/snapshot.h"
 #include "../history/text.h"
 #include "../model/days.h"
+#include "../platform/folder.h"
 #include "form_features.h"
 
 namespace fitting {
@@ -76,13 +75,12 @@ namespace {
 // What the chances of a field depend on.
 struct FieldKey {
     std::string path;
-    long long size = 0, seconds = 0, nanoseconds = 0;
-    std::vector<double> model;  // every figure of the model
+    FileStamp stamp;
+    std::vector<double> model;  // model_key
     CardRace race;
 
     bool operator==(const FieldKey& o) const {
-        if (path != o.path || size != o.size || seconds != o.seconds || nanoseconds != o.nanoseconds ||
-            model != o.model || race.track != o.race.track || race.day != o.race.day ||
+        if (path != o.path || !(stamp == o.stamp) || model != o.model || race.track != o.race.track || race.day != o.race.day ||
             race.distance != o.race.distance || race.race_class != o.race.race_class ||
             race.runners.size() != o.race.runners.size())
             return false;
@@ -93,12 +91,6 @@ struct FieldKey {
         return true;
     }
 };
-
-std::vector<double> model_figures_of(const FormModel& m) {
-    std::vector<double> out;
-    for (const auto* a : {&m.mean, &m.sd, &m.coefficient}) out.insert(out.end(), a->begin(), a->end());
-    return out;
-}
 
 // The last fields asked, newest last.
 std::vector<std::pair<FieldKey, std::vector<double>>>& kept_fields() {
@@ -134,12 +126,8 @@ Result<RaceModelChances> race_model_chances(const RaceView& race, const FormMode
                                             const std::function<bool(double)>& progress) {
     FieldKey key;
     key.path = db_path;
-    struct stat st;
-    if (::stat(db_path.c_str(), &st) != 0) return fail(db_path + ": not found");
-    key.size = static_cast<long long>(st.st_size);
-    key.seconds = static_cast<long long>(st.st_mtim.tv_sec);
-    key.nanoseconds = static_cast<long long>(st.st_mtim.tv_nsec);
-    key.model = model_figures_of(model);
+    if (!file_stamp(db_path, key.stamp)) return fail(db_path + ": not found");
+    key.model = model_key(model);
     key.race = card_race_of(race);
     auto& kept = kept_fields();
     for (const auto& [k, p] : kept)

@@ -45,6 +45,12 @@ double model_score(const FormModel& m, const std::array<float, feature_count>& r
     return score;
 }
 
+std::vector<double> model_key(const FormModel& m) {
+    std::vector<double> out;
+    for (const auto* a : {&m.mean, &m.sd, &m.coefficient}) out.insert(out.end(), a->begin(), a->end());
+    return out;
+}
+
 std::vector<double> model_chances(const FormModel& m, std::span<const std::array<float, feature_count>> field) {
     std::vector<double> u;
     for (const auto& x : field) u.push_back(model_score(m, x));

@@ -39,6 +39,9 @@ double standardised(const FormModel& m, int feature, double raw);
 // A runner's score and a field's chances (in the order given).
 double model_score(const FormModel& m, const std::array<float, feature_count>& raw);
 std::vector<double> model_chances(const FormModel& m, std::span<const std::array<float, feature_count>> field);
+// Every figure a model rates with (means, sds, coefficients): what a cache
+// of the model's results compares.
+std::vector<double> model_key(const FormModel& m);
 
 // ---- the races of the history, with each runner's features ----------------
 

@@ -1,11 +1,10 @@
 #include "history_line.h"
 
-#include <sys/stat.h>
-
 #include <map>
 #include <tuple>
 
 #include "../engine/formula.h"
+#include "../platform/folder.h"
 #include "history_record.h"
 
 namespace fitting {
@@ -39,7 +38,7 @@ std::string set_text(const FormulaSet& set) {
 }
 
 // The history's lines by file, its size and time of change, the set and the day.
-using LineKey = std::tuple<std::string, long long, long long, long long, std::string, int32_t>;
+using LineKey = std::tuple<std::string, long long, long long, std::string, int32_t>;
 std::map<LineKey, HistoryLine>& kept_lines() {
     static std::map<LineKey, HistoryLine> lines;
     return lines;
@@ -50,17 +49,12 @@ std::map<LineKey, HistoryLine>& kept_lines() {
 HistoryLine cached_history_line(const std::string& path, const history::Tables& tables, const FormulaSet& formula_set,
                                 int32_t day, std::string& error, const std::function<bool(double)>& progress) {
     error.clear();
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
+    FileStamp stamp;
+    if (!file_stamp(path, stamp)) {
         error = path + ": cannot be read";
         return {};
     }
-    const LineKey key{path,
-                      static_cast<long long>(st.st_size),
-                      static_cast<long long>(st.st_mtim.tv_sec),
-                      static_cast<long long>(st.st_mtim.tv_nsec),
-                      set_text(formula_set),
-                      day};
+    const LineKey key{path, stamp.size, stamp.modified, set_text(formula_set), day};
     const auto found = kept_lines().find(key);
     if (found != kept_lines().end()) return found->second;
     Result<history::DatabasePtr> opened = history::open_history(path, history::OpenMode::read);

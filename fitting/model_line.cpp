@@ -1,12 +1,11 @@
 #include "model_line.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <map>
 #include <tuple>
 #include <vector>
 
+#include "../platform/folder.h"
 #include "form_report.h"
 
 namespace fitting {
@@ -60,14 +59,8 @@ ModelLine model_line(const history::RunsSnapshot& h, const FormModel& model, int
 namespace {
 
 // The model as the figures that give its chances.
-std::vector<double> figures_of(const FormModel& m) {
-    std::vector<double> out;
-    for (const auto* a : {&m.mean, &m.sd, &m.coefficient}) out.insert(out.end(), a->begin(), a->end());
-    return out;
-}
-
 // The lines by history file, its size and time of change, the model and the day.
-using LineKey = std::tuple<std::string, long long, long long, long long, std::vector<double>, int32_t>;
+using LineKey = std::tuple<std::string, long long, long long, std::vector<double>, int32_t>;
 std::map<LineKey, ModelLine>& kept_lines() {
     static std::map<LineKey, ModelLine> lines;
     return lines;
@@ -80,14 +73,9 @@ constexpr double reading_share = 0.3;
 
 Result<ModelLine> cached_model_line(const std::string& path, const history::Tables& tables, const FormModel& model,
                                     int32_t day, const std::function<bool(double)>& progress) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return fail(path + ": cannot be read");
-    const LineKey key{path,
-                      static_cast<long long>(st.st_size),
-                      static_cast<long long>(st.st_mtim.tv_sec),
-                      static_cast<long long>(st.st_mtim.tv_nsec),
-                      figures_of(model),
-                      day};
+    FileStamp stamp;
+    if (!file_stamp(path, stamp)) return fail(path + ": cannot be read");
+    const LineKey key{path, stamp.size, stamp.modified, model_key(model), day};
     const auto found = kept_lines().find(key);
     if (found != kept_lines().end()) return found->second;
     Result<history::DatabasePtr> opened = history::open_history(path, history::OpenMode::read);

@@ -8,28 +8,6 @@
 source "$(dirname "$0")/tmux_lib.bash" "$@"
 need_programs handicap racecard
 
-# The screen with its colours into FILE once two captures in a row agree.
-stable_cells() {
-    local file=$1 i
-    wait_output_read
-    capture_cells "$file"
-    for ((i = 0; i < 50; i++)); do
-        sleep 0.1
-        capture_cells "$file.again"
-        cmp -s "$file" "$file.again" && return 0
-        mv "$file.again" "$file"
-    done
-    fail "the screen did not settle"
-}
-
-# Every row of the screen as in the reference capture: its characters and
-# backgrounds (a blank's foreground, which nothing shows, is left to the
-# terminal: the same screen redrawn may erase with another).
-same_screen() {
-    local r
-    for r in $(seq 1 25); do echo "$r 1 @80 - ="; done
-}
-
 terminal_types tmux-256color xterm-256color xterm
 for TYPE in "${TYPES[@]}"; do
     dir="$WORK/$TYPE"

@@ -11,26 +11,6 @@
 source "$(dirname "$0")/tmux_lib.bash" "$@"
 need_programs handicap racecard
 
-# The screen with its colours into FILE once two captures in a row agree.
-stable_cells() {
-    local file=$1 i
-    wait_output_read
-    capture_cells "$file"
-    for ((i = 0; i < 50; i++)); do
-        sleep 0.1
-        capture_cells "$file.again"
-        cmp -s "$file" "$file.again" && return 0
-        mv "$file.again" "$file"
-    done
-    fail "the screen did not settle"
-}
-
-# Every row as on the reference screen, characters and backgrounds.
-same_screen() {
-    local r
-    for r in $(seq 1 25); do echo "$r 1 @80 - ="; done
-}
-
 # The checks of the model's layout: rows 1-3 and 14-25 as without a model,
 # the header and each dog's row as the card gives them (from CARD, racecard's
 # output), every cell in the background of the same cell without a model

@@ -301,6 +301,28 @@ expect_prompt() {
 # The screen with its colours into a file (trailing blanks kept).
 capture_cells() { T capture-pane -p -e -N -t main >"$1"; }
 
+# The screen with its colours into FILE once two captures in a row agree.
+stable_cells() {
+    local file=$1 i
+    wait_output_read
+    capture_cells "$file"
+    for ((i = 0; i < 50; i++)); do
+        sleep 0.1
+        capture_cells "$file.again"
+        cmp -s "$file" "$file.again" && return 0
+        mv "$file.again" "$file"
+    done
+    fail "the screen did not settle"
+}
+
+# The checks of every row of the screen as in the reference capture: its
+# characters and backgrounds (a blank's foreground, which nothing shows, is
+# left to the terminal: the same screen redrawn may erase with another).
+same_screen() {
+    local r
+    for r in $(seq 1 25); do echo "$r 1 @80 - ="; done
+}
+
 # Keep the screen of this step with its colours (NN-LABEL.ansi, shown by
 # `cat` in a terminal, or by `cells.py grid`) and check its cells: the
 # checks come on standard input in the form cells.py check reads.  With
