@@ -39,9 +39,14 @@ double standardised(const FormModel& m, int f, double raw) {
 }
 
 double model_score(const FormModel& m, const std::array<float, feature_count>& raw) {
+    // A term is held within +-1e6 (odds of e^1e6 already decide any race):
+    // a model file edited past anything a fit gives, or an sd so small that
+    // a standard value overflows, still adds up to a finite score, never
+    // inf - inf.
+    constexpr double most = 1e6;
     double score = 0;
     for (int f = 0; f < feature_count; ++f)
-        if (m.coefficient[f] != 0) score += m.coefficient[f] * standardised(m, f, raw[f]);
+        if (m.coefficient[f] != 0) score += std::clamp(m.coefficient[f] * standardised(m, f, raw[f]), -most, most);
     return score;
 }
 

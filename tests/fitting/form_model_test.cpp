@@ -164,4 +164,32 @@ TEST(FormModelFile, AFaultyFileIsRefusedWithItsLine) {
     EXPECT_DOUBLE_EQ(model_score(*m, x), 1.5 * (2.5 - 0.5) / 2);
 }
 
+// A file edited by hand to coefficients past any fitted one (or an sd so
+// small that a standard value overflows) still rates a field: the scores
+// stay finite and the chances add to 1; a dog the box puts last gets none,
+// and the two whose terms both reach the most a term counts share the race.
+TEST(FormModelFile, HugeCoefficientsStillGiveChances) {
+    const std::string head = "feature,mean,sd,coefficient,se\n";
+    const Result<FormModel> m =
+        parse_model_file(head + "box,0,1,1e308,fixed\nmarket,0,1e-300,-1e308,fixed\n");
+    ASSERT_TRUE(m) << m.error;
+    std::vector<std::array<float, feature_count>> field(3);
+    for (std::size_t k = 0; k < field.size(); ++k) {
+        field[k].fill(NAN);
+        field[k][f_box] = static_cast<float>(k);
+        field[k][f_market] = 1;                    // every market term overflows alike
+    }
+    const std::vector<double> p = model_chances(*m, field);
+    ASSERT_EQ(p.size(), 3u);
+    double sum = 0;
+    for (double c : p) {
+        EXPECT_TRUE(std::isfinite(c)) << c;
+        sum += c;
+    }
+    EXPECT_NEAR(sum, 1, 1e-12);
+    EXPECT_LT(p[0], 1e-12);
+    EXPECT_NEAR(p[1], 0.5, 1e-12);
+    EXPECT_NEAR(p[2], 0.5, 1e-12);
+}
+
 }  // namespace
