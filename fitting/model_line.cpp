@@ -74,7 +74,7 @@ constexpr double reading_share = 0.3;
 Result<ModelLine> cached_model_line(const std::string& path, const history::Tables& tables, const FormModel& model,
                                     int32_t day, const std::function<bool(double)>& progress) {
     FileStamp stamp;
-    if (!file_stamp(path, stamp)) return fail(path + ": cannot be read");
+    if (!file_stamp(path, stamp)) return fail(path + ": not found");
     const LineKey key{path, stamp.size, stamp.modified, model_key(model), day};
     const auto found = kept_lines().find(key);
     if (found != kept_lines().end()) return found->second;
