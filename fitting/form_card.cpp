@@ -169,18 +169,7 @@ Result<> add_model_columns(std::vector<std::string>& lines, const RaceView& race
     field.dogs = ranked.dogs;
     const Result<RaceModelChances> p = race_model_chances(field, (*chosen)->model, model_history_path(folder, db));
     if (!p) return fail(p.error + " (for the form model " + (*chosen)->file + ")");
-    std::size_t start = 0;
-    for (std::size_t k = 1; k < lines.size() && k < ranked.dogs.size() + 2; ++k) start = std::max(start, lines[k].size());
-    auto pad = [&](std::string& line) {
-        if (line.size() < start) line.resize(start, ' ');
-    };
-    pad(lines[1]);
-    lines[1] += model_header;
-    for (std::size_t i = 0; i < p->p.size() && i + 2 < lines.size(); ++i) {
-        if (p->p[i] == no_probability) continue;
-        pad(lines[i + 2]);
-        lines[i + 2] += fair_columns(p->p[i]);
-    }
+    append_model_columns(lines, p->p);
     return Done{};
 }
 

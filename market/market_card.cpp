@@ -64,9 +64,12 @@ std::vector<std::string> market_card_lines(const RaceView& race, const market::M
             line += figure("  %6.3f", q[i]) + figure("  %6.3f", p[i]) + "  " + fair_price_text(p[i], 6);
         }
     }
-    if (model.empty()) return lines;
-    // The model's chance and price close the lines, after the longest, as
-    // on the plain card.
+    if (!model.empty()) append_model_columns(lines, model);
+    return lines;
+}
+
+void append_model_columns(std::vector<std::string>& lines, std::span<const double> model) {
+    if (lines.size() < 2) return;
     std::size_t start = 0;
     for (std::size_t k = 1; k < lines.size() && k < model.size() + 2; ++k) start = std::max(start, lines[k].size());
     lines[1].resize(std::max(lines[1].size(), start), ' ');
@@ -77,7 +80,6 @@ std::vector<std::string> market_card_lines(const RaceView& race, const market::M
         if (line.size() < start) line.resize(start, ' ');
         line += fair_columns(model[i]);
     }
-    return lines;
 }
 
 RaceStakes race_stakes(const RaceOutcome& race, const market::MarketFits& fits, const market::StakeSettings& settings) {

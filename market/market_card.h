@@ -25,6 +25,12 @@ RaceOutcome model_outcome(RaceOutcome race, std::span<const double> model);
 // The header of the form model's columns, after the card's others.
 inline constexpr const char* model_header = "  MODEL   PRICE";
 
+// The form model's columns closing a card's lines (the title, the header,
+// a ranked line per dog, then what follows): model_header after the header
+// and each dog's chance and fair price (fair_columns of `model`, in ranked
+// order; nothing for no_probability) after the longest of those lines.
+void append_model_columns(std::vector<std::string>& lines, std::span<const double> model);
+
 // The header of the blended columns, appended after fair_header.
 inline constexpr const char* blend_header = "   BOARD   BLEND   BFAIR";
 
