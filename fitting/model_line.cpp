@@ -5,7 +5,10 @@
 #include <tuple>
 #include <vector>
 
+#include "../engine/ranking.h"
+#include "../model/days.h"
 #include "../platform/folder.h"
+#include "form_card.h"
 #include "form_report.h"
 
 namespace fitting {
@@ -58,7 +61,6 @@ ModelLine model_line(const history::RunsSnapshot& h, const FormModel& model, int
 
 namespace {
 
-// The model as the figures that give its chances.
 // The lines by history file, its size and time of change, the model and the day.
 using LineKey = std::tuple<std::string, long long, long long, std::vector<double>, int32_t>;
 std::map<LineKey, ModelLine>& kept_lines() {
@@ -99,6 +101,30 @@ Result<ModelLine> cached_model_line(const std::string& path, const history::Tabl
 
 void forget_model_lines() {
     kept_lines().clear();
+}
+
+Result<ModelRaceLine> model_race_line(const std::string& path, const history::Tables& tables, const FormModel& model,
+                                      const RaceView& race, bool with_fits,
+                                      const std::function<bool(double)>& progress) {
+    ModelRaceLine out;
+    out.line.day = DAYNUM(key_mmddyy(race.race_date));
+    // The fits take most of a first reading; the chances, one more read of the runs.
+    const double fits_share = with_fits ? 0.8 : 0;
+    if (with_fits) {
+        Result<ModelLine> line =
+            cached_model_line(path, tables, model, out.line.day, part_of(progress, 0, fits_share));
+        if (!line) return fail(line.error);
+        if (line->stopped) return out.stopped = true, out;
+        out.line = *line;
+    }
+    const std::vector<DogRecord> ranked = rank_race(race).dogs;
+    RaceView field = race;
+    field.dogs = ranked;
+    Result<RaceModelChances> chances = race_model_chances(field, model, path, part_of(progress, fits_share, 1 - fits_share));
+    if (!chances) return fail(chances.error);
+    if (chances->stopped) return out.stopped = true, out;
+    out.chances = std::move(chances->p);
+    return out;
 }
 
 std::string model_line_source(const ModelLine& line, const std::string& model_file) {

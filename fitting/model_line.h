@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "../history/history.h"
 #include "../history/snapshot.h"
 #include "../market/market_record.h"
+#include "../model/race.h"
 #include "../platform/result.h"
 #include "form_model.h"
 
@@ -40,6 +42,20 @@ ModelLine model_line(const history::RunsSnapshot& h, const FormModel& model, int
 Result<ModelLine> cached_model_line(const std::string& path, const history::Tables& tables, const FormModel& model,
                                     int32_t day, const std::function<bool(double)>& progress = {});
 void forget_model_lines();
+
+// The model's line of a race's day (`with_fits`; else no fits, only the
+// chances) and each of its dogs' chance under the model in rank_race's
+// order, what the card, the Fair Odds Line and the exotics take, from the
+// history at `path`; both kept as cached_model_line and race_model_chances
+// keep them; one progress over both readings.
+struct ModelRaceLine {
+    ModelLine line;
+    std::vector<double> chances;
+    bool stopped = false;
+};
+Result<ModelRaceLine> model_race_line(const std::string& path, const history::Tables& tables, const FormModel& model,
+                                      const RaceView& race, bool with_fits = true,
+                                      const std::function<bool(double)>& progress = {});
 
 // The line's source in one line, naming the model as its file is called:
 // "of the form model FORM.CSV, fitted on 1,816 history races to 01/07/25",

@@ -8,8 +8,6 @@
 #include "../fitting/form_model.h"
 #include "../fitting/form_report.h"
 #include "../fitting/model_line.h"
-#include "../engine/ranking.h"
-#include "../model/days.h"
 #include "../market/stake_settings_file.h"
 #include "../platform/dosfile.h"
 #include "../platform/fatal.h"
@@ -180,13 +178,7 @@ std::optional<ModelCardLine> model_card_line(const RaceData& race, const std::st
     const std::string path = fitting::model_history_path(folder, db);
     const Result<history::Tables> tables = history::load_tables();
     if (!tables) fatal(tables.error);
-    const Result<fitting::ModelLine> line =
-        fitting::cached_model_line(path, *tables, m.model, DAYNUM(key_mmddyy(race.race_date)));
+    const Result<fitting::ModelRaceLine> line = fitting::model_race_line(path, *tables, m.model, race);
     if (!line) fatal(line.error + " (for the form model " + m.file + ")");
-    const RankedRace ranked = rank_race(race);
-    RaceView field = race;
-    field.dogs = ranked.dogs;
-    const Result<fitting::RaceModelChances> p = fitting::race_model_chances(field, m.model, path);
-    if (!p) fatal(p.error + " (for the form model " + m.file + ")");
-    return ModelCardLine{line->fits, p->p, "Lines " + fitting::model_line_source(*line, m.file) + "."};
+    return ModelCardLine{line->line.fits, line->chances, "Lines " + fitting::model_line_source(line->line, m.file) + "."};
 }

@@ -6,7 +6,7 @@
 
 #include "../engine/folder_record.h"
 #include "../engine/formula.h"
-#include "../engine/ranking.h"
+#include "../engine/card.h"
 #include "../fitting/form_card.h"
 #include "../fitting/history_line.h"
 #include "../fitting/model_line.h"
@@ -51,14 +51,14 @@ void name_the_model(RaceLines& out, const fitting::ModelLine& line, const std::s
     out.source = fitting::model_line_source(line, out.model_file);
 }
 
-// The form model's lines: empty when the model's reading failed (said, the
-// folder's lines then used), stopped on ESC.
+// The form model's lines (without fits when `with_fits` is false): empty
+// when the model's reading failed (said, the folder's lines then used),
+// stopped on ESC.
 std::optional<RaceLines> model_lines(const std::string& path, const history::Tables& tables,
-                                     const fitting::ChosenModel& chosen) {
-    const int32_t day = DAYNUM(key_mmddyy(race.race_date));
-    Result<fitting::ModelLine> line = [&] {
+                                     const fitting::ChosenModel& chosen, bool with_fits) {
+    Result<fitting::ModelRaceLine> line = [&] {
         Reading reading;
-        return fitting::cached_model_line(path, tables, chosen.model, day, reading.step());
+        return fitting::model_race_line(path, tables, chosen.model, race_in_memory(), with_fits, reading.step());
     }();
     if (!line) {
         refused(line.error + " (for the form model " + chosen.file + ").");
@@ -66,28 +66,15 @@ std::optional<RaceLines> model_lines(const std::string& path, const history::Tab
     }
     RaceLines out;
     if (line->stopped) return out.stopped = true, out;
-    // Each dog's chance, the race ranked as the screens show it.
-    RaceView field = race_in_memory();
-    const std::vector<DogRecord> ranked = rank_race(field).dogs;
-    field.dogs = ranked;
-    Result<fitting::RaceModelChances> chances = [&] {
-        Reading reading;
-        return fitting::race_model_chances(field, chosen.model, path, reading.step());
-    }();
-    if (!chances) {
-        refused(chances.error + " (for the form model " + chosen.file + ").");
-        return std::nullopt;
-    }
-    if (chances->stopped) return out.stopped = true, out;
-    out.fits = line->fits;
-    out.model = chances->p;
-    name_the_model(out, *line, chosen.file);
+    out.fits = line->line.fits;
+    out.model = std::move(line->chances);
+    name_the_model(out, line->line, chosen.file);
     return out;
 }
 
 }  // namespace
 
-RaceLines race_lines() {
+RaceLines race_lines(LinesFor use) {
     const std::string path = resolve_in(".", history_file);
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) {
@@ -109,7 +96,10 @@ RaceLines race_lines() {
         tone(800, 2);
         library_notice(chosen.error + ". The formula's lines are used.");
     } else if (*chosen) {
-        std::optional<RaceLines> lines = model_lines(path, *tables, **chosen);
+        // A field with a dog unpriced is shown on the model's chance alone
+        // on the Fair Odds Line: its fits are not needed there.
+        const bool with_fits = use == LinesFor::exotics || market::fully_priced(race_outcome(race_in_memory()));
+        std::optional<RaceLines> lines = model_lines(path, *tables, **chosen, with_fits);
         return lines ? std::move(*lines) : folder_lines();
     }
     std::string error;

@@ -32,7 +32,11 @@ struct RaceLines {
 // the folder's lines are used.  A chosen model that cannot be read, or a
 // model chosen without a history, is said on a notice and the formula's
 // lines are used.
-RaceLines race_lines();
+// For the Fair Odds Line the model's fits are read only when every dog not
+// scratched has a price (the layout of an unpriced field shows the model's
+// chance alone); the forecasts always need them (the places' discounts).
+enum class LinesFor { fair_odds, exotics };
+RaceLines race_lines(LinesFor use);
 
 // The history's file name in the working folder.
 inline constexpr const char* history_file = "HISTORY.DB";

@@ -89,7 +89,7 @@ Step run_results_menu() {
                 continue;
             case FAIR_ODDS:
                 if (race_in_memory_has_dogs()) {
-                    const RaceLines lines = race_lines();
+                    const RaceLines lines = race_lines(LinesFor::fair_odds);
                     if (!lines.stopped)
                         show_fair_odds(lines.folder_report, lines.fits, current_stake_settings(), lines.source,
                                        lines.model, lines.model_file);
@@ -108,7 +108,7 @@ Step run_results_menu() {
                 continue;
             case EXOTIC_BETS:
                 if (race_in_memory_has_dogs()) {
-                    const RaceLines lines = race_lines();
+                    const RaceLines lines = race_lines(LinesFor::exotics);
                     if (!lines.stopped) show_exotics(lines.fits, lines.model, lines.source);
                 }
                 continue;

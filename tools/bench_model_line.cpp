@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
 
     for (int pass = 1; pass <= 2; ++pass) {
         const Clock::time_point start = Clock::now();
-        const RaceLines lines = race_lines();
+        const RaceLines lines = race_lines(LinesFor::fair_odds);
         std::printf("the model's lines, %s opening: %.3f s (%s; %zu chances)\n", pass == 1 ? "first" : "second",
                     seconds_since(start), lines.source.c_str(), lines.model.size());
     }
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     std::remove("model.cfg");
     for (int pass = 1; pass <= 2; ++pass) {
         start = Clock::now();
-        const RaceLines lines = race_lines();
+        const RaceLines lines = race_lines(LinesFor::fair_odds);
         std::printf("the formula's lines, %s opening: %.3f s (%s)\n", pass == 1 ? "first" : "second",
                     seconds_since(start), lines.source.c_str());
     }

@@ -210,6 +210,22 @@ TEST_F(ModelLineScreens, WithoutTheBoardTheChanceIsTheModels) {
     EXPECT_TRUE(feed.items.empty());
 }
 
+// The Fair Odds Line of a field with a dog unpriced shows the model's chance
+// alone, so its lines are read without the model's fits (the long part of a
+// first reading); the forecasts read them all the same.
+TEST_F(ModelLineScreens, AnUnpricedFieldReadsNoFitsForTheFairOddsLine) {
+    RaceData unpriced = field;
+    unpriced.dogs[3].result.price = 0;
+    put_in_memory(unpriced)();
+    const RaceLines fair = race_lines(LinesFor::fair_odds);
+    EXPECT_FALSE(fair.stopped);
+    EXPECT_EQ(fair.model, p);
+    EXPECT_EQ(fair.fits.counted_races, 0);
+    const RaceLines exotics = race_lines(LinesFor::exotics);
+    EXPECT_EQ(exotics.model, p);
+    EXPECT_EQ(exotics.fits.blend.beta, line.fits.blend.beta);
+}
+
 // The forecasts and tricasts: Win% the model's blend, the places and bets on
 // it with the model's line's discounts; row 2 the lines, row 21 the win line.
 TEST_F(ModelLineScreens, TheForecastsAreOnTheModelsLine) {
@@ -277,10 +293,10 @@ TEST_F(ModelLineScreens, EscapeOnTheReadingGoesBack) {
     put_in_memory(field)();
     script.typeahead = true;
     script_key(ESC);
-    const RaceLines stopped = race_lines();
+    const RaceLines stopped = race_lines(LinesFor::exotics);
     EXPECT_TRUE(stopped.stopped);
     EXPECT_TRUE(script.keys.empty());
-    const RaceLines read = race_lines();
+    const RaceLines read = race_lines(LinesFor::exotics);
     EXPECT_FALSE(read.stopped);
     EXPECT_EQ(read.model, p);
     EXPECT_EQ(read.model_file, "FORM.CSV");
