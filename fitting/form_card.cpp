@@ -1,5 +1,8 @@
 #include "form_card.h"
 
+#include <algorithm>
+#include <numeric>
+
 #include "../engine/card.h"
 #include "../market/market_card.h"
 #include "../engine/ranking.h"
@@ -99,7 +102,10 @@ std::vector<std::pair<FieldKey, std::vector<double>>>& kept_fields() {
 }
 constexpr std::size_t fields_kept = 16;
 
-CardRace card_race_of(const RaceView& race) {
+// The race as the model reads it, its runners in box order (then by name),
+// so that a field asked in another order is the same field; `order` gives
+// each runner's place in the view.
+CardRace card_race_of(const RaceView& race, std::vector<std::size_t>& order) {
     CardRace card;
     card.track = std::string(race.track_name);
     card.day = DAYNUM(key_mmddyy(race.race_date));
@@ -114,10 +120,29 @@ CardRace card_race_of(const RaceView& race) {
         if (digits > 0 && digits < name.size() && name[digits] == ' ') name.remove_prefix(digits + 1);
         r.name = std::string(name);
         r.scratched = d.result.scratched;
-        if (card.race_class == 0 && d.race_class > 0) card.race_class = static_cast<int>(d.race_class);
         card.runners.push_back(r);
     }
+    order.resize(card.runners.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const CardRunner &x = card.runners[a], &y = card.runners[b];
+        return x.box != y.box ? x.box < y.box : x.name < y.name;
+    });
+    std::vector<CardRunner> sorted;
+    for (std::size_t k : order) {
+        sorted.push_back(card.runners[k]);
+        const DogRecord& d = race.dogs[k];
+        if (card.race_class == 0 && d.race_class > 0) card.race_class = static_cast<int>(d.race_class);
+    }
+    card.runners = std::move(sorted);
     return card;
+}
+
+// Chances of the runners in box order back in the view's order.
+std::vector<double> in_view_order(const std::vector<double>& sorted, const std::vector<std::size_t>& order) {
+    std::vector<double> out(sorted.size());
+    for (std::size_t k = 0; k < order.size(); ++k) out[order[k]] = sorted[k];
+    return out;
 }
 
 }  // namespace
@@ -128,10 +153,11 @@ Result<RaceModelChances> race_model_chances(const RaceView& race, const FormMode
     key.path = db_path;
     if (!file_stamp(db_path, key.stamp)) return fail(db_path + ": not found");
     key.model = model_key(model);
-    key.race = card_race_of(race);
+    std::vector<std::size_t> order;
+    key.race = card_race_of(race, order);
     auto& kept = kept_fields();
     for (const auto& [k, p] : kept)
-        if (k == key) return RaceModelChances{p, false};
+        if (k == key) return RaceModelChances{in_view_order(p, order), false};
 
     Result<history::Tables> tables = history::load_tables();
     if (!tables) return fail(tables.error);
@@ -151,7 +177,7 @@ Result<RaceModelChances> race_model_chances(const RaceView& race, const FormMode
         if (key.race.runners[i].scratched) (*p)[i] = no_probability;
     if (kept.size() >= fields_kept) kept.erase(kept.begin());
     kept.emplace_back(std::move(key), *p);
-    return RaceModelChances{*p, false};
+    return RaceModelChances{in_view_order(*p, order), false};
 }
 
 void forget_model_chances() {

@@ -52,11 +52,12 @@ std::string model_history_path(const std::string& folder, const std::string& db)
 
 // Each dog's chance under the model for a race of the handicapper (the
 // view's dogs in their order; a name "BOX NAME" read as NAME, the class
-// the first dog's that has one, the distance not known), from the history
+// the lowest box's that has one, the distance not known), from the history
 // at `db_path`; no_probability for a scratched dog.  The chances of the
 // last fields asked are kept by the history file (its size and time of
-// change), the model, the race's day, track and class and its runners, so
-// a screen shown again over the same field reads nothing.  `progress`
+// change), the model, the race's day, track and class and its runners in
+// any order, so a screen shown again over the same field, or another
+// screen over it ranked otherwise, reads nothing.  `progress`
 // hears the share of the history read and may stop it (`stopped`, and no
 // chances).
 struct RaceModelChances {

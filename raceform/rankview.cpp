@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -95,30 +94,14 @@ std::optional<std::vector<double>> model_chances(bool& off) {
     if (!chosen) {
         fault = chosen.error;
     } else if (*chosen) {
-        // The field is asked in box order, so that a dog rated again and
-        // moved in the ranking leaves the field, and its chances kept, as
-        // they were.
-        const std::size_t n = static_cast<std::size_t>(race.dog_count);
-        std::vector<std::size_t> by_box(n);
-        std::iota(by_box.begin(), by_box.end(), std::size_t{0});
-        std::stable_sort(by_box.begin(), by_box.end(),
-                         [](std::size_t a, std::size_t b) { return dog_table[a + 1].box < dog_table[b + 1].box; });
-        std::vector<DogRecord> field;
-        for (std::size_t k : by_box) field.push_back(dog_table[k + 1]);
-        RaceView view = race_in_memory();
-        view.dogs = field;
         Progress progress{"Reading the History"};
         progress.total = 1000;
         const Result<fitting::RaceModelChances> p =
-            fitting::race_model_chances(view, (*chosen)->model, path, [&](double done) {
+            fitting::race_model_chances(race_in_memory(), (*chosen)->model, path, [&](double done) {
                 return !progress_step(progress, static_cast<long>(done * 1000));
             });
         progress_end(progress);
-        if (p && !p->stopped && p->p.size() == n) {
-            std::vector<double> ranked(n);
-            for (std::size_t k = 0; k < n; ++k) ranked[by_box[k]] = p->p[k];
-            return ranked;
-        }
+        if (p && !p->stopped && p->p.size() == static_cast<std::size_t>(race.dog_count)) return p->p;
         if (p && p->stopped) {
             off = true;
             return std::nullopt;
