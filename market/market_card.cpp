@@ -51,8 +51,7 @@ std::vector<std::string> market_card_lines(const RaceView& race, const market::M
         card_lines(race, CardOptions{true, model.empty() ? fits.rating_beta : formula_beta});
     if (card_has_blend(race, fits)) {
         const RankedRace ranked = rank_race(race);
-        RaceOutcome outcome = race_outcome(with_dogs(race, ranked.dogs));
-        if (!model.empty()) outcome = model_outcome(std::move(outcome), model);
+        const RaceOutcome outcome = model_outcome(race_outcome(with_dogs(race, ranked.dogs)), model);
         const std::vector<double> q = market::implied_chances(outcome);
         const std::vector<double> p = market::line_in_force(outcome, fits).p;
         const std::size_t start = std::string_view(rank_header).size() + std::string_view(fair_header).size();
@@ -105,8 +104,7 @@ RaceStakes race_stakes(const RaceOutcome& race, const market::MarketFits& fits, 
 std::vector<std::string> stake_lines(const RaceView& race, const market::MarketFits& fits,
                                      const market::StakeSettings& settings, std::span<const double> model) {
     const std::vector<DogRecord> ranked = rank_race(race).dogs;
-    const RaceOutcome outcome = race_outcome(with_dogs(race, ranked));
-    const RaceStakes st = race_stakes(model.empty() ? outcome : model_outcome(outcome, model), fits, settings);
+    const RaceStakes st = race_stakes(model_outcome(race_outcome(with_dogs(race, ranked)), model), fits, settings);
     std::vector<std::string> lines{
         "", "Stakes on the " + std::string(st.blend ? "blend" : fits.form_model ? "model's line" : "rating-only line") + ": bank " +
                 figure("%.2f", settings.bank) + ", Kelly x " + market::significant_figure(settings.fraction, 4) +
@@ -140,8 +138,7 @@ RaceExotics race_exotics(const RaceView& race, const market::MarketFits& fits, s
                          int count) {
     RaceExotics out;
     out.ranked = rank_race(race).dogs;
-    RaceOutcome outcome = race_outcome(with_dogs(race, out.ranked));
-    if (!model.empty()) outcome = model_outcome(std::move(outcome), model);
+    const RaceOutcome outcome = model_outcome(race_outcome(with_dogs(race, out.ranked)), model);
     market::LineInForce line = market::line_in_force(outcome, fits);
     out.blend = line.blend;
     out.win = std::move(line.p);

@@ -19,7 +19,8 @@
 
 // The race's outcome with each runner's rating ln p_model, `model` in the
 // outcome's order (a scratched dog keeps rating 0; a chance that underflows
-// is held at the smallest ln a double gives).
+// is held at the smallest ln a double gives); with no `model`, the outcome
+// as it is.
 RaceOutcome model_outcome(RaceOutcome race, std::span<const double> model);
 
 // The header of the form model's columns, after the card's others.

@@ -102,7 +102,7 @@ MarketFairLines market_fair_lines(std::span<const DogRecord> ranked, const marke
     MarketFairLines out;
     RaceView field;
     field.dogs = ranked;
-    const RaceOutcome outcome = model.empty() ? race_outcome(field) : model_outcome(race_outcome(field), model);
+    const RaceOutcome outcome = model_outcome(race_outcome(field), model);
     const std::vector<double> rating = fair_probabilities(outcome, fits.rating_beta);
     const std::vector<double> board = market::implied_chances(outcome);
     const RaceStakes line = race_stakes(outcome, fits, settings);
