@@ -30,24 +30,22 @@ Result<std::vector<double>> model_card_chances(history::Database& db, const hist
     return model_card_chances(*h, model, race);
 }
 
-Result<std::vector<double>> model_card_chances(const history::RunsSnapshot& snapshot, const FormModel& model,
-                                               const CardRace& race) {
-    const history::RunsSnapshot* h = &snapshot;
-    FeatureTracker tracker = start_features(*h);
+std::vector<double> model_card_chances(const history::RunsSnapshot& h, const FormModel& model, const CardRace& race) {
+    FeatureTracker tracker = start_features(h);
     advance_features(tracker, race.day);
     RaceFacts facts{race.day, 0, race.distance, race.race_class};
     const std::string track = key_of(race.track);
-    for (const auto& [id, key] : h->track_key)
+    for (const auto& [id, key] : h.track_key)
         if (key == track) facts.track_id = id;
     std::unordered_map<std::string, int64_t> dog_id;
-    for (const auto& [id, names] : h->dogs) dog_id.emplace(names.second, id);
+    for (const auto& [id, names] : h.dogs) dog_id.emplace(names.second, id);
     std::vector<std::array<float, feature_count>> field;
     for (const CardRunner& r : race.runners) {
         if (r.scratched) continue;
         const auto found = dog_id.find(key_of(r.name));
         const Features x = runner_features(tracker, facts, r.box,
                                            found == dog_id.end() ? std::span<const history::PastRun>()
-                                                                 : history::runs_before(*h, found->second, race.day));
+                                                                 : history::runs_before(h, found->second, race.day));
         std::array<float, feature_count> row{};
         for (int f = 0; f < feature_count; ++f) row[f] = static_cast<float>(x[f]);
         field.push_back(row);
@@ -82,17 +80,7 @@ struct FieldKey {
     std::vector<double> model;  // model_key
     CardRace race;
 
-    bool operator==(const FieldKey& o) const {
-        if (path != o.path || !(stamp == o.stamp) || model != o.model || race.track != o.race.track || race.day != o.race.day ||
-            race.distance != o.race.distance || race.race_class != o.race.race_class ||
-            race.runners.size() != o.race.runners.size())
-            return false;
-        for (std::size_t i = 0; i < race.runners.size(); ++i) {
-            const CardRunner &a = race.runners[i], &b = o.race.runners[i];
-            if (a.box != b.box || a.name != b.name || a.scratched != b.scratched) return false;
-        }
-        return true;
-    }
+    bool operator==(const FieldKey&) const = default;
 };
 
 // The last fields asked, newest last.
@@ -171,13 +159,12 @@ Result<RaceModelChances> race_model_chances(const RaceView& race, const FormMode
         });
     if (stopped) return RaceModelChances{{}, true};
     if (!h) return fail(h.error);
-    Result<std::vector<double>> p = model_card_chances(*h, model, key.race);
-    if (!p) return fail(p.error);
-    for (std::size_t i = 0; i < p->size(); ++i)
-        if (key.race.runners[i].scratched) (*p)[i] = no_probability;
+    std::vector<double> p = model_card_chances(*h, model, key.race);
+    for (std::size_t i = 0; i < p.size(); ++i)
+        if (key.race.runners[i].scratched) p[i] = no_probability;
     if (kept.size() >= fields_kept) kept.erase(kept.begin());
-    kept.emplace_back(std::move(key), *p);
-    return RaceModelChances{in_view_order(*p, order), false};
+    kept.emplace_back(std::move(key), p);
+    return RaceModelChances{in_view_order(p, order), false};
 }
 
 void forget_model_chances() {

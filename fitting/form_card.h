@@ -19,6 +19,7 @@ struct CardRunner {
     int box = 0;
     std::string name;  // as the card spells it
     bool scratched = false;
+    bool operator==(const CardRunner&) const = default;
 };
 
 struct CardRace {
@@ -27,6 +28,7 @@ struct CardRace {
     int distance = 0;    // 0: not known
     int race_class = 0;  // 0: not known
     std::vector<CardRunner> runners;
+    bool operator==(const CardRace&) const = default;
 };
 
 // Each runner's chance in the order given (0 for a scratched dog, which is
@@ -35,8 +37,8 @@ struct CardRace {
 Result<std::vector<double>> model_card_chances(history::Database& db, const history::Tables& tables,
                                                const FormModel& model, const CardRace& race);
 // The same on a snapshot read up to the day before the race's.
-Result<std::vector<double>> model_card_chances(const history::RunsSnapshot& snapshot, const FormModel& model,
-                                               const CardRace& race);
+std::vector<double> model_card_chances(const history::RunsSnapshot& snapshot, const FormModel& model,
+                                       const CardRace& race);
 
 // The model chosen in a folder (its model.cfg), read; none when nothing is
 // chosen.  A chosen file that cannot be read is told with the choice named.

@@ -98,7 +98,7 @@ struct ModelLineScreens : ShellTest {
             card.runners.push_back(fitting::CardRunner{d.box, rtrim(d.dog_name).substr(d.dog_name.find(" ") + 1), false});
         }
         const history::RunsSnapshot before = *history::load_runs(**h, tables, day - 1);
-        p = *fitting::model_card_chances(before, fit.model, card);
+        p = fitting::model_card_chances(before, fit.model, card);
         line = fitting::model_line(before, fit.model, day);
         ASSERT_GE(line.races, 100);
         ASSERT_TRUE(market::blend_in_use(line.fits.blend));
