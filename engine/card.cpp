@@ -27,6 +27,13 @@ std::string card_title(const RaceView& race) {
     return "Dog Rankings for " + rtrim(race.track_name) + " " + rtrim(race.race_date) + " No." + num_text(race.race_no);
 }
 
+std::string shown_name(const DogRecord& dog) {
+    std::string name = rtrim(dog.dog_name);
+    const std::string box = std::to_string(dog.box) + " ";
+    if (name.size() > box.size() && name.compare(0, box.size(), box) == 0) name = ltrim(name.substr(box.size()));
+    return name;
+}
+
 std::string fair_columns(double p) {
     if (p == no_probability) return std::string();
     char buf[64];

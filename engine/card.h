@@ -17,6 +17,11 @@
 // is the set's, as after loading a race).
 RaceData scored_race(RaceData race, const FormulaSet& set, bool stored);
 
+// The dog's name as the fair-odds screens and the rankings' model layout
+// show it, without the box that many names begin with ("1 Velvet Rocket" of
+// box 1 is "Velvet Rocket").
+std::string shown_name(const DogRecord& dog);
+
 // "Dog Rankings for TRACK DATE No. N", the title of the ranked card.
 std::string card_title(const RaceView& race);
 

@@ -69,17 +69,6 @@ std::string model_columns(double p) {
     return buf;
 }
 
-// The name in the narrowed column: "BOX NAME" (a dog of a card or of the
-// history) without the box, which the first column shows.
-std::string model_name(const DogRecord& dog) {
-    std::string name = rtrim(dog.dog_name);
-    std::size_t digits = 0;
-    while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
-    const bool box_first = digits > 0 && digits <= 2 && digits + 1 < name.size() && name[digits] == ' ';
-    if (box_first && std::stoi(name.substr(0, digits)) == dog.box) name.erase(0, digits + 1);
-    return fixed_text(name, static_cast<int>(model_name_width));
-}
-
 // Each dog's chance under the chosen form model, in ranked order, read from
 // HISTORY.DB of the working folder with the progress bar on row 25; none
 // without a chosen model or a history, and none for the rest of the visit
@@ -135,7 +124,7 @@ std::vector<std::string> list_items(const std::optional<std::vector<double>>& ch
     for (int i = 1; i <= race.dog_count; ++i) {
         std::string& item = items[static_cast<std::size_t>(i)];
         if (chances) {
-            std::string line = item.substr(0, name_start) + model_name(dog_table[i]) +
+            std::string line = item.substr(0, name_start) + fixed_text(shown_name(dog_table[i]), static_cast<int>(model_name_width)) +
                                item.substr(std::min(item.size(), name_start + name_width));
             if (line.size() < ranked_line_width - narrowed) line.resize(ranked_line_width - narrowed, ' ');
             item = line + model_columns((*chances)[static_cast<std::size_t>(i - 1)]);

@@ -43,13 +43,6 @@ std::string beta_figure(double beta) {
 
 }  // namespace
 
-std::string shown_name(const DogRecord& dog) {
-    std::string name = rtrim(dog.dog_name);
-    const std::string box = std::to_string(dog.box) + " ";
-    if (name.size() > box.size() && name.compare(0, box.size(), box) == 0) name = ltrim(name.substr(box.size()));
-    return name;
-}
-
 std::vector<std::string> fair_lines(std::span<const DogRecord> ranked, double beta, std::span<const double> model) {
     const std::vector<double> p =
         model.empty() ? dog_probabilities(ranked, beta) : std::vector<double>(model.begin(), model.end());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../engine/card.h"
 #include "../engine/fair_odds.h"
 #include "../market/kelly.h"
 #include "../market/market_record.h"
@@ -28,9 +29,6 @@ std::vector<std::string> fair_lines(std::span<const DogRecord> ranked, double be
 // rating point: the default (12 counted races in this folder, 30 needed)."
 std::string beta_text(const RecordReport& report);
 
-// The dog's name as the fair-odds screens show it, without the box that
-// many names begin with ("1 Velvet Rocket" of box 1 is "Velvet Rocket").
-std::string shown_name(const DogRecord& dog);
 
 // A percentage as "%+N.1f" without a minus sign on a value that rounds to 0.
 std::string signed_percent(double share, int width);
